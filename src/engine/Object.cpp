@@ -1,0 +1,12 @@
+#include "engine/Object.h"
+
+namespace engine {
+
+namespace {
+int g_nextInstanceId = 1;
+}
+
+Object::Object() : alive(std::make_shared<bool>(true)), instanceId(g_nextInstanceId++) {}
+Object::~Object() { *alive = false; }
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "engine/GameObject.h"
+
+namespace engine {
+
+Transform* Transform::GetChild(int i) const {
+    return (i >= 0 && i < childCount()) ? childList[static_cast<size_t>(i)] : nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parentPtr) return 0;
+    auto& sib = parentPtr->childList;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parentPtr) return;
+    auto& sib = parentPtr->childList;
+    sib.erase(std::find(sib.begin(), sib.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+bool Transform::IsChildOf(const Transform* t) const {
+    for (const Transform* p = this; p; p = p->parentPtr)
+        if (p == t) return true;
+    return false;
+}
+
+void Transform::SetParent(Transform* p, bool worldPositionStays) {
+    if (p == parentPtr || (p && p->IsChildOf(this))) return;
+    Vector3 wp{}, we{}, ws{};
+    if (worldPositionStays) {
+        wp = position();
+        we = eulerAngles();
+        ws = lossyScale();
+    }
+    if (parentPtr) {
+        auto& sib = parentPtr->childList;
+        sib.erase(std::find(sib.begin(), sib.end(), this));
+    }
+    parentPtr = p;
+    if (p) p->childList.push_back(this);
+    if (worldPositionStays) {
+        const Vector3 ps = p ? p->lossyScale() : Vector3(1.f);
+        localScale = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                             ps.z != 0 ? ws.z / ps.z : ws.z);
+        SetEulerAngles(we);
+        SetPosition(wp);
+    }
+    gameObject->RefreshActive(p ? p->gameObject->activeInHierarchy() : true);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* ch : cur->childList)
+            if (ch->gameObject->name == part && !ch->gameObject->IsDestroyPending()) {
+                next = ch;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition);
+    if (localEulerAngles.z != 0.f) m = glm::rotate(m, glm::radians(localEulerAngles.z), Vector3(0, 0, 1));
+    if (localEulerAngles.y != 0.f) m = glm::rotate(m, glm::radians(localEulerAngles.y), Vector3(0, 1, 0));
+    if (localEulerAngles.x != 0.f) m = glm::rotate(m, glm::radians(localEulerAngles.x), Vector3(1, 0, 0));
+    m = glm::scale(m, localScale);
+    return parentPtr ? parentPtr->localToWorldMatrix() * m : m;
+}
+
+Vector3 Transform::position() const {
+    if (!parentPtr) return localPosition;
+    return Vector3(parentPtr->localToWorldMatrix() * glm::vec4(localPosition, 1.f));
+}
+
+void Transform::SetPosition(const Vector3& world) {
+    localPosition = parentPtr ? Vector3(glm::inverse(parentPtr->localToWorldMatrix()) * glm::vec4(world, 1.f))
+                              : world;
+}
+
+Vector3 Transform::eulerAngles() const {
+    Vector3 e = localEulerAngles;
+    for (const Transform* p = parentPtr; p; p = p->parentPtr) e += p->localEulerAngles;
+    return e;
+}
+
+void Transform::SetEulerAngles(const Vector3& world) {
+    localEulerAngles = parentPtr ? world - parentPtr->eulerAngles() : world;
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale;
+    for (const Transform* p = parentPtr; p; p = p->parentPtr) s *= p->localScale;
+    return s;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    return Vector3(localToWorldMatrix() * glm::vec4(local, 1.f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    return Vector3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.f));
+}
+
+}  // namespace engine

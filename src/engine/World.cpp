@@ -1,0 +1,254 @@
+#include "engine/World.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+static bool RoutineOnStack(const GameObject* go);
+
+namespace {
+World* g_current = nullptr;
+std::vector<std::function<void()>>& ResetHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+}  // namespace
+
+void World::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
+
+World::World() {
+    if (g_current) Log::Error("a second world was created while one exists");
+    g_current = this;
+    Time::Reset();
+}
+
+World::~World() {
+    tearingDown = true;
+    routines.StopAll();
+    // Roots first; each takes its children with it.
+    for (size_t i = 0; i < objects.size(); ++i) {
+        GameObject* go = objects[i].get();
+        if (go && !go->transform->parent()) DestroyGameObjectNow(go);
+    }
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i]) DestroyGameObjectNow(objects[i].get());
+    objects.clear();
+    components.clear();
+    pendingStart.clear();
+    for (auto& t : teardowns) t();
+    for (auto& h : ResetHooks()) h();
+    Time::Reset();
+    if (g_current == this) g_current = nullptr;
+}
+
+World* World::Current() { return g_current; }
+
+size_t World::ObjectCount() const {
+    return static_cast<size_t>(
+        std::count_if(objects.begin(), objects.end(), [](const auto& o) { return o != nullptr; }));
+}
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+    auto go = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
+    GameObject* raw = go.get();
+    raw->worldIndex = objects.size();
+    objects.push_back(std::move(go));
+    raw->transform = raw->AddComponent<Transform>();
+    if (parent) raw->transform->SetParent(parent, false);
+    return raw;
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (const auto& o : objects)
+        if (o && !o->IsDestroyPending() && o->name == name) return o.get();
+    return nullptr;
+}
+
+void World::RegisterComponent(Component* c) {
+    c->worldIndex = components.size();
+    components.push_back(c);
+    pendingStart.push_back(c);
+}
+
+void World::Step(float dt) {
+    // 1. time
+    Time::unscaledDeltaTime = dt;
+    const float capped = std::min(dt, Time::maximumDeltaTime);
+    Time::deltaTime = capped * Time::timeScale;
+    smoothDt = smoothDt < 0.f ? Time::deltaTime : smoothDt + (Time::deltaTime - smoothDt) * 0.2f;
+    Time::smoothDeltaTime = smoothDt;
+    Time::time += Time::deltaTime;
+    Time::unscaledTime += dt;
+    ++Time::frameCount;
+    const long frame = Time::frameCount;
+
+    // 2. input
+    for (auto& s : inputSystems) s();
+
+    // 3. Start, for components that are active and enabled (the rest wait for that)
+    for (size_t i = 0; i < pendingStart.size(); ++i) {
+        Component* c = pendingStart[i];
+        if (!c || c->started) {
+            pendingStart[i] = nullptr;
+            continue;
+        }
+        if (c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
+        c->started = true;
+        pendingStart[i] = nullptr;
+        c->Start();
+    }
+    std::erase(pendingStart, nullptr);
+
+    // 4. Update, in creation order; components made this frame start next frame
+    const size_t n = components.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components[i];
+        if (!c || !c->wantsUpdate || !c->started || !c->enabledFlag || !c->gameObject->activeInHierarchyFlag)
+            continue;
+        c->Update();
+    }
+
+    // 5. routines
+    routines.ResumeDue(frame);
+
+    // 6. tweens, then LateUpdate
+    for (auto& s : lateSystems) s();
+    const size_t m = components.size();
+    for (size_t i = 0; i < m; ++i) {
+        Component* c = components[i];
+        if (!c || !c->wantsLateUpdate || !c->started || !c->enabledFlag ||
+            !c->gameObject->activeInHierarchyFlag)
+            continue;
+        c->LateUpdate();
+    }
+
+    // 7. end of frame: delayed destruction that is due, destruction, then end-of-frame routines
+    if (!delayed.empty()) {
+        auto due = std::partition(delayed.begin(), delayed.end(),
+                                  [](const Delayed& d) { return d.at > Time::time + 1e-6; });
+        std::vector<Delayed> now(due, delayed.end());
+        delayed.erase(due, delayed.end());
+        for (auto& d : now)
+            if (Object* o = d.obj.get()) Destroy(o);
+    }
+    FlushDestroyed();
+    routines.ResumeEndOfFrame(frame);
+
+    if (componentsDirty) {
+        componentsDirty = false;
+        std::erase(components, nullptr);
+        for (size_t i = 0; i < components.size(); ++i) components[i]->worldIndex = i;
+    }
+    if (objectsDirty) {
+        objectsDirty = false;
+        std::erase(objects, nullptr);
+        for (size_t i = 0; i < objects.size(); ++i) objects[i]->worldIndex = i;
+    }
+}
+
+void World::Destroy(Object* obj, float delay) {
+    if (!obj || !obj->IsAlive() || obj->destroyPending) return;
+    if (delay > 0.f) {
+        delayed.push_back({Time::time + delay, Ref<Object>(obj)});
+        return;
+    }
+    obj->destroyPending = true;
+    destroyQueue.emplace_back(obj);
+}
+
+void World::DestroyImmediate(Object* obj) {
+    if (!obj || !obj->IsAlive()) return;
+    auto* go = dynamic_cast<GameObject*>(obj);
+    if (!go)
+        if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject;
+    if (go && RoutineOnStack(go)) {
+        // Freeing it now would pull the running routine's object from under it.
+        Log::Warning("'{}' destroyed at the end of the frame: one of its routines is running", obj->name);
+        Destroy(obj);
+        return;
+    }
+    DestroyNow(obj);
+}
+
+void World::FlushDestroyed() {
+    while (!destroyQueue.empty()) {
+        auto batch = std::move(destroyQueue);
+        destroyQueue.clear();
+        for (auto& r : batch)
+            if (Object* o = r.get()) DestroyNow(o);
+    }
+}
+
+void World::DestroyNow(Object* obj) {
+    if (auto* go = dynamic_cast<GameObject*>(obj))
+        DestroyGameObjectNow(go);
+    else if (auto* c = dynamic_cast<Component*>(obj))
+        DestroyComponentNow(c, true);
+}
+
+// True when a routine of the object (or of its children) has its code on the stack right now.
+static bool RoutineOnStack(const GameObject* go) {
+    for (const auto& c : go->Components())
+        if (c->RoutineOnStack()) return true;
+    for (const Transform* ch : go->transform->children())
+        if (RoutineOnStack(ch->gameObject)) return true;
+    return false;
+}
+
+void World::DestroyGameObjectNow(GameObject* go) {
+    go->destroyPending = true;
+    auto kids = go->transform->children();
+    for (Transform* ch : kids)
+        if (ch->gameObject->IsAlive()) DestroyGameObjectNow(ch->gameObject);
+    if (Transform* p = go->transform->parentPtr) {
+        auto& sib = p->childList;
+        sib.erase(std::remove(sib.begin(), sib.end(), go->transform), sib.end());
+        go->transform->parentPtr = nullptr;
+    }
+    // Reverse order: the transform, added first, goes last.
+    for (size_t i = go->components.size(); i-- > 0;) DestroyComponentNow(go->components[i].get(), false);
+    go->components.clear();
+    go->transform = nullptr;
+    *go->alive = false;
+    const size_t idx = go->worldIndex;
+    if (idx < objects.size() && objects[idx].get() == go) {
+        objectsDirty = true;
+        objects[idx].reset();
+    }
+}
+
+void World::DestroyComponentNow(Component* c, bool detach) {
+    if (!c->IsAlive()) return;
+    c->destroyPending = true;
+    if (c->onEnableCalled) {
+        c->onEnableCalled = false;
+        c->OnDisable();
+    }
+    c->StopAllCoroutines();
+    if (c->awoken) c->OnDestroy();
+    c->StopAllCoroutines();  // OnDestroy may have started one
+    *c->alive = false;
+    if (c->worldIndex < components.size() && components[c->worldIndex] == c) {
+        components[c->worldIndex] = nullptr;
+        componentsDirty = true;
+    }
+    std::replace(pendingStart.begin(), pendingStart.end(), c, static_cast<Component*>(nullptr));
+    if (detach && c->gameObject) {
+        auto& list = c->gameObject->components;
+        auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+        if (it != list.end()) list.erase(it);  // frees c
+    }
+}
+
+void Destroy(Object* obj, float delay) {
+    if (World* w = World::Current()) w->Destroy(obj, delay);
+}
+
+void DestroyImmediate(Object* obj) {
+    if (World* w = World::Current()) w->DestroyImmediate(obj);
+}
+
+}  // namespace engine
