@@ -29,9 +29,9 @@ fuzz-smoke: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@mkdir -p build/fuzz/corpus
-	@for f in build/fuzz/fuzz_*; do echo "== $$f"; \
-	  mkdir -p build/fuzz/corpus/$$(basename $$f); \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build/fuzz/corpus/$$(basename $$f) fuzz/seeds || exit 1; done
+	@for f in build/fuzz/fuzz_*; do n=$$(basename $$f); n=$${n#fuzz_}; echo "== $$n"; \
+	  mkdir -p build/fuzz/corpus/$$n fuzz/seeds/$$n; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build/fuzz/corpus/$$n fuzz/seeds/$$n || exit 1; done
 
 format:
 	@find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
