@@ -1,0 +1,25 @@
+// zentrafoil-sim: the headless simulator and level tools.
+#include <iostream>
+
+#include "tools/sim/Commands.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"zentrafoil-sim: the game headless, for checking and balancing levels"};
+    app.require_subcommand(1);
+    app.failure_message(CLI::FailureMessage::help);
+
+    sim::Runner runner;
+    sim::AddValidateCommand(app, runner);
+    sim::AddRunCommand(app, runner);
+    sim::AddPlayCommand(app, runner);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help is a success and goes to standard output; everything else is a usage error.
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+        app.exit(e, std::cerr, std::cerr);
+        return sim::exit_code::usage;
+    }
+    return runner ? runner() : sim::exit_code::usage;
+}
