@@ -1,0 +1,201 @@
+#pragma once
+// The session: the state of the level being played and the routines that run it. One instance
+// lives for the whole game; SessionAssistant::main points at it.
+//
+// The class is split over several sources, one per concern, each marked below:
+//   SessionAssistant.cpp   state, reset, the small operations the board reads, catalogue loading
+//   SessionLifecycle.cpp   StartSession, the limit routines, watchdog, idle animation, base loop,
+//                          leaving / restarting / advancing levels
+//   SessionTargets.cpp     goal counters, the target routine, judging
+//   SessionLevelEnd.cpp    end-of-level burst, win record, lose page
+//   SessionHazards.cpp     weed and glass growth routines
+//   (matching code)        match analysis, swaps and mixes, solutions, hints, shuffle: see the
+//                          section "Matching, swaps, hints and shuffle" at the end of the class.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "board/LevelProfile.h"
+#include "engine/Component.h"
+#include "engine/Routine.h"
+#include "session/ChipInfo.h"
+#include "session/Combinations.h"
+#include "session/Mix.h"
+
+namespace Korvane {
+
+class Chip;
+class Slot;
+
+enum class BOOSTER_USE : int32_t { NOTUSED = 0, BOOSTER = 1 };
+
+class SessionAssistant : public engine::Component {
+public:
+    using ChipInfo = Korvane::ChipInfo;
+    using Combinations = Korvane::Combinations;
+    using Mix = Korvane::Mix;
+
+    // The single instance: set when the component is constructed, cleared when it goes.
+    static SessionAssistant* main;
+    // Points per score unit.
+    static constexpr int scoreC = 100;
+    // Set by the remote configuration ("ct_moves"); nothing in a level reads it.
+    static int moveCountAdj;
+    // Number of piece colours.
+    static constexpr int colorsCount = 6;
+
+    SessionAssistant();
+    ~SessionAssistant() override;
+
+    // Sorts the special-piece table by priority.
+    void Awake() override;
+
+    // ------------------------------------------------------------------------------------------
+    // State (read and written across the game)
+    // ------------------------------------------------------------------------------------------
+    bool isPlaying = false;
+    bool iteraction = true;
+    bool swaping = false;
+    bool wait = false;
+    bool outOfLimit = false;
+    bool targetRoutineIsOver = false;
+    bool limitationRoutineIsOver = false;
+    bool isBurstTime = false;
+    bool isOnAntifreeze = false;
+    int movesCount = 0;
+    int remainMoves = 0;
+    float timeLeft = 0.f;
+    int score = 0;
+    float bombsCount = 0.f;
+    int stars = 0;
+    int eventCount = 0;
+    int swapEvent = 0;
+    int lastMovementId = 0;
+    int extraMoveCount = 1;
+    bool extraVideoDone = false;
+    bool extraBoosterDone = false;
+    BOOSTER_USE useBooster = BOOSTER_USE::NOTUSED;
+    std::array<int, colorsCount> countOfEachTargetCount{};
+    std::map<FieldTarget, bool> reachedTheTargets;
+    std::array<int, colorsCount> colorMask{};
+
+    // Goal counters (see the target routine).
+    int blockCountTotal = 0;
+    int chocolateCountTotal = 0;
+    int biscuitCountTotal = 0;
+    int glassCountTotal = 0;
+    int stoneCountRemain = 0;
+    int jamCountRemain = 0;
+    int bossCountRemain = 0;
+    int bunnyCountRemain = 0;
+    int cakeCountTotal = 0;
+    int bagCountTotal = 0;
+    int weedCountTotal = 0;
+    int lollipopCountTotal = 0;
+    int targetSugarDropsCount = 0;
+    int creatingSugarDropsCount = 0;
+
+    // ------------------------------------------------------------------------------------------
+    // Scene data: the special-piece table, the piece catalogue, the mix table
+    // ------------------------------------------------------------------------------------------
+    std::vector<Combinations> combinations;
+    std::vector<ChipInfo> chipInfos;
+    std::vector<Mix> mixes;
+
+    // Reads "chipInfos", "combinations" and "mixes" from a catalogue object. Each list present and
+    // well formed replaces the current one; a damaged entry is logged and skipped, a list of the
+    // wrong type is logged and the current list kept. Returns false when anything was damaged.
+    bool LoadCatalogue(const nlohmann::json& catalogue);
+    // The same from a file; a missing or unreadable file is logged and changes nothing.
+    bool LoadCatalogueFile(const std::string& path);
+    static std::string DefaultCataloguePath();
+    // Stable sort by priority, ascending.
+    void SortCombinations();
+    // First catalogue entry of that name, or null.
+    const ChipInfo* FindChipInfo(const std::string& name) const;
+
+    // ------------------------------------------------------------------------------------------
+    // Operations the board reads
+    // ------------------------------------------------------------------------------------------
+    // Puts main's state back to the values a level starts from. No session: nothing happens.
+    static void Reset();
+    // A level is playing and no piece is busy.
+    bool CanIWait() const;
+    void EventCounter() { ++eventCount; }
+    // Next movement number.
+    int GetMovementID() { return ++lastMovementId; }
+    // Colour rotation of the current level: colour slot i -> (level + i - 1) mod 6.
+    void RegenColorMask();
+    // The colour slot that maps to actual colour id, or -1.
+    int GetRestoreColorMask(int id) const;
+    // Fraction of the limit still left (1 when there is no limit to measure).
+    float GetResource() const;
+    // Destruction delays go through here, so a session could stretch them.
+    float GetDelayTime(float t) const { return t; }
+
+    // ------------------------------------------------------------------------------------------
+    // Lifecycle (SessionLifecycle.cpp)
+    // ------------------------------------------------------------------------------------------
+    void StartSession(FieldTarget sessionType, Limitation limitationType);
+    void PlayReStart();
+    void RestartLevel();
+    void PlayNextLevel();
+    void PlayLevelRoutine(int level);
+    void Quit();
+    void ShowSettingPopup();
+    void Continue();
+    void OnApplicationPause(bool pauseStatus);
+
+    engine::Routine MovesLimitRoutine();
+    engine::Routine TimeLimitRoutine();
+    engine::Routine FieldBombsRoutine();
+    engine::Routine AntifreezeRoutine();
+    engine::Routine BaseSessionRoutine();
+    engine::Routine RandomAnimation();
+
+    // ------------------------------------------------------------------------------------------
+    // Targets (SessionTargets.cpp)
+    // ------------------------------------------------------------------------------------------
+    engine::Routine TargetSessions(FieldTarget sessionType);
+    void SetTargetReached(FieldTarget sessionType);
+    bool CheckReachedTheTarget() const;
+
+    // ------------------------------------------------------------------------------------------
+    // Level end (SessionLevelEnd.cpp)
+    // ------------------------------------------------------------------------------------------
+    engine::Routine BurnLastMovesToPowerups();
+    engine::Routine CollapseAllPowerups();
+    std::vector<Chip*> FindPowerups() const;
+    void CompleteWin(bool bUserSkip);
+    void ShowLosePopup();
+    engine::Routine YouWinMoves();
+    engine::Routine YouWinTime();
+
+    // ------------------------------------------------------------------------------------------
+    // Spreading hazards (SessionHazards.cpp)
+    // ------------------------------------------------------------------------------------------
+    engine::Routine IllnessRoutine();
+    engine::Routine GlassRoutine();
+
+    // ==========================================================================================
+    // Matching, swaps, hints and shuffle — owned by the matching code, in its own sources
+    // (SessionMatching.cpp, SessionSwap.cpp, SessionHints.cpp, ...). Add members here, inside
+    // this section only. Types of their own (Solution, Move) go in their own headers under
+    // src/session/ and get an alias here, like ChipInfo above.
+    //
+    // StartSession starts the three routines below, in this order, after the idle animation.
+    // Until the matching code defines them (and SwapByPlayer, which the pieces call),
+    // SessionPending.cpp holds placeholders; delete that file in the commit that adds the real
+    // definitions (the linker reports the duplicates otherwise).
+    // ==========================================================================================
+    engine::Routine ShowingHintRoutine();
+    engine::Routine ShuffleRoutine();
+    engine::Routine FindingSolutionsRoutine();
+    void SwapByPlayer(Chip* a, Chip* b, bool onlyForMatching, bool byAI);
+    // ---- end of the matching section ----
+};
+
+}  // namespace Korvane
