@@ -7,11 +7,12 @@
 namespace engine {
 
 Component::~Component() {
+    // The world stops every routine before it frees a component; this only guards against a
+    // component freed some other way.
     for (auto& r : routines)
-        if (!r->done && r->handle && !r->running) {
-            r->handle.destroy();
-            r->handle = {};
+        if (!r->done && !r->running) {
             r->done = true;
+            if (auto h = std::exchange(r->handle, {})) h.destroy();
         }
 }
 

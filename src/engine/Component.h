@@ -54,6 +54,7 @@ private:
     bool wantsUpdate = true;
     bool wantsLateUpdate = true;
     bool onEnableCalled = false;
+    bool destroying = false;  // inside its own destruction (OnDisable/OnDestroy on the stack)
     size_t worldIndex = 0;
     std::vector<std::shared_ptr<RoutineState>> routines;
 };

@@ -69,8 +69,14 @@ void GameObject::RefreshActive(bool parentActive) {
         else
             DeactivateComponent(c);
     }
-    auto kids = transform->children();
-    for (Transform* ch : kids) ch->gameObject->RefreshActive(now);
+    // A hook may have destroyed this object or some children at once: walk weak handles.
+    if (!IsAlive() || !transform) return;
+    std::vector<Ref<GameObject>> kids;
+    kids.reserve(transform->children().size());
+    for (Transform* ch : transform->children()) kids.emplace_back(ch->gameObject);
+    for (auto& k : kids)
+        if (GameObject* g = k.get(); g && g->transform && g->transform->parent() == transform)
+            g->RefreshActive(activeInHierarchyFlag);
 }
 
 }  // namespace engine

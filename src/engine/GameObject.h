@@ -101,6 +101,7 @@ private:
     size_t worldIndex = 0;
     bool activeSelfFlag = true;
     bool activeInHierarchyFlag = true;
+    bool destroying = false;  // its destruction is under way (children and components going)
     std::vector<std::unique_ptr<Component>> components;
 };
 

@@ -30,6 +30,8 @@ protected:
     bool destroyPending = false;
 
 private:
+    // Each world numbers its objects from 1, so two runs of one seed see the same ids.
+    static void ResetInstanceIds();
     int instanceId;
 };
 

@@ -31,9 +31,18 @@ bool Routine::promise_type::ChildAwaiter::await_suspend(Handle h) {
     RoutineState* parent = h.promise().state;
     Component* owner = parent ? parent->owner : nullptr;
     if (!owner) return false;
+    // A parent that is being stopped starts nothing: it ends at this suspension.
+    if (parent->stopRequested) return true;
     Coroutine c = owner->StartCoroutine(std::move(child));
     if (!c.IsRunning()) return false;  // finished at once: carry on without a frame's pause
-    h.promise().wait = WaitSpec{WaitKind::Routine, 0.0, {}, c.State()};
+    if (parent->stopRequested) {
+        // The child stopped its parent while running: it goes with it.
+        parent->nested = c.State();
+        return true;
+    }
+    parent->nested = c.State();
+    parent->wait.kind = WaitKind::Routine;
+    parent->wait.other = c.State();
     return true;
 }
 
@@ -59,13 +68,14 @@ Coroutine RoutineScheduler::Start(Component* owner, Routine routine) {
 }
 
 void RoutineScheduler::Finish(RoutineState* s) {
-    if (s->handle) {
-        s->handle.destroy();
-        s->handle = {};
-    }
+    if (s->done) return;
+    // Mark first: destroying the frame runs destructors that may stop this routine again.
     s->done = true;
-    s->wait = WaitSpec{};
     dirty = true;
+    const Routine::Handle h = std::exchange(s->handle, {});
+    if (h) h.destroy();
+    s->wait = WaitSpec{};
+    if (auto child = std::move(s->nested)) Stop(child);
 }
 
 void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& state) {
@@ -80,7 +90,11 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& state) {
 
 void RoutineScheduler::Resume(RoutineState* s, long frame) {
     s->lastFrame = frame;
-    s->wait = WaitSpec{};
+    // An awaitable that sets no wait (a foreign one) makes the routine due next frame.
+    s->wait.kind = WaitKind::None;
+    if (s->wait.other) s->wait.other.reset();
+    if (s->wait.pred) s->wait.pred = nullptr;
+    if (s->nested) s->nested.reset();
     s->running = true;
     s->handle.resume();
     s->running = false;
@@ -92,8 +106,6 @@ void RoutineScheduler::Resume(RoutineState* s, long frame) {
         Complete(s, frame);
         return;
     }
-    s->wait = std::move(s->handle.promise().wait);
-    s->handle.promise().wait = WaitSpec{};
     if (s->wait.kind == WaitKind::Routine && s->wait.other) s->wait.other->waiters.push_back(s->weak_from_this());
 }
 
@@ -117,8 +129,8 @@ static bool IsDue(const RoutineState* s) {
         case WaitKind::NextFrame: return true;
         case WaitKind::Seconds: return Time::time + kTimeEpsilon >= s->wait.until;
         case WaitKind::RealSeconds: return Time::unscaledTime + kTimeEpsilon >= s->wait.until;
-        case WaitKind::Until: return s->wait.pred();
-        case WaitKind::While: return !s->wait.pred();
+        case WaitKind::Until: return !s->wait.pred || s->wait.pred();
+        case WaitKind::While: return s->wait.pred && !s->wait.pred();
         case WaitKind::Routine: return !s->wait.other || s->wait.other->done;
         case WaitKind::EndOfFrame: return false;
     }
@@ -149,10 +161,21 @@ void RoutineScheduler::ResumeEndOfFrame(long frame) {
     Compact();
 }
 
+void RoutineScheduler::Wake(const std::shared_ptr<RoutineState>& state) {
+    RoutineState* s = state.get();
+    if (!s || s->done || s->running || s->lastFrame == Time::frameCount) return;
+    if (s->wait.kind == WaitKind::EndOfFrame || !IsDue(s)) return;
+    // Keep it alive through its own code even if that stops and drops it.
+    auto keep = state;
+    Resume(s, Time::frameCount);
+}
+
 void RoutineScheduler::StopAll() {
-    for (auto& s : routines)
-        if (!s->done) Finish(s.get());
+    // Index loop: destroying a frame may stop (never start) others.
+    for (size_t i = 0; i < routines.size(); ++i)
+        if (!routines[i]->done) Finish(routines[i].get());
     routines.clear();
+    dirty = false;
 }
 
 void RoutineScheduler::Compact() {

@@ -33,8 +33,8 @@ public:
     };
 
     struct promise_type {
+        // Set by the scheduler before the first resume; awaiters write the wait into it.
         RoutineState* state = nullptr;
-        WaitSpec wait;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() const noexcept { return {}; }
@@ -43,6 +43,7 @@ public:
         void unhandled_exception();
 
         // co_await on a routine value runs it as a child of the same owner and waits for it.
+        // The child ends with its parent.
         struct ChildAwaiter;
         ChildAwaiter await_transform(Routine&& r);
         template <class A>
@@ -89,6 +90,7 @@ inline Routine::promise_type::ChildAwaiter Routine::promise_type::await_transfor
 struct RoutineState : std::enable_shared_from_this<RoutineState> {
     Routine::Handle handle;
     std::vector<std::weak_ptr<RoutineState>> waiters;  // routines awaiting this one
+    std::shared_ptr<RoutineState> nested;              // child of `co_await SomeRoutine()`
     Component* owner = nullptr;
     WaitSpec wait;
     bool done = false;
@@ -109,7 +111,10 @@ public:
 
     bool await_ready() const noexcept { return !IsRunning(); }
     void await_suspend(Routine::Handle h) const {
-        h.promise().wait = WaitSpec{WaitKind::Routine, 0.0, {}, state};
+        if (RoutineState* s = h.promise().state) {
+            s->wait.kind = WaitKind::Routine;
+            s->wait.other = state;
+        }
     }
     void await_resume() const noexcept {}
 
@@ -118,10 +123,29 @@ private:
 };
 
 namespace detail {
-struct SimpleWait {
-    WaitSpec spec;
+// Frame and time waits: no allocation, nothing but a kind and a deadline.
+struct ClockWait {
+    WaitKind kind;
+    double until;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { h.promise().wait = std::move(spec); }
+    void await_suspend(Routine::Handle h) const noexcept {
+        if (RoutineState* s = h.promise().state) {
+            s->wait.kind = kind;
+            s->wait.until = until;
+        }
+    }
+    void await_resume() const noexcept {}
+};
+struct PredicateWait {
+    WaitKind kind;
+    std::function<bool()> pred;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) {
+        if (RoutineState* s = h.promise().state) {
+            s->wait.kind = kind;
+            s->wait.pred = std::move(pred);
+        }
+    }
     void await_resume() const noexcept {}
 };
 double ScaledNow();
@@ -129,25 +153,17 @@ double UnscaledNow();
 }  // namespace detail
 
 // Resume on the next frame.
-inline detail::SimpleWait NextFrame() { return {WaitSpec{WaitKind::NextFrame}}; }
+inline detail::ClockWait NextFrame() { return {WaitKind::NextFrame, 0.0}; }
 // Resume once t seconds of scaled time have passed (stands still at time scale 0).
-inline detail::SimpleWait Seconds(double t) {
-    return {WaitSpec{WaitKind::Seconds, detail::ScaledNow() + t}};
-}
+inline detail::ClockWait Seconds(double t) { return {WaitKind::Seconds, detail::ScaledNow() + t}; }
 // Resume once t seconds of unscaled time have passed.
-inline detail::SimpleWait RealSeconds(double t) {
-    return {WaitSpec{WaitKind::RealSeconds, detail::UnscaledNow() + t}};
-}
-// Resume on the first frame where pred() holds (checked once per frame).
-inline detail::SimpleWait Until(std::function<bool()> pred) {
-    return {WaitSpec{WaitKind::Until, 0.0, std::move(pred)}};
-}
-// Resume on the first frame where pred() no longer holds.
-inline detail::SimpleWait While(std::function<bool()> pred) {
-    return {WaitSpec{WaitKind::While, 0.0, std::move(pred)}};
-}
+inline detail::ClockWait RealSeconds(double t) { return {WaitKind::RealSeconds, detail::UnscaledNow() + t}; }
+// Resume on the first frame where pred() holds (checked once per frame). An empty pred holds.
+inline detail::PredicateWait Until(std::function<bool()> pred) { return {WaitKind::Until, std::move(pred)}; }
+// Resume on the first frame where pred() no longer holds. An empty pred never holds.
+inline detail::PredicateWait While(std::function<bool()> pred) { return {WaitKind::While, std::move(pred)}; }
 // Resume at the end of this frame, after destruction.
-inline detail::SimpleWait EndOfFrame() { return {WaitSpec{WaitKind::EndOfFrame}}; }
+inline detail::ClockWait EndOfFrame() { return {WaitKind::EndOfFrame, 0.0}; }
 
 // Runs every routine of a world. Owned by World.
 class RoutineScheduler {
@@ -158,6 +174,9 @@ public:
     // Resume every routine whose wait is over (not EndOfFrame ones).
     void ResumeDue(long frame);
     void ResumeEndOfFrame(long frame);
+    // Resumes the routine now if its wait is over and it has not run this frame; for systems
+    // that finish something a routine awaits (a tween) outside the routine pass.
+    void Wake(const std::shared_ptr<RoutineState>& state);
     void StopAll();
     size_t Count() const { return routines.size(); }
 

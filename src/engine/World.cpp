@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 
@@ -23,6 +24,8 @@ World::World() {
     if (g_current) Log::Error("a second world was created while one exists");
     g_current = this;
     Time::Reset();
+    Object::ResetInstanceIds();
+    Application::Install();
 }
 
 World::~World() {
@@ -49,6 +52,14 @@ World* World::Current() { return g_current; }
 size_t World::ObjectCount() const {
     return static_cast<size_t>(
         std::count_if(objects.begin(), objects.end(), [](const auto& o) { return o != nullptr; }));
+}
+
+std::vector<GameObject*> World::Objects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects.size());
+    for (const auto& o : objects)
+        if (o && !o->IsDestroyPending()) out.push_back(o.get());
+    return out;
 }
 
 GameObject* World::CreateGameObject(std::string name, Transform* parent) {
@@ -98,7 +109,9 @@ void World::Step(float dt) {
         if (c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
         c->started = true;
         pendingStart[i] = nullptr;
+        inHook = c;
         c->Start();
+        inHook = nullptr;
     }
     std::erase(pendingStart, nullptr);
 
@@ -108,8 +121,10 @@ void World::Step(float dt) {
         Component* c = components[i];
         if (!c || !c->wantsUpdate || !c->started || !c->enabledFlag || !c->gameObject->activeInHierarchyFlag)
             continue;
+        inHook = c;
         c->Update();
     }
+    inHook = nullptr;
 
     // 5. routines
     routines.ResumeDue(frame);
@@ -122,8 +137,10 @@ void World::Step(float dt) {
         if (!c || !c->wantsLateUpdate || !c->started || !c->enabledFlag ||
             !c->gameObject->activeInHierarchyFlag)
             continue;
+        inHook = c;
         c->LateUpdate();
     }
+    inHook = nullptr;
 
     // 7. end of frame: delayed destruction that is due, destruction, then end-of-frame routines
     if (!delayed.empty()) {
@@ -151,6 +168,10 @@ void World::Step(float dt) {
 
 void World::Destroy(Object* obj, float delay) {
     if (!obj || !obj->IsAlive() || obj->destroyPending) return;
+    if (dynamic_cast<Transform*>(obj)) {
+        Log::Warning("the transform of '{}' cannot be destroyed; destroy its object instead", obj->name);
+        return;
+    }
     if (delay > 0.f) {
         delayed.push_back({Time::time + delay, Ref<Object>(obj)});
         return;
@@ -161,12 +182,18 @@ void World::Destroy(Object* obj, float delay) {
 
 void World::DestroyImmediate(Object* obj) {
     if (!obj || !obj->IsAlive()) return;
+    if (dynamic_cast<Transform*>(obj)) {
+        Log::Warning("the transform of '{}' cannot be destroyed; destroy its object instead", obj->name);
+        return;
+    }
     auto* go = dynamic_cast<GameObject*>(obj);
     if (!go)
         if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject;
-    if (go && RoutineOnStack(go)) {
-        // Freeing it now would pull the running routine's object from under it.
-        Log::Warning("'{}' destroyed at the end of the frame: one of its routines is running", obj->name);
+    // Freeing it now would pull a running routine's or hook's object from under it.
+    const bool hookBelow = inHook && inHook->gameObject &&
+                           (obj == inHook || (go == obj && inHook->gameObject->transform->IsChildOf(go->transform)));
+    if ((go && RoutineOnStack(go)) || hookBelow) {
+        Log::Warning("'{}' destroyed at the end of the frame: its code is running", obj->name);
         Destroy(obj);
         return;
     }
@@ -199,17 +226,31 @@ static bool RoutineOnStack(const GameObject* go) {
 }
 
 void World::DestroyGameObjectNow(GameObject* go) {
+    if (go->destroying) return;  // asked again from one of its own OnDestroy hooks
+    go->destroying = true;
     go->destroyPending = true;
-    auto kids = go->transform->children();
-    for (Transform* ch : kids)
-        if (ch->gameObject->IsAlive()) DestroyGameObjectNow(ch->gameObject);
+    // Weak handles: a child's OnDestroy may destroy a sibling at once.
+    std::vector<Ref<GameObject>> kids;
+    for (Transform* ch : go->transform->children()) kids.emplace_back(ch->gameObject);
+    for (auto& k : kids)
+        if (GameObject* ch = k.get()) DestroyGameObjectNow(ch);
     if (Transform* p = go->transform->parentPtr) {
         auto& sib = p->childList;
         sib.erase(std::remove(sib.begin(), sib.end(), go->transform), sib.end());
         go->transform->parentPtr = nullptr;
     }
-    // Reverse order: the transform, added first, goes last.
-    for (size_t i = go->components.size(); i-- > 0;) DestroyComponentNow(go->components[i].get(), false);
+    // Reverse order: the transform, added first, goes last. A hook may add a component: loop
+    // until none is left alive.
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t i = go->components.size(); i-- > 0;) {
+            if (i >= go->components.size()) continue;
+            Component* c = go->components[i].get();
+            if (!c->IsAlive()) continue;
+            DestroyComponentNow(c, false);
+            again = true;
+        }
+    }
     go->components.clear();
     go->transform = nullptr;
     *go->alive = false;
@@ -221,7 +262,8 @@ void World::DestroyGameObjectNow(GameObject* go) {
 }
 
 void World::DestroyComponentNow(Component* c, bool detach) {
-    if (!c->IsAlive()) return;
+    if (!c->IsAlive() || c->destroying) return;
+    c->destroying = true;
     c->destroyPending = true;
     if (c->onEnableCalled) {
         c->onEnableCalled = false;

@@ -43,6 +43,8 @@ public:
     static void AddResetHook(std::function<void()> hook);
 
     size_t ObjectCount() const;
+    // Live objects (not waiting for destruction), in creation order.
+    std::vector<GameObject*> Objects() const;
     bool TearingDown() const { return tearingDown; }
 
 private:
@@ -62,6 +64,8 @@ private:
     std::vector<Delayed> delayed;
     std::vector<System> inputSystems, lateSystems, teardowns;
     RoutineScheduler routines;
+    // The component whose Start/Update/LateUpdate is on the stack: DestroyImmediate defers it.
+    Component* inHook = nullptr;
     float smoothDt = -1.f;
     bool tearingDown = false;
     bool componentsDirty = false;
