@@ -438,8 +438,11 @@ std::vector<std::shared_ptr<LevelProfile>> LevelReader::ParseEpisodeText(std::st
     json doc;
     try {
         doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        const std::string message = fmt::format("is not a JSON text (error at byte {})", e.byte);
+    } catch (const json::exception& e) {
+        // Syntax errors say where; a number too large for a double is the other way to fail.
+        const auto* syntax = dynamic_cast<const json::parse_error*>(&e);
+        const std::string message = syntax ? fmt::format("is not a JSON text (error at byte {})", syntax->byte)
+                                           : std::string("is not a JSON text (a number is out of range)");
         engine::Log::Warning("level text left out: {}", message);
         problems.push_back({"", message, true});
         return {};

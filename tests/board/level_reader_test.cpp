@@ -274,6 +274,7 @@ TEST(LevelReader, TextShapes) {
         {R"("level")", 0, "is neither a level object nor a list of levels"},
         {R"({"number": 2)", 0, "is not a JSON text (error at byte 13)"},
         {"", 0, "is not a JSON text (error at byte 1)"},
+        {R"({"number": 2, "width": 1e400})", 0, "is not a JSON text (a number is out of range)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
