@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::optional<int> version;
     const auto levels = Korvane::LevelReader::ParseEpisodeText(text, problems, &version);
     for (const auto& p : levels) {
-        if (!p || !p->slots || !p->countOfEachTargetCount || !p->wall_horizontal || !p->wall_vertical) std::abort();
+        if (!p || !p->slots || !p->countOfEachTargetCount || !p->wall_horizontal || !p->wall_vertical)
+            std::abort();
         if (p->countOfEachTargetCount->size() > 6) std::abort();
         for (const auto& s : *p->slots)
             if (!s.tags || s.position.x == -1 || s.position.y == -1) std::abort();

@@ -25,7 +25,7 @@ template <class T>
 struct EnumNames;
 
 class EnumCommon {
-public:
+  public:
     // Case is ignored. On failure result is T's default (the member with value 0) and false is returned.
     template <class T>
     static bool TryParse(std::string_view text, T& result) {
@@ -90,7 +90,7 @@ public:
         return !GetName(value).empty();
     }
 
-private:
+  private:
     static constexpr bool IsSpace(char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
     }
@@ -99,7 +99,9 @@ private:
         while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
         return s;
     }
-    static constexpr char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+    static constexpr char Lower(char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
     static constexpr bool Equal(std::string_view a, std::string_view b, bool ignoreCase) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)

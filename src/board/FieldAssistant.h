@@ -7,7 +7,7 @@
 namespace Korvane {
 
 class FieldAssistant {
-public:
+  public:
     // One level object of a level text. A damaged level (numbers that do not parse, "slot",
     // "wallh" or "wallv" not an array of objects) gives null and one log line.
     static std::shared_ptr<LevelProfile> JsonToLevelProfile(const nlohmann::ordered_json& level);

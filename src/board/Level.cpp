@@ -34,8 +34,8 @@ void Level::Awake() {
     if (!profile) {
         engine::Log::Warning("level object '{}' carries no profile", gameObject ? gameObject->name : name);
     } else {
-        profile->level = profile->limitation == Limitation::Time ? tournamentLevel
-                                                                 : transform()->GetSiblingIndex() + 1;
+        profile->level =
+            profile->limitation == Limitation::Time ? tournamentLevel : transform()->GetSiblingIndex() + 1;
         all.try_emplace(profile->level, profile);
     }
     // There is no editor to keep the object for: it has done its work.

@@ -11,7 +11,7 @@
 namespace Korvane {
 
 class Level : public engine::Component {
-public:
+  public:
     // Every profile the running game knows, by level number. Cleared when a world is torn down.
     static std::map<int, std::shared_ptr<LevelProfile>> all;
     // Key of the time-limited tournament level.

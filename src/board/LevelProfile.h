@@ -172,7 +172,7 @@ struct EnumNames<TutorialPageOuterType> {
 
 // One board cell of a level.
 class SlotSettings {
-public:
+  public:
     explicit SlotSettings(int2 position);
 
     int2 position;
@@ -194,7 +194,7 @@ public:
 };
 
 class LevelProfile {
-public:
+  public:
     static constexpr int maxSize = 12;
 
     // The profile being played; null until a level is chosen.
@@ -228,8 +228,10 @@ public:
     float ai_difficult = 0.7f;
     std::shared_ptr<std::vector<int>> countOfEachTargetCount = std::make_shared<std::vector<int>>(6, 0);
     std::shared_ptr<std::vector<SlotSettings>> slots = std::make_shared<std::vector<SlotSettings>>();
-    std::shared_ptr<std::vector<int2>> wall_vertical = std::make_shared<std::vector<int2>>();    // wall on the left
-    std::shared_ptr<std::vector<int2>> wall_horizontal = std::make_shared<std::vector<int2>>();  // wall at the bottom
+    std::shared_ptr<std::vector<int2>> wall_vertical =
+        std::make_shared<std::vector<int2>>();  // wall on the left
+    std::shared_ptr<std::vector<int2>> wall_horizontal =
+        std::make_shared<std::vector<int2>>();  // wall at the bottom
 
     // Field-by-field copy with levelID -1; the lists are shared with this profile.
     std::shared_ptr<LevelProfile> GetClone() const;

@@ -52,7 +52,7 @@ std::string Quote(const json& v) {
 
 // The reading of one level: collects its problems, decides whether it is usable.
 class LevelParse {
-public:
+  public:
     LevelParse(std::vector<LevelProblem>& out, std::string where) : out(out), where(std::move(where)) {}
 
     // A problem that leaves the level out. detail goes to the log only.
@@ -131,15 +131,21 @@ public:
 
     const std::string& Where() const { return where; }
 
-private:
+  private:
     template <class T>
     static constexpr std::string_view TypeName() {
-        if constexpr (std::is_same_v<T, Side>) return "Side";
-        else if constexpr (std::is_same_v<T, Difficults>) return "Difficults";
-        else if constexpr (std::is_same_v<T, Limitation>) return "Limitation";
-        else if constexpr (std::is_same_v<T, TutorialType>) return "TutorialType";
-        else if constexpr (std::is_same_v<T, TutorialPageOuterType>) return "TutorialPageOuterType";
-        else return "FieldTarget";
+        if constexpr (std::is_same_v<T, Side>)
+            return "Side";
+        else if constexpr (std::is_same_v<T, Difficults>)
+            return "Difficults";
+        else if constexpr (std::is_same_v<T, Limitation>)
+            return "Limitation";
+        else if constexpr (std::is_same_v<T, TutorialType>)
+            return "TutorialType";
+        else if constexpr (std::is_same_v<T, TutorialPageOuterType>)
+            return "TutorialPageOuterType";
+        else
+            return "FieldTarget";
     }
 
     static std::string Detail(const json& v, std::string_view context) {
@@ -158,8 +164,10 @@ bool ReadPosition(LevelParse& p, const json& element, std::string_view context, 
     pos = {-1, -1};
     bool ok = true;
     for (const auto& [k, v] : element.items()) {
-        if (k == "x") ok &= p.Int(v, "x", pos.x, context);
-        else if (k == "y") ok &= p.Int(v, "y", pos.y, context);
+        if (k == "x")
+            ok &= p.Int(v, "x", pos.x, context);
+        else if (k == "y")
+            ok &= p.Int(v, "y", pos.y, context);
     }
     return ok;
 }
@@ -269,8 +277,8 @@ void ReadColorValues(LevelParse& p, const json& value, LevelProfile& profile) {
     }
     // The session indexes its six colour slots with these; more would run past them.
     if (counts.size() > kMaxColorValues) {
-        p.Warn(fmt::format("\"target_color_values\" has {} entries, only the first {} are used", counts.size(),
-                           kMaxColorValues));
+        p.Warn(fmt::format("\"target_color_values\" has {} entries, only the first {} are used",
+                           counts.size(), kMaxColorValues));
         counts.resize(kMaxColorValues);
     }
     profile.countOfEachTargetCount = std::make_shared<std::vector<int>>(std::move(counts));
@@ -301,10 +309,14 @@ std::string LevelName(const json& level, int index) {
 
 std::optional<std::string> LevelReader::ScalarText(const json& v) {
     switch (v.type()) {
-        case json::value_t::string: return v.get_ref<const std::string&>();
-        case json::value_t::boolean: return std::string(v.get<bool>() ? "True" : "False");
-        case json::value_t::number_integer: return std::to_string(v.get<int64_t>());
-        case json::value_t::number_unsigned: return std::to_string(v.get<uint64_t>());
+        case json::value_t::string:
+            return v.get_ref<const std::string&>();
+        case json::value_t::boolean:
+            return std::string(v.get<bool>() ? "True" : "False");
+        case json::value_t::number_integer:
+            return std::to_string(v.get<int64_t>());
+        case json::value_t::number_unsigned:
+            return std::to_string(v.get<uint64_t>());
         case json::value_t::number_float: {
             // A whole number prints without a fraction, so 3.0 reads as the integer 3.
             const double d = v.get<double>();
@@ -312,7 +324,8 @@ std::optional<std::string> LevelReader::ScalarText(const json& v) {
                 return std::to_string(static_cast<int64_t>(d));
             return fmt::format("{}", d);
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -343,7 +356,8 @@ std::optional<float> LevelReader::ParseFloat(std::string_view text) {
     if (!body) return std::nullopt;
     float value = 0.f;
     const auto r = std::from_chars(body->data(), body->data() + body->size(), value);
-    if (r.ec != std::errc() || r.ptr != body->data() + body->size() || !std::isfinite(value)) return std::nullopt;
+    if (r.ec != std::errc() || r.ptr != body->data() + body->size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -358,32 +372,58 @@ std::shared_ptr<LevelProfile> LevelReader::ReadLevel(const json& level, std::vec
     auto profile = std::make_shared<LevelProfile>();
     LevelProfile& lp = *profile;
     for (const auto& [key, v] : level.items()) {
-        if (key == "number") p.Int(v, key, lp.level);
-        else if (key == "width") p.Int(v, key, lp.width);
-        else if (key == "height") p.Int(v, key, lp.height);
-        else if (key == "color_count") p.Int(v, key, lp.colorCount);
-        else if (key == "tutorial_outer") p.Enum(v, key, lp.tutorial_outer, TutorialPageOuterType::NONE);
-        else if (key == "tutorial") p.Enum(v, key, lp.tutorial, TutorialType::NONE);
-        else if (key == "difficult") p.Enum(v, key, lp.difficult, Difficults::Normal);
-        else if (key == "stones") p.Float(v, key, lp.stonePortion);
-        else if (key == "stoneslevel") p.Int(v, key, lp.stonePortionLevel);
-        else if (key == "bunnyportion") p.Float(v, key, lp.bunnyPortion);
-        else if (key == "star1") p.Int(v, key, lp.firstStarScore);
-        else if (key == "star2") p.Int(v, key, lp.secondStarScore);
-        else if (key == "star3") p.Int(v, key, lp.thirdStarScore);
-        else if (key == "limitation") p.Enum(v, key, lp.limitation, Limitation::Moves);
-        else if (key == "limit") p.Int(v, key, lp.limit);
-        else if (key == "target") ReadTarget(p, v, lp);
-        else if (key == "target_color_count") p.Int(v, key, lp.targetColorCount);
-        else if (key == "target_color_values") ReadColorValues(p, v, lp);
-        else if (key == "target_sdrop_count") p.Int(v, key, lp.targetSugarDropsCount);
-        else if (key == "target_stone_count") p.Int(v, key, lp.targetStoneCount);
-        else if (key == "target_lollipop_count") p.Int(v, key, lp.targetLollipopCount);
-        else if (key == "target_bunny_count") p.Int(v, key, lp.targetBunnyCount);
-        else if (key == "ai_difficult") p.Float(v, key, lp.ai_difficult);
-        else if (key == "slot") ReadSlots(p, v, lp);
-        else if (key == "wallh") ReadWalls(p, v, key, *lp.wall_horizontal);
-        else if (key == "wallv") ReadWalls(p, v, key, *lp.wall_vertical);
+        if (key == "number")
+            p.Int(v, key, lp.level);
+        else if (key == "width")
+            p.Int(v, key, lp.width);
+        else if (key == "height")
+            p.Int(v, key, lp.height);
+        else if (key == "color_count")
+            p.Int(v, key, lp.colorCount);
+        else if (key == "tutorial_outer")
+            p.Enum(v, key, lp.tutorial_outer, TutorialPageOuterType::NONE);
+        else if (key == "tutorial")
+            p.Enum(v, key, lp.tutorial, TutorialType::NONE);
+        else if (key == "difficult")
+            p.Enum(v, key, lp.difficult, Difficults::Normal);
+        else if (key == "stones")
+            p.Float(v, key, lp.stonePortion);
+        else if (key == "stoneslevel")
+            p.Int(v, key, lp.stonePortionLevel);
+        else if (key == "bunnyportion")
+            p.Float(v, key, lp.bunnyPortion);
+        else if (key == "star1")
+            p.Int(v, key, lp.firstStarScore);
+        else if (key == "star2")
+            p.Int(v, key, lp.secondStarScore);
+        else if (key == "star3")
+            p.Int(v, key, lp.thirdStarScore);
+        else if (key == "limitation")
+            p.Enum(v, key, lp.limitation, Limitation::Moves);
+        else if (key == "limit")
+            p.Int(v, key, lp.limit);
+        else if (key == "target")
+            ReadTarget(p, v, lp);
+        else if (key == "target_color_count")
+            p.Int(v, key, lp.targetColorCount);
+        else if (key == "target_color_values")
+            ReadColorValues(p, v, lp);
+        else if (key == "target_sdrop_count")
+            p.Int(v, key, lp.targetSugarDropsCount);
+        else if (key == "target_stone_count")
+            p.Int(v, key, lp.targetStoneCount);
+        else if (key == "target_lollipop_count")
+            p.Int(v, key, lp.targetLollipopCount);
+        else if (key == "target_bunny_count")
+            p.Int(v, key, lp.targetBunnyCount);
+        else if (key == "ai_difficult")
+            p.Float(v, key, lp.ai_difficult);
+        else if (key == "slot")
+            ReadSlots(p, v, lp);
+        else if (key == "wallh")
+            ReadWalls(p, v, key, *lp.wall_horizontal);
+        else if (key == "wallv")
+            ReadWalls(p, v, key, *lp.wall_vertical);
     }
     if (!p.Usable()) {
         p.LogSkipped();
@@ -441,8 +481,9 @@ std::vector<std::shared_ptr<LevelProfile>> LevelReader::ParseEpisodeText(std::st
     } catch (const json::exception& e) {
         // Syntax errors say where; a number too large for a double is the other way to fail.
         const auto* syntax = dynamic_cast<const json::parse_error*>(&e);
-        const std::string message = syntax ? fmt::format("is not a JSON text (error at byte {})", syntax->byte)
-                                           : std::string("is not a JSON text (a number is out of range)");
+        const std::string message = syntax
+                                        ? fmt::format("is not a JSON text (error at byte {})", syntax->byte)
+                                        : std::string("is not a JSON text (a number is out of range)");
         engine::Log::Warning("level text left out: {}", message);
         problems.push_back({"", message, true});
         return {};

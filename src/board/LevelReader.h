@@ -15,16 +15,16 @@
 namespace Korvane {
 
 struct LevelProblem {
-    std::string where;    // "level 12", "entry 3" (a level without a usable "number"); empty: the whole text
-    std::string message;  // "\"teleport\" is not two integers"
-    bool skipped = false; // the level (or, with empty where, the whole text) was left out
+    std::string where;     // "level 12", "entry 3" (a level without a usable "number"); empty: the whole text
+    std::string message;   // "\"teleport\" is not two integers"
+    bool skipped = false;  // the level (or, with empty where, the whole text) was left out
 
     // "level 12: \"teleport\" is not two integers"
     std::string Text() const { return where.empty() ? message : where + ": " + message; }
 };
 
 class LevelReader {
-public:
+  public:
     // Reads one level object. Every problem found is appended to problems; returns null when the
     // level cannot be used (then exactly one log line names the level and the key). index is the
     // level's 1-based place in its list (0 for a lone level) and only names levels without a number.

@@ -22,7 +22,7 @@ struct Pair {
     size_t GetHashCode() const { return std::hash<T>{}(a) + std::hash<T>{}(b); }
 };
 
-Pair(const char*, const char*) -> Pair<std::string>;
+Pair(const char*, const char*)->Pair<std::string>;
 
 }  // namespace Korvane
 

@@ -16,15 +16,15 @@ struct SideInfo {
 
 // Indexed by the side's number; anything outside 1..8 reads row 0 (Null).
 constexpr SideInfo kSides[9] = {
-    {0, 0, 0.f, Side::Null, Side::Null, Side::Null},                  // Null
-    {0, 1, 90.f, Side::Bottom, Side::Null, Side::Top},                // Top
-    {0, -1, 270.f, Side::Top, Side::Null, Side::Bottom},              // Bottom
-    {1, 0, 0.f, Side::Left, Side::Right, Side::Null},                 // Right
-    {-1, 0, 180.f, Side::Right, Side::Left, Side::Null},              // Left
-    {1, 1, 45.f, Side::BottomLeft, Side::Right, Side::Top},           // TopRight
-    {-1, 1, 135.f, Side::BottomRight, Side::Left, Side::Top},         // TopLeft
-    {1, -1, 315.f, Side::TopLeft, Side::Right, Side::Bottom},         // BottomRight
-    {-1, -1, 225.f, Side::TopRight, Side::Left, Side::Bottom},        // BottomLeft
+    {0, 0, 0.f, Side::Null, Side::Null, Side::Null},            // Null
+    {0, 1, 90.f, Side::Bottom, Side::Null, Side::Top},          // Top
+    {0, -1, 270.f, Side::Top, Side::Null, Side::Bottom},        // Bottom
+    {1, 0, 0.f, Side::Left, Side::Right, Side::Null},           // Right
+    {-1, 0, 180.f, Side::Right, Side::Left, Side::Null},        // Left
+    {1, 1, 45.f, Side::BottomLeft, Side::Right, Side::Top},     // TopRight
+    {-1, 1, 135.f, Side::BottomRight, Side::Left, Side::Top},   // TopLeft
+    {1, -1, 315.f, Side::TopLeft, Side::Right, Side::Bottom},   // BottomRight
+    {-1, -1, 225.f, Side::TopRight, Side::Left, Side::Bottom},  // BottomLeft
 };
 
 const SideInfo& Info(Side s) {

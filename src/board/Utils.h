@@ -16,10 +16,11 @@
 namespace Korvane {
 
 class Utils {
-public:
+  public:
     // Clockwise from the top; this order defines rotation.
-    static constexpr std::array<Side, 8> allSides{Side::Top,    Side::TopRight,   Side::Right, Side::BottomRight,
-                                                  Side::Bottom, Side::BottomLeft, Side::Left,  Side::TopLeft};
+    static constexpr std::array<Side, 8> allSides{Side::Top,         Side::TopRight, Side::Right,
+                                                  Side::BottomRight, Side::Bottom,   Side::BottomLeft,
+                                                  Side::Left,        Side::TopLeft};
     // Neighbour loops (matching, first fill, growth) go in this order.
     static constexpr std::array<Side, 4> straightSides{Side::Top, Side::Bottom, Side::Right, Side::Left};
     static constexpr std::array<Side, 4> slantedSides{Side::TopLeft, Side::TopRight, Side::BottomRight,

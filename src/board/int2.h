@@ -49,7 +49,7 @@ struct int2 {
     // The neighbour of a in direction side.
     friend int2 operator+(const int2& a, Side side);
 
-private:
+  private:
     static constexpr int32_t Wrap(int32_t a, int32_t b) {
         return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
     }

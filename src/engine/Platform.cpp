@@ -1,7 +1,7 @@
 #include "engine/Platform.h"
 
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -35,12 +35,13 @@ std::string Platform::LanguageFromLocale(const std::string& locale) {
     // "C" and "POSIX" are what a bare desktop or CI shell reports: treat them as English.
     if (locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0) return "English";
     static constexpr std::pair<std::string_view, std::string_view> table[] = {
-        {"ko", "Korean"},  {"en", "English"},    {"de", "German"},  {"fr", "French"},
+        {"ko", "Korean"},  {"en", "English"},    {"de", "German"},   {"fr", "French"},
         {"es", "Spanish"}, {"it", "Italian"},    {"ja", "Japanese"}, {"zh", "Chinese"},
-        {"ru", "Russian"}, {"pt", "Portuguese"}, {"nl", "Dutch"},   {"tr", "Turkish"},
+        {"ru", "Russian"}, {"pt", "Portuguese"}, {"nl", "Dutch"},    {"tr", "Turkish"},
     };
     const std::string_view code = std::string_view(locale).substr(0, 2);
-    const bool whole = locale.size() == 2 || (locale.size() > 2 && !std::isalpha(static_cast<unsigned char>(locale[2])));
+    const bool whole =
+        locale.size() == 2 || (locale.size() > 2 && !std::isalpha(static_cast<unsigned char>(locale[2])));
     if (whole)
         for (const auto& [prefix, name] : table)
             if (code == prefix) return std::string(name);

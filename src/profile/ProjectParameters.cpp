@@ -84,9 +84,9 @@ const Entry kFields[] = {
 // Integers: JSON integers in range, or a float holding a whole number.
 std::optional<int> AsInt(const json& v) {
     if (v.is_number_integer()) {
-        const int64_t n = v.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(
-                                                       v.get<uint64_t>(), uint64_t(1) << 62))
-                                                 : v.get<int64_t>();
+        const int64_t n = v.is_number_unsigned()
+                              ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), uint64_t(1) << 62))
+                              : v.get<int64_t>();
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
         return static_cast<int>(n);
     }
@@ -149,20 +149,26 @@ std::optional<std::optional<DateTime>> AsDateTime(const json& v) {
                     &d.second, &consumed) != 6 ||
         consumed != static_cast<int>(s.size()))
         return std::nullopt;
-    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour > 23 || d.minute > 59 || d.second > 59 ||
-        d.hour < 0 || d.minute < 0 || d.second < 0)
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour > 23 || d.minute > 59 ||
+        d.second > 59 || d.hour < 0 || d.minute < 0 || d.second < 0)
         return std::nullopt;
     return std::optional<DateTime>{d};
 }
 
 const char* TypeText(const Field& f) {
     switch (f.index()) {
-        case 0: return "an integer";
-        case 1: return "a number";
-        case 2: return "a text";
-        case 3: return "a list of {\"id\", \"count\"} objects";
-        case 4: return "a list of {\"bundle\": [...]} objects";
-        default: return "a date-time text \"YYYY-MM-DD hh:mm:ss\" or null";
+        case 0:
+            return "an integer";
+        case 1:
+            return "a number";
+        case 2:
+            return "a text";
+        case 3:
+            return "a list of {\"id\", \"count\"} objects";
+        case 4:
+            return "a list of {\"bundle\": [...]} objects";
+        default:
+            return "a date-time text \"YYYY-MM-DD hh:mm:ss\" or null";
     }
 }
 
@@ -238,7 +244,8 @@ ProjectParameters::~ProjectParameters() {
 
 int ProjectParameters::LoadFromJson(const json& values) {
     if (!values.is_object()) {
-        engine::Log::Warning("project parameters: expected a JSON object, got {}; defaults kept", values.type_name());
+        engine::Log::Warning("project parameters: expected a JSON object, got {}; defaults kept",
+                             values.type_name());
         return 0;
     }
     int set = 0;
@@ -249,8 +256,8 @@ int ProjectParameters::LoadFromJson(const json& values) {
             continue;
         }
         if (!Assign(*this, e->field, v)) {
-            engine::Log::Warning("project parameters: \"{}\" must be {}, got {}; value kept", key, TypeText(e->field),
-                                 v.type_name());
+            engine::Log::Warning("project parameters: \"{}\" must be {}, got {}; value kept", key,
+                                 TypeText(e->field), v.type_name());
             continue;
         }
         ++set;

@@ -13,7 +13,7 @@
 namespace Korvane {
 
 class ProjectParameters : public engine::Component {
-public:
+  public:
     // The single instance, set on construction (before any reader runs), cleared on destruction.
     static ProjectParameters* main;
 

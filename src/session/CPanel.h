@@ -3,7 +3,7 @@
 namespace Korvane {
 
 class CPanel {
-public:
+  public:
     // Panel animations running now; most page changes wait while it is above 0.
     static int uiAnimation;
 };

@@ -51,7 +51,7 @@ TEST(Int2, IsItHitIncludesItsBounds) {
         int2 p;
         bool hit;
     } cases[] = {
-        {{0, 0}, true}, {{8, 8}, true}, {{0, 8}, true}, {{-1, 0}, false},
+        {{0, 0}, true},  {{8, 8}, true},  {{0, 8}, true},   {{-1, 0}, false},
         {{0, 9}, false}, {{9, 4}, false}, {{4, -1}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(c.p.IsItHit(0, 0, 8, 8), c.hit) << c.p;
@@ -121,8 +121,7 @@ TEST(Sides, RotateSide) {
         {Side::BottomLeft, 2, Side::TopLeft},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Utils::RotateSide(c.from, c.steps), c.to)
-            << EnumCommon::GetName(c.from) << " " << c.steps;
+        EXPECT_EQ(Utils::RotateSide(c.from, c.steps), c.to) << EnumCommon::GetName(c.from) << " " << c.steps;
 }
 
 TEST(Sides, RotationWalksClockwise) {
@@ -136,7 +135,8 @@ TEST(Sides, RotationWalksClockwise) {
 
 TEST(Sides, Lists) {
     EXPECT_EQ(Utils::straightSides, (std::array{Side::Top, Side::Bottom, Side::Right, Side::Left}));
-    EXPECT_EQ(Utils::slantedSides, (std::array{Side::TopLeft, Side::TopRight, Side::BottomRight, Side::BottomLeft}));
+    EXPECT_EQ(Utils::slantedSides,
+              (std::array{Side::TopLeft, Side::TopRight, Side::BottomRight, Side::BottomLeft}));
     EXPECT_EQ(Utils::crossSides, (std::array{Side::Top, Side::Right}));
     EXPECT_EQ(Utils::allSides[0], Side::Top);
     EXPECT_EQ(Utils::allSides[2], Side::Right);

@@ -46,18 +46,9 @@ TEST(EnumCommon, FlagSetsCombineNamesOrTakeNumbers) {
         bool ok;
         int32_t bits;
     } cases[] = {
-        {"Color,Jam", true, 40},
-        {"color, jam", true, 40},
-        {"Score", true, 1},
-        {"None", true, 0},
-        {"40", true, 40},
-        {"32768", true, 32768},
-        {"Glass,Glass", true, 32768},
-        {"Color,", false, 0},
-        {",Color", false, 0},
-        {"Colour", false, 0},
-        {"Color,Nothing", false, 0},
-        {"4x", false, 0},
+        {"Color,Jam", true, 40}, {"color, jam", true, 40}, {"Score", true, 1},           {"None", true, 0},
+        {"40", true, 40},        {"32768", true, 32768},   {"Glass,Glass", true, 32768}, {"Color,", false, 0},
+        {",Color", false, 0},    {"Colour", false, 0},     {"Color,Nothing", false, 0},  {"4x", false, 0},
         {"", false, 0},
     };
     for (const auto& c : cases) {

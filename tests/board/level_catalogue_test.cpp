@@ -17,7 +17,7 @@ std::shared_ptr<LevelProfile> Profile(int number, Limitation limitation = Limita
 }
 
 class LevelCatalogue : public ::testing::Test {
-protected:
+  protected:
     engine::World world;  // its teardown clears the catalogue and the start hook
     void TearDown() override { CPanel::uiAnimation = 0; }
 };
@@ -63,7 +63,8 @@ TEST_F(LevelCatalogue, SceneLevelsNumberThemselvesAndLeave) {
     const auto taken = Profile(4);
     Level::all[4] = taken;
     for (size_t i = 0; i < profiles.size(); ++i)
-        world.CreateGameObject("Level" + std::to_string(i), folder->transform)->AddComponent<Level>(profiles[i]);
+        world.CreateGameObject("Level" + std::to_string(i), folder->transform)
+            ->AddComponent<Level>(profiles[i]);
     world.Step(1.f / 60);
 
     EXPECT_EQ(profiles[0]->level, 1);

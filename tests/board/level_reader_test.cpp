@@ -12,7 +12,9 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-std::shared_ptr<LevelProfile> Read(const char* text) { return FieldAssistant::JsonToLevelProfile(json::parse(text)); }
+std::shared_ptr<LevelProfile> Read(const char* text) {
+    return FieldAssistant::JsonToLevelProfile(json::parse(text));
+}
 
 std::string FixtureText(const std::string& name) {
     std::ifstream in(std::string(ZF_TEST_FIXTURES) + "/levels/" + name);
@@ -91,7 +93,8 @@ TEST(LevelReader, NumbersAsTextOrWholeFloats) {
 
 TEST(LevelReader, UnknownEnumNamesFallBack) {
     engine::LogCapture cap;
-    const auto p = Read(R"({"tutorial": "NOPE", "tutorial_outer": 3, "difficult": "", "limitation": "Turns"})");
+    const auto p =
+        Read(R"({"tutorial": "NOPE", "tutorial_outer": 3, "difficult": "", "limitation": "Turns"})");
     ASSERT_TRUE(p);
     EXPECT_EQ(p->tutorial, TutorialType::NONE);
     EXPECT_EQ(p->tutorial_outer, TutorialPageOuterType::NONE);
@@ -198,15 +201,18 @@ TEST(LevelReader, DamagedLevelsAreLeftOutWithOneLogLine) {
         {R"({"number": 5, "star1": 99999999999})", "\"star1\" is not an integer"},
         {R"({"number": 5, "height": null})", "\"height\" is not an integer"},
         {R"({"number": 5, "stones": "lots"})", "\"stones\" is not a number"},
-        {R"({"number": 5, "target_color_values": "1,,2"})", "\"target_color_values\" is not integers separated by commas"},
+        {R"({"number": 5, "target_color_values": "1,,2"})",
+         "\"target_color_values\" is not integers separated by commas"},
         {R"({"number": 5, "slot": {"x": 0, "y": 0}})", "\"slot\" is not an array of objects"},
         {R"({"number": 5, "slot": [{"x": 0, "y": 0}, 7]})", "\"slot\" is not an array of objects"},
         {R"({"number": 5, "wallh": "none"})", "\"wallh\" is not an array of objects"},
         {R"({"number": 5, "wallv": [[0, 0]]})", "\"wallv\" is not an array of objects"},
         {R"({"number": 5, "slot": [{"x": "a", "y": 0}]})", "\"x\" is not an integer"},
-        {R"({"number": 5, "slot": [{"x": 0, "y": 0, "teleport": "3;4"}]})", "\"teleport\" is not two integers"},
+        {R"({"number": 5, "slot": [{"x": 0, "y": 0, "teleport": "3;4"}]})",
+         "\"teleport\" is not two integers"},
         {R"({"number": 5, "slot": [{"x": 0, "y": 0, "teleport": "3"}]})", "\"teleport\" is not two integers"},
-        {R"({"number": 5, "slot": [{"x": 0, "y": 0, "teleport": "1,2,3"}]})", "\"teleport\" is not two integers"},
+        {R"({"number": 5, "slot": [{"x": 0, "y": 0, "teleport": "1,2,3"}]})",
+         "\"teleport\" is not two integers"},
         {R"({"number": 5, "slot": [{"x": 0, "y": 0, "color_id": "red"}]})", "\"color_id\" is not an integer"},
         {R"({"number": 5, "slot": [{"x": 0, "y": 0, "chip": ["SimpleChip"]}]})", "\"chip\" is not a text"},
     };
@@ -230,7 +236,8 @@ TEST(LevelReader, AllProblemsOfALevelAreListed) {
     engine::LogCapture cap;
     std::vector<LevelProblem> problems;
     const auto p = LevelReader::ReadLevel(
-        json::parse(R"({"number": 9, "width": "x", "difficult": "brutal", "slot": [{"x": 0, "y": 0, "teleport": "?"}]})"),
+        json::parse(
+            R"({"number": 9, "width": "x", "difficult": "brutal", "slot": [{"x": 0, "y": 0, "teleport": "?"}]})"),
         problems);
     EXPECT_EQ(p, nullptr);
     ASSERT_EQ(problems.size(), 3u);
@@ -251,7 +258,8 @@ TEST(LevelReader, LevelsWithoutAUsableNumberAreNamedByPlace) {
 TEST(LevelReader, EpisodeKeepsTheSoundLevels) {
     std::vector<LevelProblem> problems;
     std::optional<int> version;
-    const auto levels = LevelReader::ParseEpisodeText(FixtureText("episode_one_damaged.json"), problems, &version);
+    const auto levels =
+        LevelReader::ParseEpisodeText(FixtureText("episode_one_damaged.json"), problems, &version);
     ASSERT_EQ(levels.size(), 2u);
     EXPECT_EQ(levels[0]->level, 31);
     EXPECT_EQ(levels[1]->level, 33);

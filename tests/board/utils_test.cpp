@@ -1,3 +1,5 @@
+#include "board/Utils.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "board/DateTime.h"
-#include "board/Utils.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
 #include "engine/World.h"
@@ -73,7 +74,7 @@ TEST(GetRandom, SameSeedSameDraws) {
 }
 
 class WaitForTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr float dt = 0.125f;  // exact in binary, so counting is exact
 
     // Frames stepped until the routine ends; condition(frame) is asked once per frame.
@@ -149,7 +150,8 @@ TEST(PlatformChecks, LanguageFromLocale) {
         {"C", "English"},          {"C.UTF-8", "English"}, {"POSIX", "English"},
         {"kok_IN", "Unknown"},     {"xx_YY", "Unknown"},   {"de_DE@euro", "German"},
     };
-    for (const auto& c : cases) EXPECT_EQ(engine::Platform::LanguageFromLocale(c.locale), c.language) << c.locale;
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::Platform::LanguageFromLocale(c.locale), c.language) << c.locale;
 }
 
 TEST(ScaleVector, PerComponent) {

@@ -1,6 +1,5 @@
 // Runs the built simulator on the level fixtures and checks what a level designer sees.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,7 +32,7 @@ std::string Slurp(const std::string& path) {
 }
 
 class SimValidate : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* sim = std::getenv("ZF_SIM");
         if (!sim || !std::ifstream(sim)) GTEST_SKIP() << "ZF_SIM does not name the built simulator";
@@ -42,11 +41,13 @@ protected:
 
     // A scratch path of this test alone: ctest runs the tests of this program side by side.
     static std::string Scratch(const std::string& name) {
-        return ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-               std::to_string(getpid()) + "_" + name;
+        return ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               "_" + std::to_string(getpid()) + "_" + name;
     }
 
-    static std::string Fixture(const std::string& name) { return std::string(ZF_TEST_FIXTURES) + "/levels/" + name; }
+    static std::string Fixture(const std::string& name) {
+        return std::string(ZF_TEST_FIXTURES) + "/levels/" + name;
+    }
 
     // Runs the simulator with args (already quoted) from the fixture folder's parent.
     Result Run(const std::string& args) {

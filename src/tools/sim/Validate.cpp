@@ -53,8 +53,10 @@ std::optional<std::string> ReadFile(const std::string& path, std::string& error)
 bool LooksPacked(const std::string& text) {
     size_t letters = 0;
     for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '+' || c == '/' || c == '=') ++letters;
-        else if (!std::isspace(c)) return false;
+        if (std::isalnum(c) || c == '+' || c == '/' || c == '=')
+            ++letters;
+        else if (!std::isspace(c))
+            return false;
     }
     return letters > 0;
 }
@@ -106,7 +108,8 @@ int RunValidate(const ValidateOptions& options) {
 void AddValidateCommand(CLI::App& app, Runner& runner) {
     auto options = std::make_shared<ValidateOptions>();
     CLI::App* cmd = app.add_subcommand("validate", "check level and episode texts");
-    cmd->add_option("FILE", options->files, "level object or episode (JSON list of levels, or {\"levels\": [...]})")
+    cmd->add_option("FILE", options->files,
+                    "level object or episode (JSON list of levels, or {\"levels\": [...]})")
         ->required();
     cmd->add_flag("-v,--verbose", options->verbose, "also show the reader's log lines");
     cmd->callback([&runner, options] { runner = [options] { return RunValidate(*options); }; });
