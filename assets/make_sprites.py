@@ -156,8 +156,10 @@ def pc(v):
 
 
 class Svg:
-    def __init__(self, w, h):
+    def __init__(self, w, h, slice=None, zoom=1):
+        self.zoom = zoom  # drawn in w x h units, written zoom times larger
         self.w, self.h = w, h
+        self.slice = slice  # nine-slice borders (left, top, right, bottom) for stretchable frames
         self.defs = []
         self.body = []
         self.ids = 0
@@ -187,8 +189,13 @@ class Svg:
 
     def text(self):
         defs = f"<defs>{''.join(self.defs)}</defs>" if self.defs else ""
-        return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{self.w}" height="{self.h}" '
-                f'viewBox="0 0 {self.w} {self.h}">{defs}\n' + "\n".join(self.body) + "\n</svg>\n")
+        sl = f' data-slice="{" ".join(f(v) for v in self.slice)}"' if self.slice else ""
+        body = "\n".join(self.body)
+        if self.zoom != 1:
+            body = f'<g transform="scale({f(self.zoom)})">\n{body}\n</g>'
+        w, h = self.w * self.zoom, self.h * self.zoom
+        return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{f(w)}" height="{f(h)}" '
+                f'viewBox="0 0 {f(w)} {f(h)}"{sl}>{defs}\n' + body + "\n</svg>\n")
 
 
 def path(d, fill="none", stroke=None, sw=0, opacity=1.0, extra=""):
@@ -379,7 +386,8 @@ def ultra_color_bomb():
 
 
 def sugar():
-    svg = Svg(128, 128)
+    # Twice the size of a piece: the board scales sugar down harder than other pieces.
+    svg = Svg(128, 128, zoom=2)
     svg.add(ellipse(64, 112, 40, 9, "#000000", opacity=0.25))
     top = "M64,14 L108,36 L64,58 L20,36 Z"
     left = "M20,36 L64,58 L64,112 L20,90 Z"
@@ -480,7 +488,7 @@ def score_bubble():
 
 def board_frame():
     # Drawn stretched around the board; the transparent middle lets the cells show.
-    svg = Svg(256, 256)
+    svg = Svg(256, 256, slice=(44, 44, 44, 44))
     g = svg.linear([(0, "#a77bff", 1), (1, "#5a36c2", 1)])
     svg.add('<rect x="6" y="10" width="244" height="244" rx="26" fill="#000000" opacity="0.3"/>')
     svg.add('<rect x="6" y="6" width="244" height="244" rx="26" fill="#141a3a" opacity="0.55"/>')
@@ -525,7 +533,7 @@ BUTTONS = {
 
 def button(name):
     light, base, dark = BUTTONS[name]
-    svg = Svg(320, 120)
+    svg = Svg(320, 120, slice=(54, 50, 54, 50))
     svg.add(f'<rect x="6" y="14" width="308" height="102" rx="40" fill="{dark}"/>')
     g = svg.linear([(0, light, 1), (1, base, 1)])
     svg.add(f'<rect x="6" y="4" width="308" height="100" rx="40" fill="{g}" stroke="{dark}" stroke-width="4"/>')
@@ -543,7 +551,7 @@ def button_round():
 
 
 def panel():
-    svg = Svg(256, 256)
+    svg = Svg(256, 256, slice=(56, 56, 56, 56))
     svg.add('<rect x="8" y="14" width="240" height="238" rx="34" fill="#000000" opacity="0.3"/>')
     g = svg.linear([(0, "#fff8ec", 1), (1, "#f2dcc0", 1)])
     svg.add(f'<rect x="8" y="8" width="240" height="238" rx="34" fill="{g}" stroke="#8a5a2e" stroke-width="6"/>')
@@ -553,7 +561,7 @@ def panel():
 
 
 def panel_dark():
-    svg = Svg(256, 256)
+    svg = Svg(256, 256, slice=(48, 48, 48, 48))
     g = svg.linear([(0, "#3a2f7a", 1), (1, "#231a52", 1)])
     svg.add(f'<rect x="4" y="4" width="248" height="248" rx="30" fill="{g}" stroke="#8f78ff" stroke-width="5" '
             'opacity="0.95"/>')
@@ -562,7 +570,7 @@ def panel_dark():
 
 
 def panel_header():
-    svg = Svg(512, 128)
+    svg = Svg(512, 128, slice=(60, 40, 60, 40))
     g = svg.linear([(0, "#ff9ad0", 1), (1, "#d8459a", 1)])
     svg.add('<path d="M30,20 L482,20 L506,64 L482,108 L30,108 L6,64 Z" fill="#000000" opacity="0.25"/>')
     svg.add(f'<path d="M30,12 L482,12 L506,56 L482,100 L30,100 L6,56 Z" fill="{g}" stroke="#7a1650" '
@@ -572,14 +580,14 @@ def panel_header():
 
 
 def bar_back():
-    svg = Svg(512, 48)
+    svg = Svg(512, 48, slice=(26, 22, 26, 22))
     svg.add('<rect x="2" y="2" width="508" height="44" rx="22" fill="#170f38" stroke="#6a56c9" '
             'stroke-width="4"/>')
     return svg.text()
 
 
 def bar_fill():
-    svg = Svg(512, 48)
+    svg = Svg(512, 48, slice=(26, 22, 26, 22))
     g = svg.linear([(0, "#fff29a", 1), (0.5, "#ffc21a", 1), (1, "#e88a00", 1)])
     svg.add(f'<rect x="2" y="2" width="508" height="44" rx="22" fill="{g}"/>')
     svg.add('<rect x="14" y="8" width="484" height="12" rx="6" fill="#ffffff" opacity="0.5"/>')

@@ -1,0 +1,201 @@
+#include "app/App.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/Log.h"
+
+namespace app {
+
+namespace {
+constexpr float kReferenceHeight = 1920.f;
+constexpr double kFixedDt = 1.0 / 60.0;
+}  // namespace
+
+App::App(AppOptions options) : opt(std::move(options)) { offscreen = !opt.screenshot.empty(); }
+
+App::~App() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (target) SDL_FreeSurface(target);
+    if (window) SDL_DestroyWindow(window);
+    IMG_Quit();
+    SDL_Quit();
+}
+
+bool App::InitVideo() {
+    if (offscreen) {
+        // Off-screen frames need no display: the dummy driver and a software renderer do.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        engine::Log::Error("window: video did not start: {}", SDL_GetError());
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    const int w = std::max(64, opt.width), h = std::max(64, opt.height);
+    if (offscreen) {
+        target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+        if (!renderer) {
+            engine::Log::Error("window: no software renderer: {}", SDL_GetError());
+            return false;
+        }
+    } else {
+        window = SDL_CreateWindow("Zentrafoil", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) {
+            engine::Log::Error("window: cannot open a window: {}", SDL_GetError());
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window, 180, 320);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer) {
+            engine::Log::Warning("window: no accelerated renderer ({}); using software", SDL_GetError());
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer) {
+            engine::Log::Error("window: no renderer: {}", SDL_GetError());
+            return false;
+        }
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    UpdateScreenSize();
+    engine::Log::Info("window: {}x{} pixels, renderer {}{}", pixelW, pixelH, info.name ? info.name : "?",
+                      vsync ? ", vsync" : "");
+    return true;
+}
+
+void App::UpdateScreenSize() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    pixelW = std::max(1, w);
+    pixelH = std::max(1, h);
+}
+
+void App::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                UpdateScreenSize();
+                atlas.Rescale(pixelH / kReferenceHeight);
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+                const std::string file = "zentrafoil-" + std::to_string(SDL_GetTicks()) + ".png";
+                if (SaveScreenshot(file)) engine::Log::Info("window: screenshot saved to {}", file);
+            }
+            break;
+        default: break;
+    }
+}
+
+void App::DrawBackdrop() {
+    if (const auto* bg = atlas.Find("background")) {
+        // Cover the window, keeping the picture's proportions.
+        const float k = std::max(pixelW / bg->width, pixelH / bg->height);
+        const SDL_FRect dst{(pixelW - bg->width * k) / 2, (pixelH - bg->height * k) / 2, bg->width * k, bg->height * k};
+        SDL_RenderCopyF(renderer, bg->texture, nullptr, &dst);
+    }
+    // An empty board until a level is on it: 9 x 9 cells centred a little above the middle.
+    const float cell = std::min(pixelW * 0.92f / 9.f, pixelH * 0.6f / 9.f);
+    const float x0 = (pixelW - cell * 9) / 2, y0 = pixelH * 0.48f - cell * 4.5f;
+    if (const auto* frame = atlas.Find("board_frame")) {
+        const float pad = cell * 0.35f;
+        const SDL_FRect dst{x0 - pad, y0 - pad, cell * 9 + 2 * pad, cell * 9 + 2 * pad};
+        SDL_RenderCopyF(renderer, frame->texture, nullptr, &dst);
+    }
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x)
+            if (const auto* c = atlas.Find((x + y) % 2 ? "cell_1" : "cell_0")) {
+                const SDL_FRect dst{x0 + x * cell, y0 + y * cell, cell, cell};
+                SDL_RenderCopyF(renderer, c->texture, nullptr, &dst);
+            }
+    TextStyle title;
+    title.sizePx = std::max(8, static_cast<int>(pixelH * 0.055f));
+    title.outlinePx = std::max(1, title.sizePx / 12);
+    title.color = {255, 236, 140, 255};
+    const SDL_FRect box{0, pixelH * 0.05f, static_cast<float>(pixelW), pixelH * 0.1f};
+    text.Draw("Zentrafoil", box, title);
+}
+
+void App::DrawFrame() {
+    SDL_SetRenderDrawColor(renderer, 30, 24, 64, 255);
+    SDL_RenderClear(renderer);
+    DrawBackdrop();
+    text.EndFrame();
+}
+
+bool App::SaveScreenshot(const std::string& file) {
+    SDL_Surface* shot = nullptr;
+    if (target) {
+        shot = target;
+    } else {
+        shot = SDL_CreateRGBSurfaceWithFormat(0, pixelW, pixelH, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (shot && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+            engine::Log::Error("window: cannot read the frame: {}", SDL_GetError());
+            SDL_FreeSurface(shot);
+            return false;
+        }
+    }
+    if (!shot) return false;
+    // The picture is opaque: what the window shows, whatever alpha the drawing left behind.
+    SDL_Surface* opaque = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGB24, 0);
+    if (shot != target) SDL_FreeSurface(shot);
+    if (!opaque) return false;
+    const bool ok = IMG_SavePNG(opaque, file.c_str()) == 0;
+    if (!ok) engine::Log::Error("window: cannot write {}: {}", file, IMG_GetError());
+    SDL_FreeSurface(opaque);
+    return ok;
+}
+
+int App::Run() {
+    if (!InitVideo()) return 1;
+    atlas.Load(renderer, opt.assetsDir + "/sprites", std::max(0.2f, pixelH / kReferenceHeight));
+    text.Init(renderer);
+    audio.Open();
+
+    int frame = 0;
+    auto last = std::chrono::steady_clock::now();
+    while (running) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) HandleEvent(e);
+        const auto now = std::chrono::steady_clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (offscreen) dt = kFixedDt;  // reproducible frames, whatever the machine's speed
+        (void)dt;
+        DrawFrame();
+        ++frame;
+        if (offscreen) {
+            if (frame >= std::max(1, opt.frames)) {
+                const bool ok = SaveScreenshot(opt.screenshot);
+                if (ok) engine::Log::Info("screenshot: {} frames, saved {}", frame, opt.screenshot);
+                return ok ? 0 : 1;
+            }
+            continue;
+        }
+        SDL_RenderPresent(renderer);
+        if (!vsync) {
+            // Without vsync, cap at 60 frames a second rather than spinning.
+            const auto spent = std::chrono::steady_clock::now() - now;
+            const auto budget = std::chrono::duration<double>(kFixedDt);
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+    }
+    return 0;
+}
+
+}  // namespace app

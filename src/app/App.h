@@ -1,0 +1,46 @@
+#pragma once
+// The desktop program: SDL window and renderer, the frame loop that feeds input into the world,
+// steps it and draws it, and the off-screen screenshot mode.
+#include <SDL.h>
+
+#include <memory>
+
+#include "app/AppOptions.h"
+#include "app/SdlAudio.h"
+#include "app/SpriteAtlas.h"
+#include "app/TextRenderer.h"
+
+namespace app {
+
+class App {
+public:
+    explicit App(AppOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Runs until the window closes (or the screenshot is saved). Returns the exit code.
+    int Run();
+
+private:
+    bool InitVideo();
+    void HandleEvent(const SDL_Event& e);
+    void UpdateScreenSize();
+    void DrawFrame();
+    void DrawBackdrop();
+    bool SaveScreenshot(const std::string& file);
+
+    AppOptions opt;
+    bool offscreen = false;
+    bool running = true;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* target = nullptr;  // off-screen: the software renderer draws here
+    int pixelW = 0, pixelH = 0;
+    bool vsync = false;
+    SpriteAtlas atlas;
+    TextRenderer text;
+    SdlAudio audio;
+};
+
+}  // namespace app

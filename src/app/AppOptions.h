@@ -1,0 +1,23 @@
+#pragma once
+// What the command line asks of the desktop program.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct AppOptions {
+    std::string dataDir;
+    std::string assetsDir;
+    std::string levelFile;
+    int levelNumber = 0;  // 0: none asked for
+    std::optional<uint32_t> seed;
+    bool offline = false;
+    std::string language;
+    std::string screenshot;  // non-empty: render frames off-screen, save this PNG, exit
+    int frames = 30;
+    int width = 540;
+    int height = 960;
+};
+
+}  // namespace app

@@ -1,0 +1,82 @@
+#pragma once
+// Text with SDL2_ttf. Fonts come from fontconfig; a glyph the first font lacks (Korean, say) is
+// drawn with a fallback font that fontconfig names for that character. Rendered texts are kept
+// as textures while they are drawn and dropped a little after they stop being drawn.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace app {
+
+struct TextStyle {
+    int sizePx = 32;
+    bool bold = true;
+    SDL_Color color{255, 255, 255, 255};
+    int outlinePx = 0;
+    SDL_Color outlineColor{40, 20, 70, 255};
+    int hAlign = 1;  // 0 left, 1 centre, 2 right
+    int vAlign = 1;  // 0 top, 1 middle, 2 bottom
+    bool wrap = false;
+};
+
+class TextRenderer {
+public:
+    TextRenderer() = default;
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // Finds the fonts; false (and logged) when no font at all can be opened.
+    bool Init(SDL_Renderer* renderer);
+
+    // Draws text inside box (pixels, origin top-left), rotated by angle degrees about its centre.
+    void Draw(std::string_view text, const SDL_FRect& box, const TextStyle& style, float angle = 0.f);
+    // Size in pixels the text takes on one line.
+    SDL_Point Measure(std::string_view text, int sizePx, bool bold);
+
+    // Drops textures not drawn for a while. Call once per displayed frame.
+    void EndFrame();
+
+    // The font files in use, for the log and tests: primary regular, primary bold, then fallbacks.
+    std::vector<std::string> FontFiles() const;
+
+private:
+    struct Face {
+        std::string file;
+        int index = 0;
+        bool bold = false;
+    };
+    struct Block {
+        SDL_Texture* fill = nullptr;
+        SDL_Texture* outline = nullptr;
+        int w = 0, h = 0;
+        long lastUsed = 0;
+    };
+    using FontKey = std::tuple<int, int, int>;  // face, size, outline
+
+    TTF_Font* Font(int face, int sizePx, int outline);
+    int FaceFor(uint32_t codepoint, bool bold);
+    int AddFace(const std::string& file, int index, bool bold);
+    // One line of white glyphs (or their outline when outline > 0), fallback fonts mixed in.
+    SDL_Surface* RenderLine(const std::u32string& line, int sizePx, bool bold, int outline);
+    int LineWidth(const std::u32string& line, int sizePx, bool bold);
+    std::vector<std::u32string> Layout(std::string_view text, int sizePx, bool bold, int wrapWidth);
+    const Block* Get(std::string_view text, const TextStyle& style, int wrapWidth);
+
+    SDL_Renderer* renderer = nullptr;
+    std::vector<Face> faces;
+    int primary[2] = {-1, -1};  // regular, bold
+    std::map<FontKey, TTF_Font*> fonts;
+    std::unordered_map<uint64_t, int> faceForCodepoint;  // (codepoint, bold) -> face, -1 none
+    std::unordered_map<std::string, Block> blocks;
+    long frame = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,50 @@
+// zentrafoil: the game in a window.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+
+#include "app/App.h"
+#include "app/AppOptions.h"
+#include "engine/Log.h"
+
+int main(int argc, char** argv) {
+    app::AppOptions opt;
+    opt.dataDir = ZF_DEFAULT_DATA_DIR;
+    opt.assetsDir = ZF_DEFAULT_ASSETS_DIR;
+    uint32_t seed = 0;
+    std::string size;
+
+    CLI::App cli{"Zentrafoil, the match-3 puzzle game"};
+    cli.add_option("--data-dir", opt.dataDir, "Folder of the game's data")->capture_default_str();
+    cli.add_option("--assets-dir", opt.assetsDir, "Folder of the pictures")->capture_default_str();
+    cli.add_option("--level", opt.levelFile, "Play this level file (JSON)");
+    cli.add_option("--level-number", opt.levelNumber, "Play this level of the built-in episodes")
+        ->check(CLI::PositiveNumber);
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random numbers");
+    cli.add_flag("--offline", opt.offline, "Never reach the network");
+    cli.add_option("--lang", opt.language, "Language of the texts (for example English, Korean)");
+    auto* shot = cli.add_option("--screenshot", opt.screenshot,
+                                "Render off-screen (no display needed), save this PNG and exit");
+    cli.add_option("--frames", opt.frames, "Frames to render before the screenshot")
+        ->check(CLI::Range(1, 100000))
+        ->needs(shot)
+        ->capture_default_str();
+    cli.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (*seedOpt) opt.seed = seed;
+    if (!size.empty()) {
+        int w = 0, h = 0;
+        char x = 0;
+        if (std::sscanf(size.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
+            w > 8192 || h > 8192) {
+            std::fprintf(stderr, "--size: expected WIDTHxHEIGHT between 64 and 8192, got \"%s\"\n", size.c_str());
+            return 2;
+        }
+        opt.width = w;
+        opt.height = h;
+    }
+    app::App game(std::move(opt));
+    return game.Run();
+}

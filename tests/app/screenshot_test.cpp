@@ -1,0 +1,148 @@
+// Runs the game program off-screen and reads back the picture it saved.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#if ZF_HAVE_SDL
+#include <SDL.h>
+#include <SDL_image.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path GameProgram() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path("zentrafoil") : self.parent_path() / "zentrafoil";
+}
+
+struct GameRun {
+    int status = -1;
+    std::string output;
+};
+
+// The game with no display and no sound device, whatever the machine has.
+GameRun RunGame(const std::string& args) {
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + GameProgram().string() + "' " + args +
+                            " 2>&1";
+    GameRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+class Screenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+#if !ZF_HAVE_SDL
+        GTEST_SKIP() << "the window program is not built here (no SDL2 found)";
+#endif
+        if (!fs::exists(GameProgram())) GTEST_SKIP() << "no game program at " << GameProgram();
+        dir = fs::temp_directory_path() / ("zf_shot_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+};
+
+#if ZF_HAVE_SDL
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint32_t> rgb;  // 0xRRGGBB
+    uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * w + x]; }
+};
+
+bool Load(const fs::path& file, Picture& out) {
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s) return false;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(s);
+    if (!c) return false;
+    out.w = c->w;
+    out.h = c->h;
+    out.rgb.resize(static_cast<size_t>(c->w) * c->h);
+    for (int y = 0; y < c->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) + y * c->pitch);
+        for (int x = 0; x < c->w; ++x) out.rgb[static_cast<size_t>(y) * c->w + x] = row[x] & 0xFFFFFF;
+    }
+    SDL_FreeSurface(c);
+    return true;
+}
+#endif
+
+TEST_F(Screenshot, SavesAPictureOfTheWindowSizeWithSomethingDrawn) {
+#if ZF_HAVE_SDL
+    const fs::path out = dir / "out.png";
+    const GameRun r = RunGame("--screenshot '" + out.string() + "' --frames 30");
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(fs::exists(out)) << r.output;
+    Picture p;
+    ASSERT_TRUE(Load(out, p));
+    EXPECT_EQ(p.w, 540);
+    EXPECT_EQ(p.h, 960);
+    std::set<uint32_t> colours(p.rgb.begin(), p.rgb.end());
+    EXPECT_GT(colours.size(), 200u) << "the picture is nearly a single flat colour";
+    // The middle (where the board goes) differs from the top corner (background).
+    EXPECT_NE(p.At(p.w / 2, p.h / 2), p.At(2, 2));
+#endif
+}
+
+TEST_F(Screenshot, SizeOptionSetsThePictureSize) {
+#if ZF_HAVE_SDL
+    const fs::path out = dir / "small.png";
+    const GameRun r = RunGame("--size 360x640 --screenshot '" + out.string() + "' --frames 2");
+    ASSERT_EQ(r.status, 0) << r.output;
+    Picture p;
+    ASSERT_TRUE(Load(out, p));
+    EXPECT_EQ(p.w, 360);
+    EXPECT_EQ(p.h, 640);
+#endif
+}
+
+TEST_F(Screenshot, BadOptionsAreRefusedWithAMessage) {
+#if ZF_HAVE_SDL
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--size 12 --screenshot x.png", "--size"},
+        {"--size 100000x5 --screenshot x.png", "--size"},
+        {"--frames 3", "screenshot"},  // frames only make sense with a screenshot
+        {"--frames 0 --screenshot x.png", "frames"},
+        {"--level-number -4 --screenshot x.png", "level-number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const GameRun r = RunGame(std::string(c.args));
+        EXPECT_NE(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(fs::exists("x.png"));
+#endif
+}
+
+TEST_F(Screenshot, UnwritablePathFailsWithALogLine) {
+#if ZF_HAVE_SDL
+    const GameRun r = RunGame("--screenshot '" + (dir / "no" / "such" / "dir" / "out.png").string() + "' --frames 1");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
+#endif
+}
+
+}  // namespace
