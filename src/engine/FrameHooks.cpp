@@ -1,0 +1,32 @@
+#include "engine/FrameHooks.h"
+
+#include "engine/EventSystem.h"
+#include "engine/Input.h"
+#include "engine/Platform.h"
+#include "engine/RectTransform.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+World* g_attached = nullptr;
+}
+
+void FrameHooks::Ensure() {
+    World* w = World::Current();
+    if (!w || w == g_attached || w->TearingDown()) return;
+    g_attached = w;
+    // Snapshot input, then bring UI rectangles up to date, then deliver pointer events, all before
+    // any Start or Update of the frame.
+    w->AddInputSystem([] {
+        Input::BeginFrame();
+        RectTransform::SyncAll();
+        EventSystem::Process();
+    });
+    w->AddTeardown([] { g_attached = nullptr; });
+    Platform::pointerOverUI = [] { return EventSystem::IsPointerOverGameObject(); };
+}
+
+bool FrameHooks::Attached() { return g_attached && g_attached == World::Current(); }
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// The interface rectangle of an object, laid out inside its parent's rectangle by anchors,
+// pivot, anchored position and size delta. It sits beside the object's Transform and keeps the
+// transform's local x and y at the pivot, so tweens, world positions and hierarchy maths work on
+// interface objects as on any other; when the parent's rectangle changes (a screen resize, new
+// anchors) the transform follows and the anchored position is kept.
+//
+// Units are canvas units: the root canvas is Screen / scale factor wide and tall.
+#include "engine/Component.h"
+#include "engine/Rect.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+class Canvas;
+class GameObject;
+
+enum class RectAxis { Horizontal, Vertical };
+
+class RectTransform : public Component {
+public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 sizeDelta{100.f, 100.f};
+
+    // The pivot's offset from the anchor reference point (the anchors, blended by the pivot).
+    // A new rectangle starts at 0.
+    Vector2 anchoredPosition() const;
+    void SetAnchoredPosition(Vector2 p);
+    // Lower-left and upper-right corners relative to the lower-left and upper-right anchors.
+    Vector2 offsetMin() const;
+    Vector2 offsetMax() const;
+    void SetOffsetMin(Vector2 v);
+    void SetOffsetMax(Vector2 v);
+    // Sets the size along one axis, keeping the anchors and the pivot in place.
+    void SetSizeWithCurrentAnchors(RectAxis axis, float size);
+
+    // The rectangle in its own local space (the pivot at the origin).
+    Rect rect() const;
+    // The parent's RectTransform, if it has one.
+    RectTransform* parentRect() const;
+    // The nearest canvas up the hierarchy (this object included), and the outermost one.
+    Canvas* canvas() const;
+    Canvas* rootCanvas() const;
+
+    // World corners: bottom-left, top-left, top-right, bottom-right.
+    void GetWorldCorners(Vector3 out[4]) const;
+    // The same on the screen (pixels, origin bottom-left), through the root canvas.
+    void GetScreenCorners(Vector2 out[4]) const;
+    // Bounding box of the screen corners.
+    Rect ScreenRect() const;
+    // Bounding box in the root canvas's units, origin at the canvas's lower-left corner.
+    Rect CanvasRect() const;
+    // The screen point in this rectangle's local space; false when it cannot be mapped.
+    bool ScreenPointToLocalPoint(Vector2 screen, Vector2& local) const;
+    // Lower and left edges inside, upper and right edges outside.
+    bool ContainsScreenPoint(Vector2 screen) const;
+
+    // Brings this transform (and its ancestors) in line with the current layout.
+    void Sync() const;
+    // Brings every rectangle under an active root canvas in line, parents first (once a frame).
+    static void SyncAll();
+
+    static RectTransform* Of(const GameObject* go);
+    // The object's RectTransform, added when missing.
+    static RectTransform* Ensure(GameObject* go);
+
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    friend class Canvas;
+    void SyncSelf() const;
+    Vector2 AnchorReference() const;
+    Rect ParentLocalRect() const;
+    Canvas* DrivingCanvas() const;
+
+    mutable bool inited = false;
+    mutable Vector2 refUsed{0.f};
+    mutable Vector2 localWritten{0.f};
+    mutable const Transform* parentUsed = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+// A sprite drawn at its object's transform. The sprite is a name the back end's atlas resolves.
+#include <string>
+
+#include "engine/Color.h"
+#include "engine/Renderer.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+enum class SpriteDrawMode { Simple, Sliced, Tiled };
+
+class SpriteRenderer : public Renderer {
+public:
+    std::string sprite;  // empty: nothing is drawn
+    Color color = Color::white();
+    bool flipX = false;
+    bool flipY = false;
+    SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+    // World size for Sliced and Tiled; Simple draws the sprite at its own size.
+    Vector2 size{1.f, 1.f};
+};
+
+}  // namespace engine
