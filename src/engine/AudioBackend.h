@@ -13,17 +13,17 @@ namespace engine {
 struct AudioRequest {
     enum class Kind { Play, PlayOneShot, Stop, Pause, UnPause };
     Kind kind = Kind::Play;
-    std::string clip;      // clip name
-    float volume = 1.f;    // what is heard: source volume x one-shot scale x listener volume, 0 when muted
+    std::string clip;    // clip name
+    float volume = 1.f;  // what is heard: source volume x one-shot scale x listener volume, 0 when muted
     float pitch = 1.f;
     bool loop = false;
-    double time = 0.0;     // unscaled seconds of the world clock
-    int sourceId = 0;      // instance id of the source
-    std::string source;    // its object's name
+    double time = 0.0;   // unscaled seconds of the world clock
+    int sourceId = 0;    // instance id of the source
+    std::string source;  // its object's name
 };
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void Submit(const AudioRequest& request) = 0;
     // Length of a clip by name in seconds; 0 or less when not known.
@@ -35,7 +35,7 @@ public:
 };
 
 class RecordingAudioBackend : public AudioBackend {
-public:
+  public:
     // Oldest requests are dropped beyond this many, so long headless runs stay small.
     size_t maxRequests = 10000;
 
@@ -53,7 +53,7 @@ public:
     // The recorder that is in use when nothing else is.
     static RecordingAudioBackend& Default();
 
-private:
+  private:
     std::deque<AudioRequest> requests;
     std::map<std::string, float> lengths;
 };

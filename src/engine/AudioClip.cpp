@@ -4,7 +4,8 @@
 
 namespace engine {
 
-AudioClip::AudioClip(std::string clipName, float lengthSeconds) : name(std::move(clipName)), length(lengthSeconds) {}
+AudioClip::AudioClip(std::string clipName, float lengthSeconds)
+    : name(std::move(clipName)), length(lengthSeconds) {}
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, float lengthSeconds) {
     return std::make_shared<AudioClip>(std::move(name), lengthSeconds);

@@ -6,7 +6,7 @@
 namespace engine {
 
 class AudioClip {
-public:
+  public:
     AudioClip(std::string clipName, float lengthSeconds);
 
     std::string name;

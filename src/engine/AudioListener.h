@@ -5,7 +5,7 @@
 namespace engine {
 
 class AudioListener : public Component {
-public:
+  public:
     // 0..1 for all sound.
     static inline float volume = 1.f;
 };

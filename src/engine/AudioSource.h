@@ -10,7 +10,7 @@
 namespace engine {
 
 class AudioSource : public Component {
-public:
+  public:
     AudioSource();
     ~AudioSource() override;
 
@@ -42,7 +42,7 @@ public:
 
     static const std::vector<AudioSource*>& All();
 
-private:
+  private:
     void Send(int kind, const AudioClip& c, float volumeScale) const;
     bool playing = false;
     bool paused = false;

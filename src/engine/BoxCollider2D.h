@@ -5,7 +5,7 @@ namespace engine {
 
 // A rectangle of `size` centred on `offset` in the object's local plane.
 class BoxCollider2D : public Collider2D {
-public:
+  public:
     Vector2 size{1.f, 1.f};
 
     bool OverlapPoint(Vector2 point) const override;

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Button : public Selectable, public IPointerClickHandler {
-public:
+  public:
     Event<> onClick;
 
     void OnPointerClick(PointerEventData& e) override;

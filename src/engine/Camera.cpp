@@ -72,13 +72,17 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& w) const {
     const float rot = t ? t->eulerAngles().z : 0.f;
     const Vector3 local = Rotate(w - pos, -rot);
     const float halfH = orthographicSize, halfW = orthographicSize * aspect();
-    return {halfW != 0.f ? (local.x / halfW + 1.f) * 0.5f : 0.5f, halfH != 0.f ? (local.y / halfH + 1.f) * 0.5f : 0.5f,
-            local.z};
+    return {halfW != 0.f ? (local.x / halfW + 1.f) * 0.5f : 0.5f,
+            halfH != 0.f ? (local.y / halfH + 1.f) * 0.5f : 0.5f, local.z};
 }
 
-Vector3 Camera::ScreenToWorldPoint(const Vector3& s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
+Vector3 Camera::ScreenToWorldPoint(const Vector3& s) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(s));
+}
 
-Vector3 Camera::WorldToScreenPoint(const Vector3& w) const { return ViewportToScreenPoint(WorldToViewportPoint(w)); }
+Vector3 Camera::WorldToScreenPoint(const Vector3& w) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(w));
+}
 
 Ray Camera::ScreenPointToRay(const Vector3& s) const {
     Ray ray;
@@ -101,7 +105,8 @@ std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
     for (Camera* c : Registry())
         if (c->IsAlive() && !c->IsDestroyPending() && c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }
 

@@ -18,7 +18,7 @@ struct Ray {
 };
 
 class Camera : public Component {
-public:
+  public:
     Camera();
     ~Camera() override;
 
@@ -58,7 +58,7 @@ public:
     // Enabled cameras on active objects, by depth, then creation.
     static std::vector<Camera*> allCameras();
 
-private:
+  private:
     float fixedAspect = 0.f;  // 0: follow the pixel rectangle
 };
 

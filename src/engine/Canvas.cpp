@@ -102,7 +102,8 @@ void Canvas::DriveRoot() {
         scale = s * 2.f * cam->orthographicSize / std::max(pr.height, 1.f);
         rotZ = cam->transform()->eulerAngles().z;
     } else {
-        pos = Vector3(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, 0.f);
+        pos = Vector3(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f,
+                      0.f);
         scale = s;
     }
     const Vector3 ps = t->parent() ? t->parent()->lossyScale() : Vector3(1.f);

@@ -18,7 +18,7 @@ class RectTransform;
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas : public Component {
-public:
+  public:
     Canvas();
     ~Canvas() override;
 
@@ -59,7 +59,7 @@ public:
     // before its children, earlier siblings first).
     static std::vector<Graphic*> GraphicsInDrawOrder();
 
-private:
+  private:
     friend class RectTransform;
     // Places a root canvas's transform and rectangle for the current screen and camera.
     void DriveRoot();

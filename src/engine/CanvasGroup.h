@@ -7,7 +7,7 @@ namespace engine {
 class GameObject;
 
 class CanvasGroup : public Component {
-public:
+  public:
     float alpha = 1.f;
     bool interactable = true;
     bool blocksRaycasts = true;

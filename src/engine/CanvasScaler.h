@@ -9,7 +9,7 @@ enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalS
 enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 class CanvasScaler : public Component {
-public:
+  public:
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1080.f, 1920.f};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;

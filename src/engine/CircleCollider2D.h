@@ -5,7 +5,7 @@ namespace engine {
 
 // A disc of `radius` around `offset`; the radius scales with the larger of the x and y scale.
 class CircleCollider2D : public Collider2D {
-public:
+  public:
     float radius = 0.5f;
 
     Vector2 WorldCenter() const;

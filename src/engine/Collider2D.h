@@ -10,7 +10,7 @@
 namespace engine {
 
 class Collider2D : public Component {
-public:
+  public:
     Collider2D();
     ~Collider2D() override;
 

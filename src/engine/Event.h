@@ -9,7 +9,7 @@ namespace engine {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
 
     // Returns an id for RemoveListener.
@@ -30,7 +30,7 @@ public:
             if (e.f) e.f(args...);
     }
 
-private:
+  private:
     struct Entry {
         int id;
         Listener f;

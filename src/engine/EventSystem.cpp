@@ -91,7 +91,8 @@ void Release(Vector2 pos) {
     d.pointerCurrentRaycast = Top(pos);
     GameObject* pressed = d.pointerPress.get();
     Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
-    GameObject* clickTarget = EventSystem::FindHandler<IPointerClickHandler>(d.pointerCurrentRaycast.gameObject);
+    GameObject* clickTarget =
+        EventSystem::FindHandler<IPointerClickHandler>(d.pointerCurrentRaycast.gameObject);
     if (pressed && pressed == clickTarget && d.eligibleForClick)
         Execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
     if (d.dragging)
@@ -138,7 +139,8 @@ void EventSystem::Process() {
         return;
     }
     const Vector2 pos(Input::mousePosition());
-    const bool down = Input::GetMouseButtonDown(0), up = Input::GetMouseButtonUp(0), held = Input::GetMouseButton(0);
+    const bool down = Input::GetMouseButtonDown(0), up = Input::GetMouseButtonUp(0),
+               held = Input::GetMouseButton(0);
     if (down && up && held) {
         // Released, then pressed again within the frame.
         Release(pos);

@@ -39,39 +39,39 @@ struct PointerEventData {
 };
 
 class IPointerDownHandler {
-public:
+  public:
     virtual ~IPointerDownHandler() = default;
     virtual void OnPointerDown(PointerEventData& e) = 0;
 };
 class IPointerUpHandler {
-public:
+  public:
     virtual ~IPointerUpHandler() = default;
     virtual void OnPointerUp(PointerEventData& e) = 0;
 };
 // Called when the pointer is released over the object it was pressed on.
 class IPointerClickHandler {
-public:
+  public:
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(PointerEventData& e) = 0;
 };
 class IBeginDragHandler {
-public:
+  public:
     virtual ~IBeginDragHandler() = default;
     virtual void OnBeginDrag(PointerEventData& e) = 0;
 };
 class IDragHandler {
-public:
+  public:
     virtual ~IDragHandler() = default;
     virtual void OnDrag(PointerEventData& e) = 0;
 };
 class IEndDragHandler {
-public:
+  public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& e) = 0;
 };
 
 class EventSystem {
-public:
+  public:
     // Off: no pointer events are sent and nothing counts as under the pointer.
     static inline bool enabled = true;
     // Pixels the pointer must travel from the press before a drag begins.
@@ -108,7 +108,8 @@ template <class H>
 GameObject* EventSystem::FindHandler(GameObject* go) {
     for (Transform* t = go ? go->transform : nullptr; t; t = t->parent()) {
         for (const auto& c : t->gameObject->Components())
-            if (dynamic_cast<H*>(c.get()) && c->IsAlive() && !c->IsDestroyPending() && c->isActiveAndEnabled())
+            if (dynamic_cast<H*>(c.get()) && c->IsAlive() && !c->IsDestroyPending() &&
+                c->isActiveAndEnabled())
                 return t->gameObject;
     }
     return nullptr;

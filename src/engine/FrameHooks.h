@@ -6,7 +6,7 @@
 namespace engine {
 
 class FrameHooks {
-public:
+  public:
     // Attaches to World::Current() if not yet attached there; nothing without a world.
     static void Ensure();
     static bool Attached();

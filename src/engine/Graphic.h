@@ -11,7 +11,7 @@ class Canvas;
 class RectTransform;
 
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::white();
     // Catches the pointer (and so hides what lies below from it) even when fully transparent.
     bool raycastTarget = true;

@@ -10,7 +10,7 @@ enum class ImageType { Simple, Sliced, Tiled, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
 class Image : public Graphic {
-public:
+  public:
     std::string sprite;  // empty: a plain rectangle of the colour
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
@@ -23,7 +23,7 @@ public:
     float fillAmount() const { return fill; }
     void SetFillAmount(float v);
 
-private:
+  private:
     float fill = 1.f;
 };
 

@@ -78,7 +78,7 @@ bool ApplyTouch(const Event& e) {
     switch (e.phase) {
         case TouchPhase::Began: {
             if (t && !active) return false;  // that finger ended this frame; begin again next frame
-            if (active) {                     // a repeated begin is a move
+            if (active) {                    // a repeated begin is a move
                 t->touch.deltaPosition += e.pos - t->touch.position;
                 t->touch.position = e.pos;
                 if (primary) s.mousePos = e.pos;
@@ -87,7 +87,8 @@ bool ApplyTouch(const Event& e) {
             if (!Input::multiTouchEnabled)
                 for (auto& o : s.touchList)
                     if (!Ended(o.touch.phase)) return true;  // ignored: one finger only
-            const bool drivesMouse = Input::simulateMouseWithTouches && s.primaryFinger < 0 && !s.mouse[0].held;
+            const bool drivesMouse =
+                Input::simulateMouseWithTouches && s.primaryFinger < 0 && !s.mouse[0].held;
             if (drivesMouse && s.mouse[0].down) return false;
             TouchState n;
             n.touch.fingerId = e.id;

@@ -13,8 +13,8 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int fingerId = -1;
-    Vector2 position{0.f};        // pixels, origin bottom-left
-    Vector2 deltaPosition{0.f};   // since the last frame
+    Vector2 position{0.f};       // pixels, origin bottom-left
+    Vector2 deltaPosition{0.f};  // since the last frame
     float deltaTime = 0.f;
     int tapCount = 1;
     TouchPhase phase = TouchPhase::Began;
@@ -22,17 +22,75 @@ struct Touch {
 
 enum class KeyCode {
     None,
-    Backspace, Tab, Return, Escape, Space, Delete,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    UpArrow, DownArrow, RightArrow, LeftArrow,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+    Backspace,
+    Tab,
+    Return,
+    Escape,
+    Space,
+    Delete,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    UpArrow,
+    DownArrow,
+    RightArrow,
+    LeftArrow,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
     Count
 };
 
 class Input {
-public:
+  public:
     // Mouse buttons 0 (primary), 1 (secondary), 2 (middle). Touches drive button 0 as well
     // (see simulateMouseWithTouches). A press and a release inside one frame both register.
     static bool GetMouseButtonDown(int button);

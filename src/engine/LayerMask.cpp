@@ -56,8 +56,8 @@ bool LayerMask::SetLayerName(int layer, std::string_view name) {
         return false;
     }
     if (!Builtin()[static_cast<size_t>(layer)].empty()) {
-        Log::Warning("layer {} is built in ('{}'); not renamed to '{}'", layer, Builtin()[static_cast<size_t>(layer)],
-                     name);
+        Log::Warning("layer {} is built in ('{}'); not renamed to '{}'", layer,
+                     Builtin()[static_cast<size_t>(layer)], name);
         return false;
     }
     const int other = NameToLayer(name);

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void LineRenderer::SetPositionCount(int count) { points.resize(static_cast<size_t>(std::max(0, count)), Vector3(0.f)); }
+void LineRenderer::SetPositionCount(int count) {
+    points.resize(static_cast<size_t>(std::max(0, count)), Vector3(0.f));
+}
 
 void LineRenderer::SetPosition(int index, const Vector3& p) {
     if (index < 0 || index >= positionCount()) {

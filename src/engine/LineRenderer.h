@@ -10,7 +10,7 @@
 namespace engine {
 
 class LineRenderer : public Renderer {
-public:
+  public:
     float startWidth = 1.f;
     float endWidth = 1.f;
     float widthMultiplier = 1.f;
@@ -38,7 +38,7 @@ public:
     float WidthAt(float t) const;
     Color ColorAt(float t) const;
 
-private:
+  private:
     std::vector<Vector3> points;
 };
 

@@ -180,9 +180,10 @@ void ParticleSystem::Simulate(float t) {
         p.color = colorOverLifetimeEnabled
                       ? p.startColor * Color::Lerp(colorOverLifetimeStart, colorOverLifetimeEnd, f)
                       : p.startColor;
-        p.size = sizeOverLifetimeEnabled
-                     ? p.startSize * (sizeOverLifetimeStart + (sizeOverLifetimeEnd - sizeOverLifetimeStart) * f)
-                     : p.startSize;
+        p.size =
+            sizeOverLifetimeEnabled
+                ? p.startSize * (sizeOverLifetimeStart + (sizeOverLifetimeEnd - sizeOverLifetimeStart) * f)
+                : p.startSize;
     }
     float left = t;
     if (emitting && delayLeft > 0.f) {

@@ -62,7 +62,7 @@ enum class ParticleSystemShapeType { Point, Circle, Cone };
 enum class ParticleSystemStopAction { None, Disable, Destroy };
 
 class ParticleSystem : public Renderer {
-public:
+  public:
     // --- main ---
     float duration = 5.f;
     bool loop = true;
@@ -127,7 +127,7 @@ public:
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     enum class State { Stopped, Playing, Paused };
     void Restart();
     void EmitOne();

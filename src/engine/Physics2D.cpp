@@ -83,9 +83,11 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
     return f.empty() ? RaycastHit2D{} : ToHit(f.front(), origin, direction);
 }
 
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask) {
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
+                                                int layerMask) {
     std::vector<RaycastHit2D> out;
-    for (const auto& f : FindRay(origin, direction, distance, layerMask)) out.push_back(ToHit(f, origin, direction));
+    for (const auto& f : FindRay(origin, direction, distance, layerMask))
+        out.push_back(ToHit(f, origin, direction));
     return out;
 }
 

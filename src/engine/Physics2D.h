@@ -17,7 +17,7 @@ struct RaycastHit2D {
 };
 
 class Physics2D {
-public:
+  public:
     static constexpr int AllLayers = -1;
     static constexpr int IgnoreRaycastLayer = 1 << 2;
     static constexpr int DefaultRaycastLayers = ~IgnoreRaycastLayer;

@@ -8,7 +8,7 @@ namespace engine {
 class GameObject;
 
 class RectMask2D : public Component {
-public:
+  public:
     void Awake() override;
 
     // Whether the screen point is inside every enabled mask above the object (itself excluded).

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-RectTransform* RectTransform::Of(const GameObject* go) { return go ? go->GetComponent<RectTransform>() : nullptr; }
+RectTransform* RectTransform::Of(const GameObject* go) {
+    return go ? go->GetComponent<RectTransform>() : nullptr;
+}
 
 RectTransform* RectTransform::Ensure(GameObject* go) {
     if (!go) return nullptr;
@@ -111,13 +113,12 @@ void RectTransform::Sync() const {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->SyncSelf();
 }
 
-namespace {
-void SyncTree(const Transform* t) {
+void RectTransform::SyncTree(const Transform* t) {
     if (!t->gameObject->activeInHierarchy()) return;
-    if (const auto* rt = RectTransform::Of(t->gameObject)) rt->Sync();
+    // Parents come first, so each rectangle only needs itself brought up to date.
+    if (const auto* rt = RectTransform::Of(t->gameObject)) rt->SyncSelf();
     for (const Transform* ch : t->children()) SyncTree(ch);
 }
-}  // namespace
 
 void RectTransform::SyncAll() {
     for (Canvas* c : Canvas::All())
@@ -167,7 +168,9 @@ void RectTransform::GetWorldCorners(Vector3 out[4]) const {
     Sync();
     const Rect r = rect();
     const Transform* t = transform();
-    const Vector3 local[4] = {{r.xMin(), r.yMin(), 0.f}, {r.xMin(), r.yMax(), 0.f}, {r.xMax(), r.yMax(), 0.f},
+    const Vector3 local[4] = {{r.xMin(), r.yMin(), 0.f},
+                              {r.xMin(), r.yMax(), 0.f},
+                              {r.xMax(), r.yMax(), 0.f},
                               {r.xMax(), r.yMin(), 0.f}};
     for (int i = 0; i < 4; ++i) out[i] = t ? t->TransformPoint(local[i]) : local[i];
 }
@@ -195,8 +198,9 @@ Rect RectTransform::CanvasRect() const {
     GetWorldCorners(w);
     const Canvas* root = rootCanvas();
     const RectTransform* rrt = root ? Of(root->gameObject) : nullptr;
-    if (!rrt) return Rect::MinMax(std::min(w[0].x, w[2].x), std::min(w[0].y, w[2].y), std::max(w[0].x, w[2].x),
-                                  std::max(w[0].y, w[2].y));
+    if (!rrt)
+        return Rect::MinMax(std::min(w[0].x, w[2].x), std::min(w[0].y, w[2].y), std::max(w[0].x, w[2].x),
+                            std::max(w[0].y, w[2].y));
     const Rect rr = rrt->rect();
     Vector2 lo(INFINITY), hi(-INFINITY);
     for (int i = 0; i < 4; ++i) {

@@ -18,7 +18,7 @@ class GameObject;
 enum class RectAxis { Horizontal, Vertical };
 
 class RectTransform : public Component {
-public:
+  public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -69,9 +69,10 @@ public:
     void Awake() override;
     void OnEnable() override;
 
-private:
+  private:
     friend class Canvas;
     void SyncSelf() const;
+    static void SyncTree(const Transform* t);
     Vector2 AnchorReference() const;
     Rect ParentLocalRect() const;
     Canvas* DrivingCanvas() const;

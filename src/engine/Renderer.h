@@ -9,7 +9,7 @@
 namespace engine {
 
 class Renderer : public Component {
-public:
+  public:
     Renderer();
     ~Renderer() override;
 

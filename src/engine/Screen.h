@@ -5,7 +5,7 @@
 namespace engine {
 
 class Screen {
-public:
+  public:
     static constexpr int kDefaultWidth = 1080;
     static constexpr int kDefaultHeight = 1920;
     static constexpr float kDefaultDpi = 160.f;
@@ -20,7 +20,7 @@ public:
     // Back to 1080 x 1920 at the default dpi (for tests that change it).
     static void Reset();
 
-private:
+  private:
     static inline int w = kDefaultWidth;
     static inline int h = kDefaultHeight;
     static inline float dotsPerInch = kDefaultDpi;

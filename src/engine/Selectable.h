@@ -9,7 +9,7 @@ class Graphic;
 class RectTransform;
 
 class Selectable : public Component {
-public:
+  public:
     bool interactable = true;
     // The graphic that shows the control (its own, when not set).
     Ref<Graphic> targetGraphic;

@@ -32,13 +32,17 @@ float Slider::normalizedValue() const {
     return std::clamp((value() - minValue) / (maxValue - minValue), 0.f, 1.f);
 }
 
-void Slider::SetNormalizedValue(float n) { SetValue(minValue + (maxValue - minValue) * std::clamp(n, 0.f, 1.f)); }
+void Slider::SetNormalizedValue(float n) {
+    SetValue(minValue + (maxValue - minValue) * std::clamp(n, 0.f, 1.f));
+}
 
 void Slider::OnEnable() { UpdateVisuals(); }
 
 void Slider::UpdateVisuals() {
-    const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-    const bool reverse = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    const bool vertical =
+        direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+    const bool reverse =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     const int axis = vertical ? 1 : 0;
     const float n = normalizedValue();
     if (RectTransform* f = fillRect.get()) {
@@ -67,8 +71,10 @@ void Slider::FromPointer(Vector2 screen) {
     Vector2 local;
     if (!area || !area->ScreenPointToLocalPoint(screen, local)) return;
     const Rect r = area->rect();
-    const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-    const bool reverse = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    const bool vertical =
+        direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+    const bool reverse =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     const float extent = vertical ? r.height : r.width;
     if (extent == 0.f) return;
     float n = vertical ? (local.y - r.y) / extent : (local.x - r.x) / extent;

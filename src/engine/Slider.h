@@ -11,7 +11,7 @@ namespace engine {
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 class Slider : public Selectable, public IPointerDownHandler, public IDragHandler {
-public:
+  public:
     float minValue = 0.f;
     float maxValue = 1.f;
     bool wholeNumbers = false;
@@ -32,7 +32,7 @@ public:
     void OnDrag(PointerEventData& e) override;
     void OnEnable() override;
 
-private:
+  private:
     float Clamp(float v) const;
     void Set(float v, bool notify);
     void UpdateVisuals();

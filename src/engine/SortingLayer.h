@@ -8,7 +8,7 @@
 namespace engine {
 
 class SortingLayer {
-public:
+  public:
     struct Entry {
         std::string name;
         int id;

@@ -11,7 +11,7 @@ namespace engine {
 enum class SpriteDrawMode { Simple, Sliced, Tiled };
 
 class SpriteRenderer : public Renderer {
-public:
+  public:
     std::string sprite;  // empty: nothing is drawn
     Color color = Color::white();
     bool flipX = false;

@@ -14,7 +14,7 @@ enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
 class Text : public Graphic {
-public:
+  public:
     std::string text;
     std::string font;  // empty: the back end's default font (with its fallbacks)
     int fontSize = 14;

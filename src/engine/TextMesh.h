@@ -11,11 +11,11 @@ namespace engine {
 enum class TextAlignment { Left, Center, Right };
 
 class TextMesh : public Renderer {
-public:
+  public:
     std::string text;
-    std::string font;          // empty: the back end's default font
-    int fontSize = 0;          // 0: the font's own size
-    float characterSize = 1.f; // world units per font pixel, times the transform's scale
+    std::string font;           // empty: the back end's default font
+    int fontSize = 0;           // 0: the font's own size
+    float characterSize = 1.f;  // world units per font pixel, times the transform's scale
     float lineSpacing = 1.f;
     TextAnchor anchor = TextAnchor::UpperLeft;
     TextAlignment alignment = TextAlignment::Left;

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Toggle : public Selectable, public IPointerClickHandler {
-public:
+  public:
     Ref<Graphic> graphic;
     Event<bool> onValueChanged;
 
@@ -20,7 +20,7 @@ public:
     void OnPointerClick(PointerEventData& e) override;
     void OnEnable() override;
 
-private:
+  private:
     void UpdateGraphic();
     bool on = true;
 };

@@ -23,7 +23,7 @@ namespace seamtest {
 constexpr float kDt = 1.f / 60.f;
 
 class SeamTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
 
     ~SeamTest() override {
@@ -54,8 +54,9 @@ protected:
     }
 
     // An element under parent laid out by anchors, pivot, size delta and anchored position.
-    engine::RectTransform* MakeRect(const std::string& name, engine::Transform* parent, engine::Vector2 anchorMin,
-                                    engine::Vector2 anchorMax, engine::Vector2 pivot, engine::Vector2 sizeDelta,
+    engine::RectTransform* MakeRect(const std::string& name, engine::Transform* parent,
+                                    engine::Vector2 anchorMin, engine::Vector2 anchorMax,
+                                    engine::Vector2 pivot, engine::Vector2 sizeDelta,
                                     engine::Vector2 anchored) {
         auto* go = Make(name, parent);
         auto* rt = go->AddComponent<engine::RectTransform>();
@@ -68,7 +69,8 @@ protected:
     }
 
     // An image covering the canvas-unit rectangle (x, y, w, h) measured from the parent's lower-left.
-    engine::Image* MakeImage(const std::string& name, engine::Transform* parent, float x, float y, float w, float h) {
+    engine::Image* MakeImage(const std::string& name, engine::Transform* parent, float x, float y, float w,
+                             float h) {
         auto* rt = MakeRect(name, parent, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {w, h}, {x, y});
         return rt->gameObject->AddComponent<engine::Image>();
     }

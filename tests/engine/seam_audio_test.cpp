@@ -11,7 +11,7 @@ using seamtest::SeamTest;
 namespace {
 
 class AudioTest : public SeamTest {
-protected:
+  protected:
     std::shared_ptr<RecordingAudioBackend> rec = std::make_shared<RecordingAudioBackend>();
     void SetUp() override { AudioBackend::Use(rec); }
     void TearDown() override { AudioListener::volume = 1.f; }

@@ -11,7 +11,7 @@ using seamtest::SeamTest;
 namespace {
 
 class CameraTest : public SeamTest {
-protected:
+  protected:
     Camera* MakeCamera(Vector3 pos, float size, float rotZ = 0.f) {
         auto* go = Make("Camera");
         go->transform->localPosition = pos;
@@ -34,10 +34,10 @@ struct Shape {
 
 TEST_F(seam_camera, ScreenAndWorldPointsRoundTripAndEdgesMatchTheOrthographicBox) {
     const Shape shapes[] = {
-        {1080, 1920, {0.f, 0.f, -10.f}, 9.f, 0.f, {0, 0, 1, 1}},      // portrait phone
-        {1920, 1080, {3.f, -2.f, -10.f}, 5.f, 0.f, {0, 0, 1, 1}},     // landscape
-        {1000, 1000, {-1.5f, 4.f, -5.f}, 2.5f, 0.f, {0, 0, 1, 1}},    // square
-        {1080, 2340, {0.25f, 0.5f, -10.f}, 7.f, 30.f, {0, 0, 1, 1}},  // tall, camera turned
+        {1080, 1920, {0.f, 0.f, -10.f}, 9.f, 0.f, {0, 0, 1, 1}},          // portrait phone
+        {1920, 1080, {3.f, -2.f, -10.f}, 5.f, 0.f, {0, 0, 1, 1}},         // landscape
+        {1000, 1000, {-1.5f, 4.f, -5.f}, 2.5f, 0.f, {0, 0, 1, 1}},        // square
+        {1080, 2340, {0.25f, 0.5f, -10.f}, 7.f, 30.f, {0, 0, 1, 1}},      // tall, camera turned
         {800, 600, {0.f, 0.f, -10.f}, 3.f, 0.f, {0.5f, 0.f, 0.5f, 1.f}},  // right half of the screen
     };
     for (const Shape& s : shapes) {

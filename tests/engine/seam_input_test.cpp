@@ -17,7 +17,7 @@ struct Seen {
 
 // Records, in its Update, what the game would read this frame.
 class Probe : public Component {
-public:
+  public:
     std::vector<Seen> frames;
     void Update() override {
         frames.push_back({Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0),
@@ -26,7 +26,7 @@ public:
 };
 
 class InputTest : public SeamTest {
-protected:
+  protected:
     Probe* probe = nullptr;
     void SetUp() override {
         probe = Make("probe")->AddComponent<Probe>();

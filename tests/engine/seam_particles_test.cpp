@@ -14,7 +14,7 @@ using seamtest::SeamTest;
 namespace {
 
 class ParticlesTest : public SeamTest {
-protected:
+  protected:
     ParticleSystem* MakeBurst(int count, float lifetime, bool loop = false) {
         auto* go = Make("fx");
         go->transform->localPosition = Vector3(2, 3, 0);

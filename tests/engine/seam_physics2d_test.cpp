@@ -12,7 +12,7 @@ using seamtest::SeamTest;
 namespace {
 
 class Physics2DTest : public SeamTest {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(LayerMask::SetLayerName(8, "Slot"));
         ASSERT_TRUE(LayerMask::SetLayerName(9, "Tutorial"));
@@ -78,7 +78,8 @@ TEST_F(seam_physics2d, OverlapPointHonoursMasksEnabledAndActive) {
     Destroy(plain->gameObject);
     EXPECT_EQ(Physics2D::OverlapPoint(p, 1), plain);
     Step();
-    EXPECT_EQ(Physics2D::OverlapPointAll(p, Physics2D::AllLayers), (std::vector<Collider2D*>{slot, tutorial, ignored}));
+    EXPECT_EQ(Physics2D::OverlapPointAll(p, Physics2D::AllLayers),
+              (std::vector<Collider2D*>{slot, tutorial, ignored}));
 }
 
 TEST_F(seam_physics2d, LowestZAnswersFirstThenCreationOrder) {

@@ -41,24 +41,94 @@ TEST_F(seam_rect_transform, RectanglesFollowAnchorsPivotAndSizeUnderAScaledCanva
     const float s1125 = std::sqrt(1.125f);  // 1080 x 2160 at match 0.5
     const Layout none{};
     const RectCase cases[] = {
-        {"stretched with margins", 1080, 1920, 0.f, false, none,
-         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -100}, {0, 0}}, 20, 50, 1040, 1820},
-        {"same at half resolution", 540, 960, 0.f, false, none,
-         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -100}, {0, 0}}, 20, 50, 1040, 1820},
-        {"top centre, pivot on top edge, tall screen, match width", 1080, 2340, 0.f, false, none,
-         {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {200, 100}, {0, -30}}, 440, 2210, 200, 100},
-        {"bottom left point, tall screen, match height", 1080, 2340, 1.f, false, none,
-         {{0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20}}, 10, 20, 100, 50},
-        {"horizontal stretch, offset centre, larger screen", 1440, 2560, 0.5f, false, none,
-         {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-100, 300}, {25, -40}}, 75, 770, 980, 300},
-        {"top right point, blended match", 1080, 2160, 0.5f, false, none,
-         {{1, 1}, {1, 1}, {1, 1}, {100, 100}, {-10, -10}}, 1080 / s1125 - 110, 2160 / s1125 - 110, 100, 100},
-        {"stretched inside a bottom strip", 1080, 1920, 0.f, true,
+        {"stretched with margins",
+         1080,
+         1920,
+         0.f,
+         false,
+         none,
+         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -100}, {0, 0}},
+         20,
+         50,
+         1040,
+         1820},
+        {"same at half resolution",
+         540,
+         960,
+         0.f,
+         false,
+         none,
+         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -100}, {0, 0}},
+         20,
+         50,
+         1040,
+         1820},
+        {"top centre, pivot on top edge, tall screen, match width",
+         1080,
+         2340,
+         0.f,
+         false,
+         none,
+         {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {200, 100}, {0, -30}},
+         440,
+         2210,
+         200,
+         100},
+        {"bottom left point, tall screen, match height",
+         1080,
+         2340,
+         1.f,
+         false,
+         none,
+         {{0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20}},
+         10,
+         20,
+         100,
+         50},
+        {"horizontal stretch, offset centre, larger screen",
+         1440,
+         2560,
+         0.5f,
+         false,
+         none,
+         {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-100, 300}, {25, -40}},
+         75,
+         770,
+         980,
+         300},
+        {"top right point, blended match",
+         1080,
+         2160,
+         0.5f,
+         false,
+         none,
+         {{1, 1}, {1, 1}, {1, 1}, {100, 100}, {-10, -10}},
+         1080 / s1125 - 110,
+         2160 / s1125 - 110,
+         100,
+         100},
+        {"stretched inside a bottom strip",
+         1080,
+         1920,
+         0.f,
+         true,
          {{0, 0}, {1, 0}, {0.5f, 0}, {0, 400}, {0, 100}},
-         {{0.25f, 0}, {0.75f, 1}, {0.5f, 0.5f}, {0, -20}, {0, 0}}, 270, 110, 540, 380},
-        {"pivot off centre inside an off-centre parent", 1080, 1920, 0.f, true,
+         {{0.25f, 0}, {0.75f, 1}, {0.5f, 0.5f}, {0, -20}, {0, 0}},
+         270,
+         110,
+         540,
+         380},
+        {"pivot off centre inside an off-centre parent",
+         1080,
+         1920,
+         0.f,
+         true,
          {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 800}, {-100, -200}},
-         {{1, 0}, {1, 0}, {0.25f, 0.75f}, {80, 40}, {-20, 10}}, 440 + 600 - 20 - 20, 760 + 10 - 30, 80, 40},
+         {{1, 0}, {1, 0}, {0.25f, 0.75f}, {80, 40}, {-20, 10}},
+         440 + 600 - 20 - 20,
+         760 + 10 - 30,
+         80,
+         40},
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -67,10 +137,12 @@ TEST_F(seam_rect_transform, RectanglesFollowAnchorsPivotAndSizeUnderAScaledCanva
         Transform* holder = canvas->transform();
         if (c.nested) {
             const Layout& p = c.parent;
-            holder = MakeRect("parent", holder, p.anchorMin, p.anchorMax, p.pivot, p.sizeDelta, p.anchored)->transform();
+            holder = MakeRect("parent", holder, p.anchorMin, p.anchorMax, p.pivot, p.sizeDelta, p.anchored)
+                         ->transform();
         }
         const Layout& e = c.element;
-        RectTransform* rt = MakeRect("element", holder, e.anchorMin, e.anchorMax, e.pivot, e.sizeDelta, e.anchored);
+        RectTransform* rt =
+            MakeRect("element", holder, e.anchorMin, e.anchorMax, e.pivot, e.sizeDelta, e.anchored);
 
         const float scale = canvas->EffectiveScaleFactor();
         EXPECT_NEAR(RectTransform::Of(canvas->gameObject)->rect().width * scale, c.w, 1e-2f);
@@ -88,12 +160,17 @@ TEST_F(seam_rect_transform, ScaleFactorFollowsTheMatchBetweenWidthAndHeight) {
     const struct {
         float w, h, match, expected;
     } cases[] = {
-        {1080, 1920, 0.f, 1.f},      {540, 960, 1.f, 0.5f},      {1080, 2340, 0.f, 1.f},
-        {1080, 2340, 1.f, 2340.f / 1920.f}, {2160, 1920, 0.5f, std::sqrt(2.f)}, {1080, 960, 0.5f, std::sqrt(0.5f)},
+        {1080, 1920, 0.f, 1.f},
+        {540, 960, 1.f, 0.5f},
+        {1080, 2340, 0.f, 1.f},
+        {1080, 2340, 1.f, 2340.f / 1920.f},
+        {2160, 1920, 0.5f, std::sqrt(2.f)},
+        {1080, 960, 0.5f, std::sqrt(0.5f)},
     };
     for (const auto& c : cases) {
         scaler.matchWidthOrHeight = c.match;
-        EXPECT_NEAR(scaler.ComputeScaleFactor(c.w, c.h), c.expected, 1e-5f) << c.w << "x" << c.h << " m" << c.match;
+        EXPECT_NEAR(scaler.ComputeScaleFactor(c.w, c.h), c.expected, 1e-5f)
+            << c.w << "x" << c.h << " m" << c.match;
     }
     scaler.screenMatchMode = ScreenMatchMode::Expand;
     EXPECT_FLOAT_EQ(scaler.ComputeScaleFactor(1080, 2340), 1.f);
@@ -103,8 +180,10 @@ TEST_F(seam_rect_transform, ScaleFactorFollowsTheMatchBetweenWidthAndHeight) {
 
 TEST_F(seam_rect_transform, ScreenResizeKeepsAnchoredPositionsAndMovesTransforms) {
     Canvas* canvas = MakeCanvas();
-    RectTransform* top = MakeRect("top", canvas->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {200, 100}, {0, -30});
-    RectTransform* child = MakeRect("child", top->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -20}, {0, 0});
+    RectTransform* top =
+        MakeRect("top", canvas->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {200, 100}, {0, -30});
+    RectTransform* child =
+        MakeRect("child", top->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -20}, {0, 0});
     Step();
     const Vector3 before = top->transform()->position();
     EXPECT_NEAR(before.y, 1920.f - 30.f, 1e-3f);
@@ -135,8 +214,10 @@ TEST_F(seam_rect_transform, ReparentKeepsAnchoredPositionOrWorldPositionAsAsked)
     // a: pivot on its lower-left corner at the canvas origin; b: centred pivot elsewhere, so the
     // same local position means a different anchored position in each.
     RectTransform* a = MakeRect("a", canvas->transform(), {0, 0}, {0, 0}, {0, 0}, {400, 400}, {0, 0});
-    RectTransform* b = MakeRect("b", canvas->transform(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {300, 300}, {500, 1000});
-    RectTransform* e = MakeRect("e", a->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10}, {30, 40});
+    RectTransform* b =
+        MakeRect("b", canvas->transform(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {300, 300}, {500, 1000});
+    RectTransform* e =
+        MakeRect("e", a->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10}, {30, 40});
 
     e->transform()->SetParent(b->transform(), false);
     EXPECT_NEAR(e->anchoredPosition().x, 30.f, 1e-4f);
@@ -164,6 +245,25 @@ TEST_F(seam_rect_transform, OffsetsAndSizeWithCurrentAnchors) {
     EXPECT_NEAR(rt->rect().width, 500.f, 1e-4f);
 }
 
+TEST_F(seam_rect_transform, ScaledAndTurnedElementsAreHitWhereTheyAreDrawn) {
+    Screen::SetResolution(540, 960);
+    Canvas* canvas = MakeCanvas();
+    RectTransform* rt =
+        MakeRect("pop", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0});
+    // A panel animation scales it up around its pivot and turns it a quarter.
+    rt->transform()->localScale = Vector3(2.f, 1.5f, 1.f);
+    ExpectRect(rt->CanvasRect(), 540 - 200, 960 - 75, 400, 150, 1e-2f);
+    ExpectRect(rt->ScreenRect(), 270 - 100, 480 - 37.5f, 200, 75, 1e-2f);
+    rt->transform()->localEulerAngles = Vector3(0.f, 0.f, 90.f);
+    ExpectRect(rt->CanvasRect(), 540 - 75, 960 - 200, 150, 400, 1e-2f);
+    EXPECT_TRUE(rt->ContainsScreenPoint({270 + 30, 480 + 90}));
+    EXPECT_FALSE(rt->ContainsScreenPoint({270 + 90, 480 + 30}));
+    // The rectangle itself, in its own units, is unchanged.
+    EXPECT_NEAR(rt->rect().width, 200.f, 1e-4f);
+    rt->transform()->localScale = Vector3(0.f, 1.f, 1.f);  // collapsed: nothing to hit
+    EXPECT_FALSE(rt->ContainsScreenPoint({270, 480}));
+}
+
 TEST_F(seam_rect_transform, CameraCanvasPutsInterfaceObjectsWhereTheCameraShowsThem) {
     auto* camGo = Make("Camera");
     camGo->transform->localPosition = Vector3(2, -1, -10);
@@ -173,7 +273,8 @@ TEST_F(seam_rect_transform, CameraCanvasPutsInterfaceObjectsWhereTheCameraShowsT
     canvas->renderMode = RenderMode::ScreenSpaceCamera;
     canvas->worldCamera = cam;
     canvas->planeDistance = 5.f;
-    RectTransform* rt = MakeRect("e", canvas->transform(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {100, 100}, {-100, -200});
+    RectTransform* rt =
+        MakeRect("e", canvas->transform(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {100, 100}, {-100, -200});
     Step();
     // Its pivot is 100 x 200 canvas units from the top-right corner, which at scale 1 is pixels.
     const Vector3 expected = cam->ScreenToWorldPoint(Vector3(1080 - 100, 1920 - 200, 5));

@@ -14,7 +14,7 @@ using seamtest::SeamTest;
 namespace {
 
 class RendererTest : public SeamTest {
-protected:
+  protected:
     void SetUp() override { SortingLayer::SetLayers({"Default", "Slot", "Chips", "Foreground", "UI"}); }
     SpriteRenderer* Sprite(const std::string& name, const std::string& layer, int order, float z = 0.f) {
         auto* go = Make(name);
@@ -75,7 +75,8 @@ TEST_F(seam_renderer, SortingLayerTableKeepsIdsAndDefault) {
     EXPECT_EQ(SortingLayer::NameToID("Chips"), chips);
     EXPECT_EQ(SortingLayer::GetLayerValueFromName("Chips"), 2);
     EXPECT_EQ(SortingLayer::IDToName(chips), "Chips");
-    EXPECT_FALSE(SortingLayer::IsValid(SortingLayer::NameToID("Slot")) && SortingLayer::NameToID("Slot") != 0);
+    EXPECT_FALSE(SortingLayer::IsValid(SortingLayer::NameToID("Slot")) &&
+                 SortingLayer::NameToID("Slot") != 0);
     auto* sr = Make("s")->AddComponent<SpriteRenderer>();
     sr->SetSortingLayerID(chips);
     EXPECT_EQ(sr->sortingLayerName, "Chips");

@@ -15,14 +15,15 @@ using seamtest::SeamTest;
 namespace {
 
 class UiEventsTest : public SeamTest {
-protected:
+  protected:
     Canvas* canvas = nullptr;
     void SetUp() override {
         Screen::SetResolution(540, 960);  // half size: canvas units are two pixels apart
         canvas = MakeCanvas();
     }
     // A button over the canvas-unit rectangle, counting its clicks.
-    Button* MakeButton(const std::string& name, Transform* parent, float x, float y, float w, float h, int* clicks) {
+    Button* MakeButton(const std::string& name, Transform* parent, float x, float y, float w, float h,
+                       int* clicks) {
         Image* img = MakeImage(name, parent, x, y, w, h);
         auto* b = img->gameObject->AddComponent<Button>();
         b->onClick.AddListener([clicks] { ++*clicks; });
@@ -37,7 +38,7 @@ using seam_ui_events = UiEventsTest;
 TEST_F(seam_ui_events, RaycastAllListsHitsTopmostFirst) {
     Image* back = MakeImage("back", canvas->transform(), 0, 0, 1080, 1920);
     Image* panel = MakeImage("panel", canvas->transform(), 100, 100, 400, 400);
-    Image* icon = MakeImage("icon", panel->transform(), 50, 50, 100, 100);  // child draws over parent
+    Image* icon = MakeImage("icon", panel->transform(), 50, 50, 100, 100);       // child draws over parent
     Image* later = MakeImage("later", canvas->transform(), 300, 300, 400, 400);  // later sibling over panel
 
     auto hits = EventSystem::RaycastAll(Px(175, 175));
@@ -199,7 +200,8 @@ TEST_F(seam_ui_events, ButtonDestroyedOrHiddenBeforeTheReleaseDoesNotClick) {
 }
 
 TEST_F(seam_ui_events, MasksClipHits) {
-    auto* viewport = MakeRect("viewport", canvas->transform(), {0, 0}, {0, 0}, {0, 0}, {300, 300}, {100, 100});
+    auto* viewport =
+        MakeRect("viewport", canvas->transform(), {0, 0}, {0, 0}, {0, 0}, {300, 300}, {100, 100});
     viewport->gameObject->AddComponent<RectMask2D>();
     int clicks = 0;
     MakeButton("row", viewport->transform(), 0, 250, 300, 100, &clicks);  // half outside the viewport
@@ -264,7 +266,7 @@ TEST_F(seam_ui_events, ToggleFlipsOnClickAndShowsItsMark) {
 
 // A list that scrolls when dragged, under buttons, as on the level map.
 class DragList : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
-public:
+  public:
     Vector2 moved{0.f};
     int begun = 0, ended = 0;
     void OnBeginDrag(PointerEventData&) override { ++begun; }
