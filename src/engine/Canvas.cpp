@@ -34,6 +34,7 @@ const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 void Canvas::Awake() {
     RectTransform::Ensure(gameObject);
     FrameHooks::Ensure();
+    FrameHooks::InstallPointerHook();
 }
 
 bool Canvas::isRootCanvas() const {

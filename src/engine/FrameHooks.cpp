@@ -10,7 +10,8 @@ namespace engine {
 
 namespace {
 World* g_attached = nullptr;
-}
+World* g_hooked = nullptr;
+}  // namespace
 
 void FrameHooks::Ensure() {
     World* w = World::Current();
@@ -23,7 +24,14 @@ void FrameHooks::Ensure() {
         RectTransform::SyncAll();
         EventSystem::Process();
     });
-    w->AddTeardown([] { g_attached = nullptr; });
+    w->AddTeardown([] { g_attached = g_hooked = nullptr; });
+}
+
+void FrameHooks::InstallPointerHook() {
+    World* w = World::Current();
+    if (!w || w == g_hooked) return;
+    Ensure();
+    g_hooked = w;
     Platform::pointerOverUI = [] { return EventSystem::IsPointerOverGameObject(); };
 }
 

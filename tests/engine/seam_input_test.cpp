@@ -198,3 +198,18 @@ TEST_F(seam_input, ANewWorldStartsWithNothingPressedOrQueued) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(seam_input, FeedingInputLeavesAFakedPointerOverUiHookAlone) {
+    // A board test without any interface fakes "the pointer is over the UI".
+    Platform::pointerOverUI = [] { return true; };
+    Input::FeedPointer({10, 10}, true);
+    Step();
+    EXPECT_TRUE(Platform::pointerOverUI());
+    // The first canvas puts the real hit test in place: nothing is under the pointer here.
+    MakeCanvas();
+    EXPECT_FALSE(Platform::pointerOverUI());
+}
+
+}  // namespace
