@@ -3,10 +3,12 @@
 #include "SeamTest.h"
 #include "engine/LineRenderer.h"
 #include "engine/Log.h"
+#include "engine/MeshRenderer.h"
 #include "engine/SortingLayer.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "engine/TextMesh.h"
+#include "engine/TrailRenderer.h"
 
 using namespace engine;
 using seamtest::SeamTest;
@@ -114,6 +116,39 @@ TEST(seam_text, RichTextTagsAreStrippedForPlainText) {
     EXPECT_EQ(Color::FromHex("#FF8000")->g, 128.f / 255.f);
     EXPECT_FALSE(Color::FromHex("#12345"));
     EXPECT_FALSE(Color::FromHex("zz0000"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(seam_renderer, TrailDropsPointsAsItMovesAndForgetsThemAfterItsTime) {
+    auto* go = Make("bubble");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->time = 0.5f;
+    trail->minVertexDistance = 0.25f;
+    trail->autodestruct = true;
+    const Ref<GameObject> obj(go);
+    Step();
+    ASSERT_EQ(trail->positionCount(), 1);
+    go->transform->localPosition.x = 0.1f;  // too close for a new point
+    Step();
+    EXPECT_EQ(trail->positionCount(), 1);
+    go->transform->localPosition.x = 0.3f;
+    Step();
+    ASSERT_EQ(trail->positionCount(), 2);
+    EXPECT_EQ(trail->points().back().position, Vector3(0.3f, 0, 0));
+    trail->emitting = false;
+    Step(31);  // both points older than half a second
+    EXPECT_FALSE(obj);
+}
+
+TEST_F(seam_renderer, MeshRenderersSortWithTheRest) {
+    SpriteRenderer* slot = Sprite("slot", "Slot", 0);
+    auto* mesh = Make("ladybird")->AddComponent<MeshRenderer>();
+    mesh->sortingLayerName = "Foreground";
+    SpriteRenderer* chip = Sprite("chip", "Chips", 0);
+    EXPECT_EQ(Renderer::DrawList(), (std::vector<Renderer*>{slot, chip, mesh}));
 }
 
 }  // namespace
