@@ -1,0 +1,51 @@
+#include "pieces/Jam.h"
+
+#include <set>
+
+#include "board/ContentAssistant.h"
+#include "board/Slot.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "pieces/IBlock.h"
+#include "profile/ProjectParameters.h"
+
+namespace Korvane {
+
+namespace {
+std::set<std::string> missingKinds;
+const engine::ResetHook resetMissing([] { missingKinds.clear(); });
+}  // namespace
+
+void Jam::JamIt(Slot* slot, const std::string& jamType) {
+    if (!slot || jamType.empty()) return;
+    if (IBlock* b = slot->block.get(); b && !b->CanRemoveBy()) return;
+    if (Jam* j = slot->jam.get()) {
+        if (j->type == jamType) return;
+        engine::Destroy(j->gameObject);
+        slot->jam = nullptr;
+    }
+    ContentAssistant* content = ContentAssistant::main;
+    Jam* jam = content ? content->GetItem<Jam>(jamType) : nullptr;
+    if (!jam) {
+        if (missingKinds.insert(jamType).second)
+            engine::Log::Warning("jam '{}' has no template; cells are left unpainted", jamType);
+        return;
+    }
+    jam->type = jamType;
+    jam->transform()->SetParent(slot->transform(), false);
+    jam->transform()->localPosition = {0.f, -0.8f, 0.f};
+    const float s = ProjectParameters::main ? ProjectParameters::main->jam_scale : 1.f;
+    jam->transform()->localScale = {s, s, s};
+    jam->gameObject->name = "Jam_" + std::to_string(slot->x()) + "x" + std::to_string(slot->y());
+    jam->slot = slot;
+    slot->jam = jam;
+}
+
+std::string Jam::GetType(Slot* slot) {
+    if (!slot) return {};
+    Jam* j = slot->jam.get();
+    return j ? j->type : std::string();
+}
+
+}  // namespace Korvane

@@ -1,0 +1,49 @@
+#include "scene/BuildGame.h"
+
+#include "board/AnimationAssistant.h"
+#include "board/ContentAssistant.h"
+#include "board/FieldAssistant.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "profile/ProjectParameters.h"
+#include "scene/TemplateLooks.h"
+#include "scene/Templates.h"
+#include "session/SessionAssistant.h"
+
+namespace Korvane::scene {
+
+namespace {
+// One object per assistant, under the scene root, named after it.
+template <class T>
+T* Add(engine::GameObject* root, const char* name) {
+    engine::GameObject* go = engine::GameObject::Create(name, root->transform);
+    return go->AddComponent<T>();
+}
+}  // namespace
+
+Game BuildGame(engine::World& world, const GameOptions& options) {
+    Game game;
+    if (options.seed) engine::Random::InitState(*options.seed);
+    const std::string sceneDir = options.dataDir + "/scene";
+    game.root = world.CreateGameObject("Game");
+
+    game.parameters = Add<ProjectParameters>(game.root, "ProjectParameters");
+    game.parameters->LoadFromFile(sceneDir + "/parameters.json");
+
+    TemplateLooks looks;
+    looks.LoadFromFile(sceneDir + "/templates.json");
+    game.content = Add<ContentAssistant>(game.root, "ContentAssistant");
+    AddBoardTemplates(game.content->cItems, looks);
+    AddPieceTemplates(game.content->cItems, looks);
+    // Further subsystems add their templates here, one call each.
+    game.content->Initialize();
+
+    game.session = Add<SessionAssistant>(game.root, "SessionAssistant");
+    game.session->LoadCatalogueFile(sceneDir + "/catalogue.json");
+    game.animation = Add<AnimationAssistant>(game.root, "AnimationAssistant");
+    game.field = Add<FieldAssistant>(game.root, "FieldAssistant");
+    // Further assistants go here, one line each: Add<UIAssistant>(game.root, "UIAssistant");
+    return game;
+}
+
+}  // namespace Korvane::scene

@@ -1,0 +1,40 @@
+#pragma once
+// Builds the game's scene: every assistant, the template store and the scene data, the same for
+// the window, the tests and the simulator.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+namespace Korvane {
+class ProjectParameters;
+class SessionAssistant;
+class FieldAssistant;
+class ContentAssistant;
+class AnimationAssistant;
+}  // namespace Korvane
+
+namespace Korvane::scene {
+
+struct GameOptions {
+    // Folder holding scene/ (parameters, catalogue, templates) and resources/.
+    std::string dataDir = ZF_DEFAULT_DATA_DIR;
+    // Seeds the random generator when set, so a run can be repeated exactly.
+    std::optional<uint64_t> seed;
+};
+
+// The assistants BuildGame made (all also reachable through their `main`).
+struct Game {
+    engine::GameObject* root = nullptr;
+    ProjectParameters* parameters = nullptr;
+    SessionAssistant* session = nullptr;
+    FieldAssistant* field = nullptr;
+    ContentAssistant* content = nullptr;
+    AnimationAssistant* animation = nullptr;
+};
+
+Game BuildGame(engine::World& world, const GameOptions& options = {});
+
+}  // namespace Korvane::scene

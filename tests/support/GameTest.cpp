@@ -1,0 +1,87 @@
+#include "support/GameTest.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "board/Chip.h"
+#include "board/Level.h"
+#include "board/LevelReader.h"
+#include "board/Slot.h"
+#include "engine/Random.h"
+#include "session/SessionAssistant.h"
+
+namespace Korvane {
+
+void GameTest::SetUp() {
+    world = std::make_unique<engine::World>();
+    scene::GameOptions options;
+    options.seed = seed;
+    game = scene::BuildGame(*world, options);
+}
+
+void GameTest::TearDown() { world.reset(); }
+
+std::string GameTest::FixturePath(const std::string& name) {
+    if (!name.empty() && name.front() == '/') return name;
+    return std::string(ZF_TEST_FIXTURES) + "/" + name;
+}
+
+std::shared_ptr<LevelProfile> GameTest::ReadLevel(const std::string& path) {
+    std::ifstream in(FixturePath(path));
+    if (!in) {
+        ADD_FAILURE() << "cannot open " << FixturePath(path);
+        return nullptr;
+    }
+    const auto doc = nlohmann::ordered_json::parse(in, nullptr, false);
+    std::vector<LevelProblem> problems;
+    auto level = doc.is_discarded() ? nullptr : LevelReader::ReadLevel(doc, problems);
+    if (!level) ADD_FAILURE() << path << " does not read as a level";
+    return level;
+}
+
+bool GameTest::StartLevel(const std::shared_ptr<LevelProfile>& level, int maxFrames) {
+    if (!level) return false;
+    Level::all[level->level] = level;
+    if (!Level::LoadLevel(level->level, true)) return false;
+    for (int i = 0; i < maxFrames; ++i) {
+        Step();
+        if (SessionAssistant::main && SessionAssistant::main->isPlaying) return true;
+    }
+    return false;
+}
+
+bool GameTest::StartLevel(const std::string& fixture, int maxFrames) {
+    return StartLevel(ReadLevel(fixture), maxFrames);
+}
+
+void GameTest::Step(int frames) {
+    for (int i = 0; i < frames; ++i) world->Step(kDt);
+}
+
+int GameTest::Settle(int maxFrames, int quietFrames) {
+    int quiet = 0;
+    for (int i = 1; i <= maxFrames; ++i) {
+        Step();
+        quiet = Chip::busyList.empty() ? quiet + 1 : 0;
+        if (quiet >= quietFrames) return i;
+    }
+    return maxFrames;
+}
+
+bool GameTest::BoardFullAndAtRest(std::string* why) {
+    auto fail = [&](const std::string& text) {
+        if (why) *why = text;
+        return false;
+    };
+    if (!Chip::busyList.empty()) return fail(std::to_string(Chip::busyList.size()) + " pieces busy");
+    for (const auto& [c, s] : Slot::all) {
+        Chip* chip = s->chip;
+        if (!chip) return fail("cell " + c.ToString() + " is empty");
+        const auto& p = chip->transform()->localPosition;
+        if (p.x != 0.f || p.y != 0.f) return fail("piece of " + c.ToString() + " is not at the centre");
+        if (chip->slot.get() != s) return fail("piece of " + c.ToString() + " belongs elsewhere");
+    }
+    return true;
+}
+
+}  // namespace Korvane

@@ -1,0 +1,47 @@
+#pragma once
+// A headless game for scenario tests: the real scene (scene::BuildGame) in its own world, a fixed
+// seed and frame time, level fixtures loaded by path, and stepping helpers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "board/LevelProfile.h"
+#include "engine/World.h"
+#include "scene/BuildGame.h"
+
+namespace Korvane {
+
+class GameTest : public ::testing::Test {
+  protected:
+    static constexpr float kDt = 1.f / 60.f;
+
+    // Seed of the run; change it before SetUp (in the test's constructor) to vary a run.
+    uint64_t seed = 1;
+    std::unique_ptr<engine::World> world;
+    scene::Game game;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A fixture under tests/fixtures (for example "levels/board_walls.json"), or an absolute path.
+    static std::string FixturePath(const std::string& name);
+    // Reads one level object from a file; null (with a test failure) when it does not read.
+    static std::shared_ptr<LevelProfile> ReadLevel(const std::string& path);
+
+    // Adds the level to the catalogue and starts it as the game does (Level::LoadLevel), then steps
+    // until the session plays. False when it did not start within maxFrames.
+    bool StartLevel(const std::shared_ptr<LevelProfile>& level, int maxFrames = 600);
+    bool StartLevel(const std::string& fixture, int maxFrames = 600);
+
+    void Step(int frames = 1);
+    // Steps until no piece has been busy for quietFrames frames in a row; returns the frames stepped
+    // (maxFrames when the board never settled).
+    int Settle(int maxFrames = 20000, int quietFrames = 30);
+
+    // Every cell holds a piece at rest at its centre, and nothing is busy.
+    static bool BoardFullAndAtRest(std::string* why = nullptr);
+};
+
+}  // namespace Korvane
