@@ -35,12 +35,14 @@ void TemplateLooks::LoadFromJson(const nlohmann::json& doc) {
         if (v.contains("scale") && v["scale"].is_number()) look.scale = v["scale"].get<float>();
         look.colored = v.value("colored", false);
         if (v.contains("id") && v["id"].is_number_integer()) look.id = v["id"].get<int>();
-        if (v.contains("clips") && v["clips"].is_object())
-            for (const auto& [clip, len] : v["clips"].items())
+        if (v.contains("clips") && v["clips"].is_object()) {
+            for (const auto& [clip, len] : v["clips"].items()) {
                 if (len.is_number() && len.get<float>() >= 0.f)
                     look.clips.push_back({clip, len.get<float>()});
                 else
                     engine::Log::Warning("templates: clip '{}' of '{}' has no length; skipped", clip, name);
+            }
+        }
         if (v.contains("children") && v["children"].is_object())
             for (const auto& [child, sprite] : v["children"].items())
                 look.children[child] = sprite.is_string() ? sprite.get<std::string>() : std::string();
