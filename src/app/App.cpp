@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/Application.h"
+#include "engine/AudioBackend.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Screen.h"
 
 namespace app {
 
@@ -19,6 +23,10 @@ constexpr double kFixedDt = 1.0 / 60.0;
 App::App(AppOptions options) : opt(std::move(options)) { offscreen = !opt.screenshot.empty(); }
 
 App::~App() {
+    // The world goes first: its audio sources and renderers talk to what follows.
+    world.reset();
+    if (audioBackend) engine::AudioBackend::Use(nullptr);
+    scene.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (target) SDL_FreeSurface(target);
     if (window) SDL_DestroyWindow(window);
@@ -81,21 +89,45 @@ void App::UpdateScreenSize() {
     SDL_GetRendererOutputSize(renderer, &w, &h);
     pixelW = std::max(1, w);
     pixelH = std::max(1, h);
+    int ww = pixelW, wh = pixelH;
+    if (window) SDL_GetWindowSize(window, &ww, &wh);
+    input.SetSizes(ww, wh, pixelW, pixelH);
+    engine::Screen::SetResolution(pixelW, pixelH);
+    float ddpi = 0;
+    if (window && SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        engine::Screen::SetDpi(ddpi * pixelW / std::max(1, ww));
+}
+
+void App::InitEngine() {
+    engine::Application::SetPlatform(engine::RuntimePlatform::Linux);
+    if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
+    if (opt.offline) engine::Application::SetInternetReachable(false);
+    if (opt.language) engine::Application::SetSystemLanguage(*opt.language);
+    // Off-screen runs are reproducible; a window plays a new game each time unless a seed is given.
+    const uint64_t seed = opt.seed ? *opt.seed
+                          : offscreen ? 1u
+                                      : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    engine::Random::InitState(seed);
+    audioBackend = std::make_shared<MixerAudioBackend>(audio);
+    engine::AudioBackend::Use(audioBackend);
+    world = std::make_unique<engine::World>();
+    scene = std::make_unique<SceneRenderer>(renderer, atlas, text);
 }
 
 void App::HandleEvent(const SDL_Event& e) {
+    if (input.Handle(e)) {
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+            const std::string file = "zentrafoil-" + std::to_string(SDL_GetTicks()) + ".png";
+            if (SaveScreenshot(file)) engine::Log::Info("window: screenshot saved to {}", file);
+        }
+        return;
+    }
     switch (e.type) {
         case SDL_QUIT: running = false; break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 UpdateScreenSize();
                 atlas.Rescale(pixelH / kReferenceHeight);
-            }
-            break;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
-                const std::string file = "zentrafoil-" + std::to_string(SDL_GetTicks()) + ".png";
-                if (SaveScreenshot(file)) engine::Log::Info("window: screenshot saved to {}", file);
             }
             break;
         default: break;
@@ -134,7 +166,7 @@ void App::DrawBackdrop() {
 void App::DrawFrame() {
     SDL_SetRenderDrawColor(renderer, 30, 24, 64, 255);
     SDL_RenderClear(renderer);
-    DrawBackdrop();
+    if (!scene || !scene->Draw(pixelW, pixelH)) DrawBackdrop();
     text.EndFrame();
 }
 
@@ -166,6 +198,7 @@ int App::Run() {
     atlas.Load(renderer, opt.assetsDir + "/sprites", std::max(0.2f, pixelH / kReferenceHeight));
     text.Init(renderer);
     audio.Open();
+    InitEngine();
 
     int frame = 0;
     auto last = std::chrono::steady_clock::now();
@@ -176,7 +209,9 @@ int App::Run() {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         if (offscreen) dt = kFixedDt;  // reproducible frames, whatever the machine's speed
-        (void)dt;
+        world->Step(static_cast<float>(dt));
+        audioBackend->Sync();
+        if (engine::Application::quitRequested()) running = false;
         DrawFrame();
         ++frame;
         if (offscreen) {

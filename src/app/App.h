@@ -5,7 +5,12 @@
 
 #include <memory>
 
+#include "engine/World.h"
+
 #include "app/AppOptions.h"
+#include "app/InputBridge.h"
+#include "app/MixerAudioBackend.h"
+#include "app/SceneRenderer.h"
 #include "app/SdlAudio.h"
 #include "app/SpriteAtlas.h"
 #include "app/TextRenderer.h"
@@ -24,6 +29,7 @@ public:
 
 private:
     bool InitVideo();
+    void InitEngine();
     void HandleEvent(const SDL_Event& e);
     void UpdateScreenSize();
     void DrawFrame();
@@ -41,6 +47,10 @@ private:
     SpriteAtlas atlas;
     TextRenderer text;
     SdlAudio audio;
+    std::shared_ptr<MixerAudioBackend> audioBackend;
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<SceneRenderer> scene;
+    InputBridge input;
 };
 
 }  // namespace app

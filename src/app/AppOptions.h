@@ -4,16 +4,18 @@
 #include <optional>
 #include <string>
 
+#include "engine/Application.h"
+
 namespace app {
 
 struct AppOptions {
-    std::string dataDir;
-    std::string assetsDir;
+    std::string dataDir;    // persistent data folder; empty: the default one
+    std::string assetsDir;  // pictures
     std::string levelFile;
     int levelNumber = 0;  // 0: none asked for
     std::optional<uint32_t> seed;
     bool offline = false;
-    std::string language;
+    std::optional<engine::SystemLanguage> language;
     std::string screenshot;  // non-empty: render frames off-screen, save this PNG, exit
     int frames = 30;
     int width = 540;

@@ -6,24 +6,24 @@
 
 #include "app/App.h"
 #include "app/AppOptions.h"
+#include "engine/Application.h"
 #include "engine/Log.h"
 
 int main(int argc, char** argv) {
     app::AppOptions opt;
-    opt.dataDir = ZF_DEFAULT_DATA_DIR;
     opt.assetsDir = ZF_DEFAULT_ASSETS_DIR;
     uint32_t seed = 0;
-    std::string size;
+    std::string size, language;
 
     CLI::App cli{"Zentrafoil, the match-3 puzzle game"};
-    cli.add_option("--data-dir", opt.dataDir, "Folder of the game's data")->capture_default_str();
+    cli.add_option("--data-dir", opt.dataDir, "Folder where the game keeps its files (profile, downloads)");
     cli.add_option("--assets-dir", opt.assetsDir, "Folder of the pictures")->capture_default_str();
     cli.add_option("--level", opt.levelFile, "Play this level file (JSON)");
     cli.add_option("--level-number", opt.levelNumber, "Play this level of the built-in episodes")
         ->check(CLI::PositiveNumber);
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random numbers");
     cli.add_flag("--offline", opt.offline, "Never reach the network");
-    cli.add_option("--lang", opt.language, "Language of the texts (for example English, Korean)");
+    cli.add_option("--lang", language, "Language of the texts (for example English, Korean)");
     auto* shot = cli.add_option("--screenshot", opt.screenshot,
                                 "Render off-screen (no display needed), save this PNG and exit");
     cli.add_option("--frames", opt.frames, "Frames to render before the screenshot")
@@ -34,6 +34,16 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     if (*seedOpt) opt.seed = seed;
+    if (!language.empty()) {
+        for (int i = 0; i <= static_cast<int>(engine::SystemLanguage::Unknown); ++i) {
+            const auto l = static_cast<engine::SystemLanguage>(i);
+            if (engine::Application::LanguageName(l) == language) opt.language = l;
+        }
+        if (!opt.language || *opt.language == engine::SystemLanguage::Unknown) {
+            std::fprintf(stderr, "--lang: unknown language \"%s\" (try English or Korean)\n", language.c_str());
+            return 2;
+        }
+    }
     if (!size.empty()) {
         int w = 0, h = 0;
         char x = 0;

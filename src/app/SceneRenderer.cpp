@@ -1,0 +1,536 @@
+#include "app/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Graphic.h"
+#include "engine/Image.h"
+#include "engine/LineRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/RectMask2D.h"
+#include "engine/RectTransform.h"
+#include "engine/Renderer.h"
+#include "engine/SortingLayer.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/TextMesh.h"
+#include "engine/TrailRenderer.h"
+
+namespace app {
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kPpu = SpriteAtlas::kPixelsPerUnit;
+constexpr char kDefaultParticle[] = "particle_dot";
+
+SDL_FPoint Lerp(SDL_FPoint a, SDL_FPoint b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+// Point at fractions (fx across, fy up) of the parallelogram bl, tl, tr, br.
+SDL_FPoint At(const SDL_FPoint c[4], float fx, float fy) {
+    return {c[0].x + (c[3].x - c[0].x) * fx + (c[1].x - c[0].x) * fy,
+            c[0].y + (c[3].y - c[0].y) * fx + (c[1].y - c[0].y) * fy};
+}
+
+float Length(SDL_FPoint a, SDL_FPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+struct Span {
+    float f0, f1, t0, t1;  // fractions across the shape, texture coordinates
+};
+
+// Spans of a nine-slice along one axis: size and borders in the same units; the picture's
+// length in its own units maps borders to texture coordinates.
+std::vector<Span> SliceSpans(float size, float lo, float hi, float picture, bool flipTex) {
+    std::vector<Span> out;
+    if (size <= 0 || picture <= 0) return out;
+    if (lo + hi > size) {  // too small for the borders: shrink them evenly
+        const float k = size / (lo + hi);
+        lo *= k;
+        hi *= k;
+    }
+    const float a = lo / size, b = 1.f - hi / size;
+    const float ta = lo / picture, tb = 1.f - hi / picture;
+    auto tex = [&](float t) { return flipTex ? 1.f - t : t; };
+    if (lo > 0) out.push_back({0.f, a, tex(0.f), tex(ta)});
+    if (b > a) out.push_back({a, b, tex(ta), tex(tb)});
+    if (hi > 0) out.push_back({b, 1.f, tex(tb), tex(1.f)});
+    return out;
+}
+
+// Whole pictures repeated from the start of the axis, the last one cut.
+std::vector<Span> TileSpans(float size, float picture, bool flipTex) {
+    std::vector<Span> out;
+    if (size <= 0 || picture <= 0) return out;
+    const int n = std::min(256, static_cast<int>(std::ceil(size / picture - 1e-4f)));
+    for (int i = 0; i < n; ++i) {
+        const float x0 = i * picture, x1 = std::min(size, (i + 1) * picture);
+        const float t1 = (x1 - x0) / picture;
+        out.push_back({x0 / size, x1 / size, flipTex ? 1.f : 0.f, flipTex ? 1.f - t1 : t1});
+    }
+    return out;
+}
+
+void Alignment(engine::TextAnchor a, int& h, int& v) {
+    const int i = static_cast<int>(a);
+    h = i % 3;
+    v = i / 3;
+}
+
+// The canvas whose sorting a graphic follows: the nearest one above that overrides sorting, or the root.
+const engine::Canvas* SortingCanvas(const engine::Graphic* g) {
+    const engine::Canvas* found = nullptr;
+    for (const engine::Transform* t = g->transform(); t; t = t->parent()) {
+        const auto* c = t->gameObject->GetComponent<engine::Canvas>();
+        if (!c) continue;
+        found = c;
+        if (c->overrideSorting && !c->isRootCanvas()) return c;
+    }
+    return found;
+}
+
+}  // namespace
+
+SDL_Color ToSdlColor(const engine::Color& c, float alphaScale) {
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a * alphaScale)};
+}
+
+SceneRenderer::SceneRenderer(SDL_Renderer* r, SpriteAtlas& a, TextRenderer& t) : renderer(r), atlas(a), text(t) {}
+
+SDL_FPoint SceneRenderer::WorldToSdl(const engine::Camera& cam, const Vector3& w) const {
+    const Vector3 s = cam.WorldToScreenPoint(w);
+    return ToSdl({s.x, s.y});
+}
+
+void SceneRenderer::Flush() {
+    if (!batch.indices.empty())
+        SDL_RenderGeometry(renderer, batch.texture, batch.vertices.data(), static_cast<int>(batch.vertices.size()),
+                           batch.indices.data(), static_cast<int>(batch.indices.size()));
+    batch.vertices.clear();
+    batch.indices.clear();
+}
+
+void SceneRenderer::Push(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni) {
+    if (tex != batch.texture || batch.vertices.size() > 60000) {
+        Flush();
+        batch.texture = tex;
+    }
+    const int base = static_cast<int>(batch.vertices.size());
+    batch.vertices.insert(batch.vertices.end(), v, v + nv);
+    for (int i = 0; i < ni; ++i) batch.indices.push_back(base + idx[i]);
+}
+
+void SceneRenderer::SetClip(const engine::Rect* clip) {
+    SDL_Rect want{0, 0, 0, 0};
+    if (clip) {
+        const int x0 = static_cast<int>(std::floor(clip->xMin())), x1 = static_cast<int>(std::ceil(clip->xMax()));
+        const int y0 = static_cast<int>(std::floor(height - clip->yMax()));
+        const int y1 = static_cast<int>(std::ceil(height - clip->yMin()));
+        want = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    const bool on = clip != nullptr;
+    if (on == clipOn && (!on || (want.x == clipRect.x && want.y == clipRect.y && want.w == clipRect.w &&
+                                 want.h == clipRect.h)))
+        return;
+    Flush();
+    clipOn = on;
+    clipRect = want;
+    SDL_RenderSetClipRect(renderer, on ? &clipRect : nullptr);
+}
+
+void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std::vector<float>& xs,
+                             const std::vector<float>& us, const std::vector<float>& ys,
+                             const std::vector<float>& vs, SDL_Color col) {
+    // xs/us (and ys/vs) come in pairs per cell: [f0, f1, f0, f1, ...] and [t0, t1, ...].
+    for (size_t j = 0; j + 1 < ys.size(); j += 2) {
+        for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+            SDL_Vertex v[4];
+            const float fx[4] = {xs[i], xs[i], xs[i + 1], xs[i + 1]};
+            const float fy[4] = {ys[j], ys[j + 1], ys[j + 1], ys[j]};
+            const float tu[4] = {us[i], us[i], us[i + 1], us[i + 1]};
+            const float tv[4] = {vs[j], vs[j + 1], vs[j + 1], vs[j]};
+            for (int k = 0; k < 4; ++k) v[k] = {At(c, fx[k], fy[k]), col, {tu[k], tv[k]}};
+            static constexpr int idx[6] = {0, 1, 2, 0, 2, 3};
+            Push(tex, v, 4, idx, 6);
+        }
+    }
+    ++drawn;
+}
+
+void SceneRenderer::EmitSliced(const SpriteAtlas::Sprite& s, const SDL_FPoint c[4], Vector2 size, SDL_Color col,
+                               bool tiled) {
+    std::vector<Span> sx, sy;
+    if (tiled) {
+        sx = TileSpans(size.x, s.width, false);
+        sy = TileSpans(size.y, s.height, true);
+    } else if (s.HasBorder()) {
+        sx = SliceSpans(size.x, s.border[0], s.border[2], s.width, false);
+        sy = SliceSpans(size.y, s.border[3], s.border[1], s.height, true);
+    } else {
+        sx = {{0.f, 1.f, 0.f, 1.f}};
+        sy = {{0.f, 1.f, 1.f, 0.f}};
+    }
+    std::vector<float> xs, us, ys, vs;
+    for (const Span& p : sx) xs.insert(xs.end(), {p.f0, p.f1}), us.insert(us.end(), {p.t0, p.t1});
+    for (const Span& p : sy) ys.insert(ys.end(), {p.f0, p.f1}), vs.insert(vs.end(), {p.t0, p.t1});
+    EmitGrid(s.texture, c, xs, us, ys, vs, col);
+}
+
+void SceneRenderer::EmitRadial(SDL_Texture* tex, const SDL_FPoint c[4], float amount, int method, int origin,
+                               bool clockwise, SDL_Color col) {
+    // A fan around the pivot of the fill, sampled finely enough that the edges look straight.
+    const float sweep = (method == 2 ? 90.f : method == 3 ? 180.f : 360.f) * amount;
+    if (sweep <= 0.f) return;
+    float cx = 0.5f, cy = 0.5f, start = 90.f;  // degrees, counter-clockwise from +x
+    if (method == 2) {  // Radial90: pivot in a corner (0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right)
+        static constexpr float px[4] = {0, 0, 1, 1}, py[4] = {0, 1, 1, 0}, st[4] = {90, 0, 270, 180};
+        const int o = std::clamp(origin, 0, 3);
+        cx = px[o];
+        cy = py[o];
+        start = clockwise ? st[o] : st[o] - 90.f;
+    } else if (method == 3) {  // Radial180: pivot on an edge (0 bottom, 1 left, 2 top, 3 right)
+        static constexpr float px[4] = {0.5f, 0, 0.5f, 1}, py[4] = {0, 0.5f, 1, 0.5f}, st[4] = {180, 90, 0, 270};
+        const int o = std::clamp(origin, 0, 3);
+        cx = px[o];
+        cy = py[o];
+        start = clockwise ? st[o] : st[o] - 180.f;
+    } else {  // Radial360: from an edge's middle (0 bottom, 1 right, 2 top, 3 left)
+        static constexpr float st[4] = {270, 0, 90, 180};
+        start = st[std::clamp(origin, 0, 3)];
+    }
+    const float dir = clockwise ? -1.f : 1.f;
+    const float from = start;
+    const int steps = std::max(2, static_cast<int>(sweep / 4.f));
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+    v.push_back({At(c, cx, cy), col, {cx, 1.f - cy}});
+    for (int i = 0; i <= steps; ++i) {
+        const float a = (from + dir * sweep * i / steps) * std::numbers::pi_v<float> / 180.f;
+        const float dx = std::cos(a), dy = std::sin(a);
+        // Ray from the pivot to the unit square's edge.
+        float t = 1e9f;
+        if (dx > 1e-6f) t = std::min(t, (1.f - cx) / dx);
+        if (dx < -1e-6f) t = std::min(t, -cx / dx);
+        if (dy > 1e-6f) t = std::min(t, (1.f - cy) / dy);
+        if (dy < -1e-6f) t = std::min(t, -cy / dy);
+        const float fx = std::clamp(cx + dx * t, 0.f, 1.f), fy = std::clamp(cy + dy * t, 0.f, 1.f);
+        v.push_back({At(c, fx, fy), col, {fx, 1.f - fy}});
+        if (i > 0) idx.insert(idx.end(), {0, i, i + 1});
+    }
+    Push(tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    ++drawn;
+}
+
+void SceneRenderer::DrawSprite(const engine::Camera& cam, const engine::SpriteRenderer& s) {
+    const SpriteAtlas::Sprite* sp = atlas.Find(s.sprite);
+    if (!sp || s.color.a <= 0.f) return;
+    const bool simple = s.drawMode == engine::SpriteDrawMode::Simple;
+    const Vector2 size = simple ? Vector2(sp->width / kPpu, sp->height / kPpu) : s.size;
+    const glm::mat4 m = s.transform()->localToWorldMatrix();
+    const float hx = size.x / 2, hy = size.y / 2;
+    const Vector3 local[4] = {{-hx, -hy, 0}, {-hx, hy, 0}, {hx, hy, 0}, {hx, -hy, 0}};
+    SDL_FPoint c[4];
+    for (int i = 0; i < 4; ++i) c[i] = WorldToSdl(cam, Vector3(m * glm::vec4(local[i], 1.f)));
+    if (s.flipX) std::swap(c[0], c[3]), std::swap(c[1], c[2]);
+    if (s.flipY) std::swap(c[0], c[1]), std::swap(c[2], c[3]);
+    EmitSliced(*sp, c, size * kPpu, ToSdlColor(s.color), s.drawMode == engine::SpriteDrawMode::Tiled);
+}
+
+void SceneRenderer::DrawStrip(const std::vector<SDL_FPoint>& p, const std::vector<float>& halfWidth,
+                              const std::vector<SDL_Color>& colour, SDL_Texture* tex) {
+    const int m = static_cast<int>(p.size());
+    if (m < 2) return;
+    std::vector<float> along(m, 0.f);
+    for (int i = 1; i < m; ++i) along[i] = along[i - 1] + Length(p[i - 1], p[i]);
+    const float total = std::max(1e-4f, along.back());
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+    for (int i = 0; i < m; ++i) {
+        // Normal at a joint: the mean of the neighbouring segments' directions, turned.
+        SDL_FPoint d{0, 0};
+        if (i > 0) d.x += p[i].x - p[i - 1].x, d.y += p[i].y - p[i - 1].y;
+        if (i + 1 < m) d.x += p[i + 1].x - p[i].x, d.y += p[i + 1].y - p[i].y;
+        const float len = std::max(1e-4f, std::hypot(d.x, d.y));
+        const SDL_FPoint nrm{-d.y / len, d.x / len};
+        const float t = along[i] / total;
+        const float half = std::max(0.5f, halfWidth[i]);
+        v.push_back({{p[i].x + nrm.x * half, p[i].y + nrm.y * half}, colour[i], {t, 0.f}});
+        v.push_back({{p[i].x - nrm.x * half, p[i].y - nrm.y * half}, colour[i], {t, 1.f}});
+        if (i > 0) {
+            const int b = 2 * (i - 1);
+            idx.insert(idx.end(), {b, b + 1, b + 2, b + 1, b + 3, b + 2});
+        }
+    }
+    Push(tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    ++drawn;
+}
+
+void SceneRenderer::DrawLine(const engine::Camera& cam, const engine::LineRenderer& l) {
+    const int n = l.positionCount();
+    if (n < 2) return;
+    const float ppu = cam.pixelRect().height / std::max(1e-4f, 2.f * cam.orthographicSize);
+    std::vector<SDL_FPoint> p;
+    for (int i = 0; i < n; ++i) p.push_back(WorldToSdl(cam, l.WorldPosition(i)));
+    if (l.loop) p.push_back(p.front());
+    // Widths and colours run along the points by index, as the line's own blend does.
+    std::vector<float> half;
+    std::vector<SDL_Color> col;
+    const int m = static_cast<int>(p.size());
+    for (int i = 0; i < m; ++i) {
+        const float t = m > 1 ? static_cast<float>(i) / (m - 1) : 0.f;
+        half.push_back(l.WidthAt(t) * ppu / 2);
+        col.push_back(ToSdlColor(l.ColorAt(t)));
+    }
+    const SpriteAtlas::Sprite* sp = l.sprite.empty() ? nullptr : atlas.Find(l.sprite);
+    DrawStrip(p, half, col, sp ? sp->texture : nullptr);
+}
+
+void SceneRenderer::DrawTrail(const engine::Camera& cam, const engine::TrailRenderer& tr) {
+    const auto& pts = tr.points();
+    if (pts.empty()) return;
+    const float ppu = cam.pixelRect().height / std::max(1e-4f, 2.f * cam.orthographicSize);
+    // From the object (start colour and width) back to the oldest point.
+    std::vector<Vector3> world{tr.transform()->position()};
+    for (auto it = pts.rbegin(); it != pts.rend(); ++it) world.push_back(it->position);
+    std::vector<SDL_FPoint> p;
+    std::vector<float> half;
+    std::vector<SDL_Color> col;
+    const int m = static_cast<int>(world.size());
+    for (int i = 0; i < m; ++i) {
+        const float t = m > 1 ? static_cast<float>(i) / (m - 1) : 0.f;
+        p.push_back(WorldToSdl(cam, world[i]));
+        half.push_back((tr.startWidth + (tr.endWidth - tr.startWidth) * t) * ppu / 2);
+        col.push_back(ToSdlColor(engine::Color::Lerp(tr.startColor, tr.endColor, t)));
+    }
+    const SpriteAtlas::Sprite* sp = tr.sprite.empty() ? nullptr : atlas.Find(tr.sprite);
+    DrawStrip(p, half, col, sp ? sp->texture : nullptr);
+}
+
+void SceneRenderer::DrawParticles(const engine::Camera& cam, const engine::ParticleSystem& ps) {
+    const auto& parts = ps.GetParticles();
+    if (parts.empty()) return;
+    const SpriteAtlas::Sprite* sp = atlas.Find(ps.sprite.empty() ? kDefaultParticle : ps.sprite.c_str());
+    if (!sp) return;
+    const Vector3 scale = ps.transform()->lossyScale();
+    const float k = std::max(std::abs(scale.x), std::abs(scale.y));
+    for (const auto& part : parts) {
+        const Vector3 w = ps.WorldPosition(part);
+        const float half = part.size * k / 2;
+        const float a = part.rotation * std::numbers::pi_v<float> / 180.f;
+        const float cs = std::cos(a) * half, sn = std::sin(a) * half;
+        const Vector3 corner[4] = {w + Vector3(-cs + sn, -sn - cs, 0), w + Vector3(-cs - sn, -sn + cs, 0),
+                                   w + Vector3(cs - sn, sn + cs, 0), w + Vector3(cs + sn, sn - cs, 0)};
+        SDL_FPoint c[4];
+        for (int i = 0; i < 4; ++i) c[i] = WorldToSdl(cam, corner[i]);
+        SDL_Vertex v[4] = {{c[0], ToSdlColor(part.color), {0, 1}},
+                           {c[1], ToSdlColor(part.color), {0, 0}},
+                           {c[2], ToSdlColor(part.color), {1, 0}},
+                           {c[3], ToSdlColor(part.color), {1, 1}}};
+        static constexpr int idx[6] = {0, 1, 2, 0, 2, 3};
+        Push(sp->texture, v, 4, idx, 6);
+    }
+    ++drawn;
+}
+
+void SceneRenderer::DrawTextMesh(const engine::Camera& cam, const engine::TextMesh& t) {
+    if (t.text.empty() || t.color.a <= 0.f) return;
+    const float ppu = cam.pixelRect().height / std::max(1e-4f, 2.f * cam.orthographicSize);
+    const Vector3 scale = t.transform()->lossyScale();
+    const int fontPx = t.fontSize > 0 ? t.fontSize : 32;
+    const float px = fontPx * t.characterSize * std::abs(scale.y) * ppu;
+    if (px < 2.f) return;
+    Flush();
+    TextStyle st;
+    st.sizePx = static_cast<int>(std::lround(px));
+    st.bold = true;
+    st.color = ToSdlColor(t.color);
+    st.outlinePx = std::max(1, st.sizePx / 12);
+    st.outlineColor = {30, 16, 56, st.color.a};
+    int h = 1, v = 1;
+    Alignment(t.anchor, h, v);
+    // The anchor places the block at the object's origin; lines follow the same side.
+    st.hAlign = h;
+    st.vAlign = v;
+    const SDL_FPoint at = WorldToSdl(cam, t.transform()->position());
+    const std::string plain = t.richText ? engine::Text::StripRichText(t.text) : t.text;
+    text.Draw(plain, SDL_FRect{at.x, at.y, 0, 0}, st, t.transform()->eulerAngles().z);
+    ++drawn;
+}
+
+void SceneRenderer::DrawRenderer(const engine::Camera& cam, engine::Renderer* r) {
+    if (auto* s = dynamic_cast<engine::SpriteRenderer*>(r)) DrawSprite(cam, *s);
+    else if (auto* l = dynamic_cast<engine::LineRenderer*>(r)) DrawLine(cam, *l);
+    else if (auto* p = dynamic_cast<engine::ParticleSystem*>(r)) DrawParticles(cam, *p);
+    else if (auto* t = dynamic_cast<engine::TextMesh*>(r)) DrawTextMesh(cam, *t);
+    else if (auto* tr = dynamic_cast<engine::TrailRenderer*>(r)) DrawTrail(cam, *tr);
+}
+
+void SceneRenderer::DrawImage(const engine::Image& img, const SDL_FPoint c0[4], SDL_Color col) {
+    SDL_FPoint c[4] = {c0[0], c0[1], c0[2], c0[3]};
+    const SpriteAtlas::Sprite* sp = img.sprite.empty() ? nullptr : atlas.Find(img.sprite);
+    SDL_Texture* tex = sp ? sp->texture : nullptr;
+    if (!img.sprite.empty() && !sp) return;  // a missing picture draws nothing rather than a block
+    const engine::Rect r = img.rectTransform() ? img.rectTransform()->rect() : engine::Rect{};
+    const Vector2 size{std::abs(r.width), std::abs(r.height)};
+    using engine::ImageType;
+    if (img.type == ImageType::Filled) {
+        const float amount = img.fillAmount();
+        if (amount <= 0.f) return;
+        const int method = static_cast<int>(img.fillMethod);
+        if (img.fillMethod == engine::FillMethod::Horizontal || img.fillMethod == engine::FillMethod::Vertical) {
+            const bool horizontal = img.fillMethod == engine::FillMethod::Horizontal;
+            const bool fromEnd = img.fillOrigin == 1;
+            const float a = fromEnd ? 1.f - amount : 0.f, b = fromEnd ? 1.f : amount;
+            std::vector<float> xs{0, 1}, us{0, 1}, ys{0, 1}, vs{1, 0};
+            if (horizontal) xs = us = {a, b};
+            else ys = {a, b}, vs = {1.f - a, 1.f - b};
+            EmitGrid(tex, c, xs, us, ys, vs, col);
+        } else {
+            EmitRadial(tex, c, amount, method, img.fillOrigin, img.fillClockwise, col);
+        }
+        return;
+    }
+    if (!sp) {
+        EmitGrid(nullptr, c, {0, 1}, {0, 1}, {0, 1}, {1, 0}, col);
+        return;
+    }
+    if (img.type == ImageType::Simple && img.preserveAspect && size.x > 0 && size.y > 0) {
+        // Shrink to the picture's proportions, centred.
+        const float want = sp->width / sp->height, have = size.x / size.y;
+        float fx = 1.f, fy = 1.f;
+        if (have > want) fx = want / have;
+        else fy = have / want;
+        const float x0 = (1 - fx) / 2, y0 = (1 - fy) / 2;
+        const SDL_FPoint d[4] = {At(c0, x0, y0), At(c0, x0, y0 + fy), At(c0, x0 + fx, y0 + fy), At(c0, x0 + fx, y0)};
+        std::copy(d, d + 4, c);
+    }
+    if (img.type == ImageType::Simple) {
+        EmitGrid(tex, c, {0, 1}, {0, 1}, {0, 1}, {1, 0}, col);
+        return;
+    }
+    EmitSliced(*sp, c, size, col, img.type == ImageType::Tiled);
+}
+
+void SceneRenderer::DrawUiText(const engine::Text& t, const SDL_FPoint c[4], SDL_Color col) {
+    if (t.text.empty()) return;
+    const engine::Rect r = t.rectTransform() ? t.rectTransform()->rect() : engine::Rect{};
+    const float hPx = Length(c[0], c[1]), wPx = Length(c[1], c[2]);
+    const float perUnit = std::abs(r.height) > 1e-4f ? hPx / std::abs(r.height) : 1.f;
+    int fontSize = t.fontSize;
+    if (t.resizeTextForBestFit) fontSize = std::clamp(t.resizeTextMaxSize, t.resizeTextMinSize, 400);
+    const float px = fontSize * perUnit;
+    if (px < 2.f) return;
+    Flush();
+    TextStyle st;
+    st.sizePx = static_cast<int>(std::lround(px));
+    st.bold = t.fontStyle == engine::FontStyle::Bold || t.fontStyle == engine::FontStyle::BoldAndItalic;
+    st.color = col;
+    // Light text gets a thin dark outline so it reads on any picture behind it.
+    const float luminance = 0.2126f * col.r + 0.7152f * col.g + 0.0722f * col.b;
+    if (luminance > 150.f) {
+        st.outlinePx = std::max(1, st.sizePx / 14);
+        st.outlineColor = {36, 20, 64, col.a};
+    }
+    Alignment(t.alignment, st.hAlign, st.vAlign);
+    st.wrap = t.horizontalOverflow == engine::HorizontalWrapMode::Wrap;
+    const SDL_FPoint mid = Lerp(c[0], c[2], 0.5f);
+    const float angle = -std::atan2(c[2].y - c[1].y, c[2].x - c[1].x) * 180.f / std::numbers::pi_v<float>;
+    const SDL_FRect box{mid.x - wPx / 2, mid.y - hPx / 2, wPx, hPx};
+    text.Draw(t.supportRichText ? t.PlainText() : t.text, box, st, angle);
+    ++drawn;
+}
+
+void SceneRenderer::DrawGraphic(engine::Graphic* g) {
+    const engine::RectTransform* rt = g->rectTransform();
+    if (!rt) return;
+    const float alpha = g->EffectiveAlpha();
+    if (alpha <= 0.f) return;
+    engine::Rect clip;
+    SetClip(engine::RectMask2D::ClipRect(g->gameObject, clip) ? &clip : nullptr);
+    Vector2 sc[4];
+    rt->GetScreenCorners(sc);
+    SDL_FPoint c[4];
+    for (int i = 0; i < 4; ++i) c[i] = ToSdl(sc[i]);
+    engine::Color col = g->color;
+    col.a = alpha;
+    if (auto* img = dynamic_cast<engine::Image*>(g)) DrawImage(*img, c, ToSdlColor(col));
+    else if (auto* t = dynamic_cast<engine::Text*>(g)) DrawUiText(*t, c, ToSdlColor(col));
+}
+
+bool SceneRenderer::Draw(int pixelW, int pixelH) {
+    width = pixelW;
+    height = pixelH;
+    drawn = 0;
+    const auto cameras = engine::Camera::allCameras();
+    const auto graphics = engine::Canvas::GraphicsInDrawOrder();
+    if (cameras.empty() && graphics.empty()) return false;
+
+    // Camera and world-space canvases draw with the camera that sees them, sorted among its renderers.
+    struct Group {
+        const engine::Camera* cam;
+        int layer, order;
+        std::vector<engine::Graphic*> items;
+    };
+    std::vector<Group> cameraGroups;
+    std::vector<engine::Graphic*> overlay;
+    for (engine::Graphic* g : graphics) {
+        const engine::Canvas* canvas = g->canvas();
+        const engine::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+        const engine::Camera* cam = root ? root->EventCamera() : nullptr;
+        if (!root || !cam || root->renderMode == engine::RenderMode::ScreenSpaceOverlay) {
+            overlay.push_back(g);
+            continue;
+        }
+        const engine::Canvas* sorting = SortingCanvas(g);
+        const int layer = engine::SortingLayer::GetLayerValueFromName(sorting->sortingLayerName);
+        if (cameraGroups.empty() || cameraGroups.back().cam != cam || cameraGroups.back().layer != layer ||
+            cameraGroups.back().order != sorting->sortingOrder)
+            cameraGroups.push_back({cam, layer, sorting->sortingOrder, {}});
+        cameraGroups.back().items.push_back(g);
+    }
+
+    const auto renderers = engine::Renderer::DrawList();
+    bool first = true;
+    for (const engine::Camera* cam : cameras) {
+        if (first) {
+            // The first camera clears its part of the screen with its colour.
+            const engine::Rect pr = cam->pixelRect();
+            const SDL_Color bg = ToSdlColor(cam->backgroundColor);
+            SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
+            const SDL_FRect area{pr.x, height - pr.y - pr.height, pr.width, pr.height};
+            SDL_RenderFillRectF(renderer, &area);
+            first = false;
+        }
+        std::vector<const Group*> groups;
+        for (const Group& gr : cameraGroups)
+            if (gr.cam == cam) groups.push_back(&gr);
+        size_t next = 0;
+        auto drawGroupsUpTo = [&](int layer, int order, bool all) {
+            while (next < groups.size() &&
+                   (all || groups[next]->layer < layer || (groups[next]->layer == layer && groups[next]->order <= order))) {
+                for (engine::Graphic* g : groups[next]->items) DrawGraphic(g);
+                SetClip(nullptr);
+                ++next;
+            }
+        };
+        for (engine::Renderer* r : renderers) {
+            const engine::GameObject* go = r->gameObject;
+            if (!go || (cam->cullingMask & (1 << (go->layer & 31))) == 0) continue;
+            drawGroupsUpTo(r->sortingLayerValue(), r->sortingOrder, false);
+            DrawRenderer(*cam, r);
+        }
+        drawGroupsUpTo(0, 0, true);
+    }
+    for (engine::Graphic* g : overlay) DrawGraphic(g);
+    SetClip(nullptr);
+    Flush();
+    return true;
+}
+
+}  // namespace app

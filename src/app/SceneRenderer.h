@@ -1,0 +1,93 @@
+#pragma once
+// Draws what the world holds: for each camera the world renderers (sprites, lines, particles,
+// world text) in the engine's draw order, with camera-mode canvases sorted among them by their
+// sorting layer, then the overlay canvases on top (images and texts). Reads the scene only.
+#include <SDL.h>
+
+#include <vector>
+
+#include "app/SpriteAtlas.h"
+#include "app/TextRenderer.h"
+#include "engine/Color.h"
+#include "engine/Rect.h"
+#include "engine/Transform.h"
+
+namespace engine {
+class Camera;
+class Canvas;
+class Graphic;
+class Image;
+class LineRenderer;
+class ParticleSystem;
+class Renderer;
+class SpriteRenderer;
+class Text;
+class TextMesh;
+class TrailRenderer;
+}  // namespace engine
+
+namespace app {
+
+class SceneRenderer {
+public:
+    SceneRenderer(SDL_Renderer* renderer, SpriteAtlas& atlas, TextRenderer& text);
+
+    // Draws one frame into the current target of size pixelW x pixelH. False when the scene has
+    // nothing to draw with (no camera and no canvas), so the caller can show a backdrop.
+    bool Draw(int pixelW, int pixelH);
+
+    // Sprites, quads and text blocks drawn in the last frame (for the benchmark and the log).
+    int DrawnItems() const { return drawn; }
+
+private:
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+
+    // Screen pixels with the origin top-left from an engine screen point (origin bottom-left).
+    SDL_FPoint ToSdl(engine::Vector2 p) const { return {p.x, static_cast<float>(height) - p.y}; }
+    SDL_FPoint WorldToSdl(const engine::Camera& cam, const engine::Vector3& w) const;
+
+    void DrawRenderer(const engine::Camera& cam, engine::Renderer* r);
+    void DrawSprite(const engine::Camera& cam, const engine::SpriteRenderer& s);
+    void DrawLine(const engine::Camera& cam, const engine::LineRenderer& l);
+    void DrawTrail(const engine::Camera& cam, const engine::TrailRenderer& t);
+    // A strip through screen points with per-point half widths and colours; texture along it.
+    void DrawStrip(const std::vector<SDL_FPoint>& p, const std::vector<float>& halfWidth,
+                   const std::vector<SDL_Color>& colour, SDL_Texture* tex);
+    void DrawParticles(const engine::Camera& cam, const engine::ParticleSystem& p);
+    void DrawTextMesh(const engine::Camera& cam, const engine::TextMesh& t);
+    void DrawGraphic(engine::Graphic* g);
+    void DrawImage(const engine::Image& img, const SDL_FPoint corners[4], SDL_Color c);
+    void DrawUiText(const engine::Text& t, const SDL_FPoint corners[4], SDL_Color c);
+
+    // A grid of quads over the parallelogram corners (bottom-left, top-left, top-right,
+    // bottom-right): xs/ys are fractions across it, us/vs the matching texture coordinates.
+    void EmitGrid(SDL_Texture* tex, const SDL_FPoint corners[4], const std::vector<float>& xs,
+                  const std::vector<float>& us, const std::vector<float>& ys, const std::vector<float>& vs,
+                  SDL_Color c);
+    // A nine-slice (or plain) picture over the corners; borders in the picture's own units, size the
+    // corners' extent in the same units.
+    void EmitSliced(const SpriteAtlas::Sprite& s, const SDL_FPoint corners[4], engine::Vector2 size, SDL_Color c,
+                    bool tiled);
+    void EmitRadial(SDL_Texture* tex, const SDL_FPoint corners[4], float amount, int method, int origin,
+                    bool clockwise, SDL_Color c);
+    void Push(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni);
+    void Flush();
+    void SetClip(const engine::Rect* clip);
+
+    SDL_Renderer* renderer;
+    SpriteAtlas& atlas;
+    TextRenderer& text;
+    int width = 0, height = 0;
+    Batch batch;
+    bool clipOn = false;
+    SDL_Rect clipRect{0, 0, 0, 0};
+    int drawn = 0;
+};
+
+SDL_Color ToSdlColor(const engine::Color& c, float alphaScale = 1.f);
+
+}  // namespace app
