@@ -7,10 +7,7 @@
 #include "engine/World.h"
 #include "profile/ProjectParameters.h"
 
-#if __has_include("board/Chip.h")
 #include "board/Chip.h"
-#define ZF_HAVE_CHIP 1
-#endif
 
 namespace Korvane {
 
@@ -192,15 +189,12 @@ void SessionAssistant::Reset() {
     s->stoneCountRemain = s->jamCountRemain = s->bossCountRemain = s->bunnyCountRemain = 0;
     s->cakeCountTotal = s->bagCountTotal = s->weedCountTotal = s->lollipopCountTotal = 0;
     s->targetSugarDropsCount = s->creatingSugarDropsCount = 0;
+    s->duelJamAcount = s->duelJamBcount = 0;
     // swaping, isOnAntifreeze and colorMask are left alone: StartSession and the board own them.
 }
 
 bool SessionAssistant::CanIWait() const {
-#ifdef ZF_HAVE_CHIP
     return isPlaying && Chip::busyList.empty();
-#else
-    return isPlaying;
-#endif
 }
 
 void SessionAssistant::RegenColorMask() {

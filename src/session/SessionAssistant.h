@@ -81,6 +81,9 @@ public:
     std::array<int, colorsCount> countOfEachTargetCount{};
     std::map<FieldTarget, bool> reachedTheTargets;
     std::array<int, colorsCount> colorMask{};
+    // What StartSession was given, for the routines that decide by them.
+    FieldTarget sessionTarget = FieldTarget::None;
+    Limitation sessionLimitation = Limitation::Moves;
 
     // Goal counters (see the target routine).
     int blockCountTotal = 0;
@@ -97,6 +100,10 @@ public:
     int lollipopCountTotal = 0;
     int targetSugarDropsCount = 0;
     int creatingSugarDropsCount = 0;
+    // Cells of the player's ("Jam A") and the opponent's ("Jam B") jam on a duel level; the
+    // session recounts them at every judgement.
+    int duelJamAcount = 0;
+    int duelJamBcount = 0;
 
     // ------------------------------------------------------------------------------------------
     // Scene data: the special-piece table, the piece catalogue, the mix table

@@ -1,0 +1,28 @@
+#pragma once
+// The score bar of the level's display. Its shown value runs after the score, and the stars are
+// earned when the shown value passes each threshold, not when the score does.
+#include "engine/Component.h"
+#include "engine/Event.h"
+
+namespace Korvane {
+
+enum class StarType : int { First = 0, Second = 1, Third = 2 };
+
+class ScoreBar : public engine::Component {
+public:
+    // Raised once for each star at the moment it is earned.
+    static engine::Event<StarType> onStarGet;
+
+    // What the bar runs towards and what it shows, in points.
+    float target = 0.f;
+    float current = 0.f;
+
+    // Shown again: the bar jumps to the score.
+    void OnEnable() override;
+    void Update() override;
+
+    // Fraction of the bar that is filled (shown value over the third star's score).
+    float Fill() const;
+};
+
+}  // namespace Korvane

@@ -1,0 +1,46 @@
+#include "session/SessionHooks.h"
+
+#include <fmt/format.h>
+
+#include "board/LevelProfile.h"
+#include "engine/World.h"
+
+namespace Korvane {
+
+std::function<void()> SessionHooks::initCursor;
+std::function<void()> SessionHooks::showField;
+std::function<bool()> SessionHooks::showRateIt;
+std::function<void()> SessionHooks::levelMapPopup;
+std::function<bool()> SessionHooks::isSyncDone;
+std::function<engine::Coroutine()> SessionHooks::loadCurrentEpisode;
+std::function<bool()> SessionHooks::tutorialRunning;
+std::function<std::string()> SessionHooks::currentLevelString;
+std::function<void()> SessionHooks::startDuel;
+SessionHooks::Hazard SessionHooks::weeds;
+SessionHooks::Hazard SessionHooks::glass;
+
+namespace {
+const engine::ResetHook clearHooks([] { SessionHooks::Clear(); });
+}  // namespace
+
+std::string SessionHooks::CurrentLevelString() {
+    if (currentLevelString) return currentLevelString();
+    const int level = LevelProfile::main ? LevelProfile::main->level : 1;
+    return fmt::format("level_{:04d}", level);
+}
+
+void SessionHooks::Clear() {
+    initCursor = nullptr;
+    showField = nullptr;
+    showRateIt = nullptr;
+    levelMapPopup = nullptr;
+    isSyncDone = nullptr;
+    loadCurrentEpisode = nullptr;
+    tutorialRunning = nullptr;
+    currentLevelString = nullptr;
+    startDuel = nullptr;
+    weeds = Hazard{};
+    glass = Hazard{};
+}
+
+}  // namespace Korvane

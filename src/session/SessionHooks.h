@@ -1,0 +1,58 @@
+#pragma once
+// What the session asks of controllers that are not in the game yet: the touch cursor, the
+// camera, the rating prompt, the map's popups, server sync, episode loading, the tutorial page,
+// the duel opponent and the spreading obstacles. Each controller sets its hook when it wakes;
+// until then the session uses the default written next to each. Cleared with the world.
+#include <functional>
+#include <string>
+
+#include "engine/Routine.h"
+
+namespace Korvane {
+
+struct SessionHooks {
+    // Clears the touch cursor. Default: nothing.
+    static std::function<void()> initCursor;
+    // Starts the framing of the board. Default: nothing.
+    static std::function<void()> showField;
+    // Offers the rating prompt; true when it showed itself. Default: false.
+    static std::function<bool()> showRateIt;
+    // Starts the level map's popup sequence. Default: nothing.
+    static std::function<void()> levelMapPopup;
+    // The server synchronisation has finished. Default: true.
+    static std::function<bool()> isSyncDone;
+    // Loads the episode of the player's current stage; the handle is awaited. Default: none.
+    static std::function<engine::Coroutine()> loadCurrentEpisode;
+    // A tutorial is running. Default: false.
+    static std::function<bool()> tutorialRunning;
+    // The player's current level text for tracking events. Default: "level_" and the loaded
+    // level's number in four digits ("level_0001" with no level loaded).
+    static std::function<std::string()> currentLevelString;
+    // Starts the duel opponent on a duel level. Default: nothing.
+    static std::function<void()> startDuel;
+
+    // One spreading obstacle kind: how many there are, its last-crush value and growth seed
+    // (shared with the obstacles, which write them when hit), and its growth step.
+    struct Hazard {
+        std::function<int()> count;          // default: 0 (no such obstacle)
+        std::function<int&()> lastCrush;     // default: a value of the hook's own
+        std::function<int&()> seed;          // default: a value of the hook's own
+        std::function<void()> grow;          // default: nothing
+        int ownLastCrush = 0;
+        int ownSeed = 0;
+
+        int Count() const { return count ? count() : 0; }
+        int& LastCrush() { return lastCrush ? lastCrush() : ownLastCrush; }
+        int& Seed() { return seed ? seed() : ownSeed; }
+        void Grow() {
+            if (grow) grow();
+        }
+    };
+    static Hazard weeds;
+    static Hazard glass;
+
+    static std::string CurrentLevelString();
+    static void Clear();
+};
+
+}  // namespace Korvane
