@@ -11,7 +11,6 @@
 #include "pieces/IBomb.h"
 #include "pieces/Jam.h"
 #include "profile/ProjectParameters.h"
-#include "services/TrackingAssistant.h"
 #include "session/CPanel.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionHooks.h"
@@ -121,7 +120,7 @@ engine::Routine SessionAssistant::YouWinMoves() {
     isPlaying = false;
     co_await engine::Until([] { return CPanel::uiAnimation == 0; });
     ShowPage("YouWin");
-    TrackingAssistant::LogEvent(LevelEventName("i_scene_win_"), SessionHooks::CurrentLevelString(), "get", 0,
+    LogEvent(LevelEventName("i_scene_win_"), SessionHooks::CurrentLevelString(), "get", 0,
                                 LevelLimit(), remainMoves);
 }
 
@@ -139,7 +138,7 @@ void SessionAssistant::ShowLosePopup() {
     Shot("YouLoseVoice");
     isPlaying = false;
     ShowPage("YouLose");
-    TrackingAssistant::LogEvent(LevelEventName("i_scene_lose_"), SessionHooks::CurrentLevelString(), "get", 0,
+    LogEvent(LevelEventName("i_scene_lose_"), SessionHooks::CurrentLevelString(), "get", 0,
                                 LevelLimit(), 0);
 }
 

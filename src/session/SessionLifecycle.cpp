@@ -13,7 +13,6 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "profile/ProjectParameters.h"
-#include "services/TrackingAssistant.h"
 #include "session/CPanel.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionHooks.h"
@@ -58,7 +57,7 @@ void SessionAssistant::StartSession(FieldTarget sessionType, Limitation limitati
 
     if (SessionHooks::showField) SessionHooks::showField();
 
-    TrackingAssistant::LogEvent(LevelEventName("i_scene_start_"), SessionHooks::CurrentLevelString(), "get", 0,
+    LogEvent(LevelEventName("i_scene_start_"), SessionHooks::CurrentLevelString(), "get", 0,
                                 LevelLimit(), 0);
 }
 
@@ -210,7 +209,7 @@ void SessionAssistant::PlayReStart() {
     if (CPanel::uiAnimation > 0) return;
     RemoveField();
     StopAllCoroutines();
-    TrackingAssistant::LogEvent("c_scene_setting_retry", SessionHooks::CurrentLevelString(), "setting_retry");
+    LogEvent("c_scene_setting_retry", SessionHooks::CurrentLevelString(), "setting_retry");
     LoadOrList(LevelProfile::main ? LevelProfile::main->level : 0);
 }
 
@@ -218,7 +217,7 @@ void SessionAssistant::RestartLevel() {
     if (CPanel::uiAnimation > 0) return;
     RemoveField();
     StopAllCoroutines();
-    TrackingAssistant::LogEvent("c_scene_lose", SessionHooks::CurrentLevelString(), "retry");
+    LogEvent("c_scene_lose", SessionHooks::CurrentLevelString(), "retry");
     LoadOrList(LevelProfile::main ? LevelProfile::main->level : 0);
 }
 
@@ -233,7 +232,7 @@ engine::Routine PlayLevel(int level) {
         engine::Coroutine loading = SessionHooks::loadCurrentEpisode();
         co_await loading;
     }
-    TrackingAssistant::LogEvent("c_scene_win", SessionHooks::CurrentLevelString(), "next");
+    LogEvent("c_scene_win", SessionHooks::CurrentLevelString(), "next");
     LoadOrList(level);
 }
 
@@ -256,7 +255,7 @@ void SessionAssistant::PlayLevelRoutine(int level) {
 
 void SessionAssistant::Quit() {
     StopAllCoroutines();
-    TrackingAssistant::LogEvent("c_button", CurrentPageLower(), SessionHooks::CurrentLevelString(), "quit");
+    LogEvent("c_button", CurrentPageLower(), SessionHooks::CurrentLevelString(), "quit");
     StartCoroutine(QuitRoutine(this));
 }
 

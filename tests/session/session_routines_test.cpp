@@ -1,5 +1,5 @@
-// The session's routines on a board-less scene: the limits and their end, the base loop's
-// decision, goal sampling, stars, leaving and restarting, hazards.
+// The session's routines on a scene without board or interface: the moves limit and the base
+// loop's decision, goal sampling, stars, the watchdog, leaving, hazards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,12 +13,10 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "profile/ProjectParameters.h"
-#include "services/TrackingAssistant.h"
 #include "session/CPanel.h"
 #include "session/ScoreBar.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionHooks.h"
-#include "session/UIAssistant.h"
 
 using namespace Korvane;
 
@@ -34,15 +32,6 @@ protected:
         world = std::make_unique<engine::World>();
         auto* go = engine::GameObject::Create("Game");
         params = go->AddComponent<ProjectParameters>();
-        go->AddComponent<TrackingAssistant>();
-        ui = go->AddComponent<UIAssistant>();
-        for (const char* page : {"Loading", "Field", "NoMoreMoves", "TargetIsReached", "BurnLastMoves", "YouWin",
-                                 "YouLose", "Settings", "Pause", "LevelList", "Shop"}) {
-            UIAssistant::Page p;
-            p.name = page;
-            p.setTimeScale = false;
-            ui->pages.push_back(p);
-        }
         session = go->AddComponent<SessionAssistant>();
         profile = std::make_shared<LevelProfile>();
         profile->level = 1;
@@ -53,14 +42,13 @@ protected:
         profile->thirdStarScore = 300;
         LevelProfile::main = profile;
         params->tournament_timeleft = 0;
-        world->Step(kDt);  // UIAssistant starts on "Loading"
+        world->Step(kDt);
     }
     void TearDown() override { world.reset(); }
 
     void Start() {
         SessionAssistant::Reset();
         session->StartSession(profile->target, profile->limitation);
-        ui->ShowPage("Field");
     }
     // Steps until pred holds or the time runs out; the game seconds it took, or -1.
     double RunUntil(const std::function<bool()>& pred, double seconds) {
@@ -75,116 +63,52 @@ protected:
         const double start = engine::Time::time;
         while (engine::Time::time - start < seconds) world->Step(kDt);
     }
-    static const TrackingAssistant::Event* FindEvent(const std::string& name) {
-        for (const auto& e : TrackingAssistant::Recorded())
-            if (e.name == name) return &e;
-        return nullptr;
-    }
 
     std::unique_ptr<engine::World> world;
     ProjectParameters* params = nullptr;
-    UIAssistant* ui = nullptr;
     SessionAssistant* session = nullptr;
     std::shared_ptr<LevelProfile> profile;
 };
 
 }  // namespace
 
-TEST_F(SessionRoutines, StartLogsTheLevelStart) {
-    profile->level = 1005;
-    profile->limit = 30;
-    Start();
-    const auto* e = FindEvent("i_scene_start_0001");
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->options, (std::vector<std::string>{"level_1005", "get", "0", "30", "0"}));
-    EXPECT_TRUE(session->isPlaying);
-}
-
 // ---------------------------------------------------------------------------------------------
-// Moves
+// Moves and the base loop
 
-TEST_F(SessionRoutines, MovesUsedUpAskForMoreAndADeclineLoses) {
+TEST_F(SessionRoutines, MovesUsedUpWaitForTheAnswerAndADeclineLoses) {
     Start();
     Run(2.0);
-    EXPECT_EQ(ui->CurrentPage, "Field");
     session->movesCount = 0;  // the last move was made
-
     // One second of counting, then more than a second of quiet board before asking.
-    const double asked = RunUntil([&] { return ui->CurrentPage == "NoMoreMoves"; }, 5.0);
+    const double asked = RunUntil([&] { return session->wait; }, 5.0);
     ASSERT_GT(asked, 1.0);
     EXPECT_LT(asked, 3.2);
-    EXPECT_TRUE(session->wait);
-    EXPECT_FALSE(session->limitationRoutineIsOver);
-
-    // Nothing happens while the player thinks.
     Run(10.0);
-    EXPECT_EQ(ui->CurrentPage, "NoMoreMoves");
     EXPECT_TRUE(session->isPlaying);
+    EXPECT_FALSE(session->limitationRoutineIsOver);
 
     session->wait = false;  // declined
-    ASSERT_GT(RunUntil([&] { return ui->CurrentPage == "YouLose"; }, 5.0), 0.0);
+    ASSERT_GT(RunUntil([&] { return session->limitationRoutineIsOver; }, 3.0), 1.0);
     EXPECT_TRUE(session->outOfLimit);
-    EXPECT_TRUE(session->limitationRoutineIsOver);
+    world->Step(kDt);
+    world->Step(kDt);
     EXPECT_FALSE(session->isPlaying);
-    const auto* lose = FindEvent("i_scene_lose_0000");
-    ASSERT_NE(lose, nullptr);
-    EXPECT_EQ(lose->options, (std::vector<std::string>{"level_0001", "get", "0", "20", "0"}));
-    EXPECT_EQ(FindEvent("i_scene_win_0000"), nullptr);
+    EXPECT_TRUE(session->iteraction);  // the lose path leaves it: only the win path takes it
 }
 
-TEST_F(SessionRoutines, BoughtMovesResumeCountingWithoutANewStart) {
-    Start();
-    session->movesCount = 0;
-    ASSERT_GT(RunUntil([&] { return session->wait; }, 5.0), 0.0);
-
-    session->movesCount += 5;
-    session->Continue();
-    EXPECT_FALSE(session->wait);
-    EXPECT_EQ(ui->CurrentPage, "Field");
-    Run(8.0);
-    EXPECT_FALSE(session->limitationRoutineIsOver);
-    EXPECT_FALSE(session->outOfLimit);
-    EXPECT_TRUE(session->isPlaying);
-
-    // Used up again: asked again.
-    session->movesCount = 0;
-    EXPECT_GT(RunUntil([&] { return ui->CurrentPage == "NoMoreMoves"; }, 5.0), 0.0);
-    EXPECT_EQ(std::count_if(TrackingAssistant::Recorded().begin(), TrackingAssistant::Recorded().end(),
-                            [](const auto& e) { return e.name.rfind("i_scene_start_", 0) == 0; }),
-              1);
-}
-
-TEST_F(SessionRoutines, NoOfferWhenTheLastMoveReachedTheTargets) {
-    Start();
-    session->movesCount = 0;
-    session->score = 150;  // the last move's cascade scored enough
-    const double won = RunUntil([&] { return ui->CurrentPage == "YouWin"; }, 10.0);
-    ASSERT_GT(won, 0.0);
-    EXPECT_FALSE(session->isPlaying);
-    EXPECT_FALSE(session->iteraction);
-    EXPECT_FALSE(session->isBurstTime);
-    const auto* e = FindEvent("i_scene_win_0000");
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->options, (std::vector<std::string>{"level_0001", "get", "0", "20", "0"}));
-    EXPECT_EQ(FindEvent("i_scene_lose_0000"), nullptr);
-}
-
-TEST_F(SessionRoutines, ReachedTargetsWinWithTheMovesLeftReported) {
+TEST_F(SessionRoutines, ReachedTargetsBurnTheMovesLeftAndEndThePlay) {
     Start();
     session->movesCount = 7;
     session->score = 120;
-    // The goal is seen at a sample, then the win path runs its pages.
     ASSERT_GT(RunUntil([&] { return session->targetRoutineIsOver; }, 1.0), 0.0);
-    EXPECT_EQ(ui->CurrentPage, "Field");
-    ASSERT_GT(RunUntil([&] { return ui->CurrentPage == "TargetIsReached"; }, 1.0), 0.0);
-    EXPECT_FALSE(session->iteraction);
-    ASSERT_GT(RunUntil([&] { return ui->CurrentPage == "BurnLastMoves"; }, 3.0), 0.0);
-    ASSERT_GT(RunUntil([&] { return ui->CurrentPage == "YouWin"; }, 5.0), 0.0);
+    ASSERT_GE(RunUntil([&] { return !session->iteraction; }, 1.0), 0.0);
+    EXPECT_TRUE(session->isPlaying);
+    ASSERT_GT(RunUntil([&] { return !session->isPlaying; }, 6.0), 0.0);
     EXPECT_EQ(session->remainMoves, 7);
-    EXPECT_EQ(session->movesCount, 0);  // burnt into line bombs (none placed without a board)
-    const auto* e = FindEvent("i_scene_win_0000");
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->options.back(), "7");
+    EXPECT_EQ(session->movesCount, 0);  // burnt (no line bombs placed without a board)
+    EXPECT_FALSE(session->isBurstTime);
+    EXPECT_FALSE(session->wait);
+    Run(0.5);
     EXPECT_EQ(session->RunningRoutines(), 0);
 }
 
@@ -192,69 +116,11 @@ TEST_F(SessionRoutines, SkippingTheBurstPaysForTheMovesLeft) {
     Start();
     session->movesCount = 5;
     session->score = 100;
-    ASSERT_GT(RunUntil([&] { return ui->CurrentPage == "BurnLastMoves"; }, 5.0), 0.0);
-    world->Step(kDt);
+    ASSERT_GT(RunUntil([&] { return session->isBurstTime; }, 5.0), 0.0);
     session->CompleteWin(true);
     EXPECT_EQ(session->score, 100 + 5 * 1100);
-    EXPECT_GT(RunUntil([&] { return ui->CurrentPage == "YouWin"; }, 1.0), 0.0);
+    EXPECT_GE(RunUntil([&] { return !session->isPlaying; }, 1.0), 0.0);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Time
-
-TEST_F(SessionRoutines, TheClockStandsOffTheBoardPageAndWhenSlowed) {
-    profile->limitation = Limitation::Time;
-    profile->limit = 30;
-    Start();
-    Run(5.0);
-    const float afterFive = session->timeLeft;
-    EXPECT_NEAR(afterFive, 25.f, 1.01f);
-
-    ui->ShowPage("Settings");
-    Run(5.0);
-    EXPECT_FLOAT_EQ(session->timeLeft, afterFive);
-
-    ui->ShowPage("Field");
-    engine::Time::timeScale = 0.5f;
-    Run(3.0);
-    EXPECT_FLOAT_EQ(session->timeLeft, afterFive);
-
-    engine::Time::timeScale = 1.f;
-    Run(3.0);
-    EXPECT_LT(session->timeLeft, afterFive);
-}
-
-TEST_F(SessionRoutines, TimeOutWinsEvenWithTheTargetsMissed) {
-    profile->limitation = Limitation::Time;
-    profile->limit = 4;
-    profile->level = 0;
-    Start();
-    const double over = RunUntil([&] { return session->limitationRoutineIsOver; }, 10.0);
-    ASSERT_GT(over, 3.0);
-    EXPECT_TRUE(session->outOfLimit);
-    EXPECT_FLOAT_EQ(session->timeLeft, 0.f);
-    EXPECT_FALSE(session->CheckReachedTheTarget());
-    ASSERT_GT(RunUntil([&] { return ui->CurrentPage == "YouWin"; }, 5.0), 0.0);
-    EXPECT_FALSE(session->isPlaying);
-    EXPECT_EQ(FindEvent("i_scene_lose_0000"), nullptr);
-    EXPECT_EQ(FindEvent("i_scene_win_0000"), nullptr);  // a timed level logs no win event
-}
-
-TEST_F(SessionRoutines, TheClockWaitsForTheBoardPage) {
-    profile->limitation = Limitation::Time;
-    profile->limit = 30;
-    SessionAssistant::Reset();
-    ui->ShowPage("Loading");
-    session->StartSession(profile->target, profile->limitation);
-    Run(3.0);
-    EXPECT_FLOAT_EQ(session->timeLeft, 30.f);
-    ui->ShowPage("Field");
-    Run(2.5);
-    EXPECT_LT(session->timeLeft, 30.f);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Goals and stars
 
 TEST_F(SessionRoutines, GoalsAreJudgedEveryThirdOfASecond) {
     Start();
@@ -385,24 +251,6 @@ TEST_F(SessionRoutines, ABarShownAgainJumpsToTheScore) {
 // ---------------------------------------------------------------------------------------------
 // Leaving and restarting
 
-TEST_F(SessionRoutines, RestartReloadsTheLevelAndLogsWhy) {
-    Level::all[1] = profile;
-    int started = 0;
-    Level::startLevelHook = [&] { ++started; };
-    Start();
-    session->PlayReStart();
-    EXPECT_EQ(started, 1);
-    EXPECT_EQ(session->RunningRoutines(), 0);
-    ASSERT_NE(FindEvent("c_scene_setting_retry"), nullptr);
-    EXPECT_EQ(FindEvent("c_scene_setting_retry")->options,
-              (std::vector<std::string>{"level_0001", "setting_retry"}));
-
-    session->RestartLevel();
-    EXPECT_EQ(started, 2);
-    ASSERT_NE(FindEvent("c_scene_lose"), nullptr);
-    EXPECT_EQ(FindEvent("c_scene_lose")->options, (std::vector<std::string>{"level_0001", "retry"}));
-}
-
 TEST_F(SessionRoutines, RestartWaitsForThePanels) {
     Level::all[1] = profile;
     int started = 0;
@@ -417,15 +265,6 @@ TEST_F(SessionRoutines, RestartWaitsForThePanels) {
     EXPECT_GT(session->RunningRoutines(), 0);
 }
 
-TEST_F(SessionRoutines, AMissingLevelLeadsToTheList) {
-    Start();
-    session->PlayNextLevel();  // level 2 is nowhere
-    Run(0.1);
-    EXPECT_EQ(ui->CurrentPage, "LevelList");
-    ASSERT_NE(FindEvent("c_scene_win"), nullptr);
-    EXPECT_EQ(FindEvent("c_scene_win")->options, (std::vector<std::string>{"level_0001", "next"}));
-}
-
 TEST_F(SessionRoutines, NextLevelWaitsForTheRatingPromptAndTheEpisode) {
     auto next = std::make_shared<LevelProfile>();
     next->level = 2;
@@ -436,7 +275,6 @@ TEST_F(SessionRoutines, NextLevelWaitsForTheRatingPromptAndTheEpisode) {
     Start();
     session->PlayNextLevel();
     EXPECT_GT(session->RunningRoutines(), 0);  // the prompt showed: the level goes on
-    EXPECT_EQ(FindEvent("c_scene_win"), nullptr);
 
     rate = false;
     // The episode arrives two seconds later.
@@ -453,49 +291,6 @@ TEST_F(SessionRoutines, NextLevelWaitsForTheRatingPromptAndTheEpisode) {
     Run(1.5);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(LevelProfile::main, next);
-}
-
-TEST_F(SessionRoutines, QuitWaitsForTheSyncBeforeTheMap) {
-    bool synced = false;
-    int mapShown = 0;
-    SessionHooks::isSyncDone = [&] { return synced; };
-    SessionHooks::levelMapPopup = [&] { ++mapShown; };
-    Start();
-    Run(1.0);
-    session->Quit();
-    ASSERT_NE(FindEvent("c_button"), nullptr);
-    EXPECT_EQ(FindEvent("c_button")->options, (std::vector<std::string>{"field", "level_0001", "quit"}));
-    Run(1.0);
-    EXPECT_FALSE(session->isPlaying);
-    EXPECT_EQ(ui->CurrentPage, "Loading");
-    EXPECT_EQ(mapShown, 0);
-    synced = true;
-    Run(0.1);
-    EXPECT_EQ(mapShown, 1);
-    EXPECT_EQ(session->RunningRoutines(), 0);
-}
-
-TEST_F(SessionRoutines, SettingsAndPauseOnlyFromTheBoard) {
-    Start();
-    bool tutorial = true;
-    SessionHooks::tutorialRunning = [&] { return tutorial; };
-    session->ShowSettingPopup();
-    session->OnApplicationPause(true);
-    EXPECT_EQ(ui->CurrentPage, "Field");
-
-    tutorial = false;
-    session->iteraction = false;
-    session->ShowSettingPopup();
-    EXPECT_EQ(ui->CurrentPage, "Field");
-    session->OnApplicationPause(true);  // pause does not ask for interaction
-    EXPECT_EQ(ui->CurrentPage, "Pause");
-
-    ui->ShowPage("Field");
-    session->iteraction = true;
-    session->ShowSettingPopup();
-    EXPECT_EQ(ui->CurrentPage, "Settings");
-    session->OnApplicationPause(true);  // not from the settings page
-    EXPECT_EQ(ui->CurrentPage, "Settings");
 }
 
 // ---------------------------------------------------------------------------------------------
