@@ -184,9 +184,6 @@ void Application::Quit() { S().quit = true; }
 bool Application::quitRequested() { return S().quit; }
 
 void Application::Install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
     InstallReachability();
     InstallLanguage();
 }

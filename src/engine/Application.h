@@ -57,7 +57,9 @@ public:
     static void Quit();
     static bool quitRequested();
 
-    // Points the device seams (Platform) at these answers; done once, by the first world.
+    // Points the device seams Platform::internetReachable and Platform::systemLanguage at these
+    // answers. Every new world does it, so code that replaces those seams does so after making
+    // its world (or uses the setters above).
     static void Install();
     // Puts the settings back to their defaults (the platform and the URL opener stay) and forgets
     // opened URLs and the quit request.

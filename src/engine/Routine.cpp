@@ -90,11 +90,18 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& state) {
 
 void RoutineScheduler::Resume(RoutineState* s, long frame) {
     s->lastFrame = frame;
-    // An awaitable that sets no wait (a foreign one) makes the routine due next frame.
+    // Drop what the last wait held (only kinds that hold something touch those fields). An
+    // awaitable that sets no wait (a foreign one) leaves None: due next frame.
+    switch (s->wait.kind) {
+        case WaitKind::Routine:
+            s->wait.other.reset();
+            s->nested.reset();
+            break;
+        case WaitKind::Until:
+        case WaitKind::While: s->wait.pred = nullptr; break;
+        default: break;
+    }
     s->wait.kind = WaitKind::None;
-    if (s->wait.other) s->wait.other.reset();
-    if (s->wait.pred) s->wait.pred = nullptr;
-    if (s->nested) s->nested.reset();
     s->running = true;
     s->handle.resume();
     s->running = false;
@@ -106,7 +113,10 @@ void RoutineScheduler::Resume(RoutineState* s, long frame) {
         Complete(s, frame);
         return;
     }
-    if (s->wait.kind == WaitKind::Routine && s->wait.other) s->wait.other->waiters.push_back(s->weak_from_this());
+    if (s->wait.kind == WaitKind::Routine && s->wait.other)
+        s->wait.other->waiters.push_back(s->weak_from_this());
+    else if (s->wait.kind == WaitKind::EndOfFrame)
+        endOfFrameWaiters = true;
 }
 
 // A routine that ran to its end wakes the routines awaiting it in the same frame, as nested
@@ -150,11 +160,19 @@ void RoutineScheduler::ResumeDue(long frame) {
 }
 
 void RoutineScheduler::ResumeEndOfFrame(long frame) {
+    if (!endOfFrameWaiters) {
+        Compact();
+        return;
+    }
+    endOfFrameWaiters = false;  // set again by any routine that (still) waits for it
     const size_t n = routines.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineState* s = routines[i].get();
-        if (s->done || s->running || s->wait.kind != WaitKind::EndOfFrame || s->lastEndOfFrame == frame)
+        if (s->done || s->running || s->wait.kind != WaitKind::EndOfFrame) continue;
+        if (s->lastEndOfFrame == frame) {
+            endOfFrameWaiters = true;
             continue;
+        }
         s->lastEndOfFrame = frame;
         Resume(s, frame);
     }

@@ -87,17 +87,18 @@ inline Routine::promise_type::ChildAwaiter Routine::promise_type::await_transfor
     return ChildAwaiter{std::move(r)};
 }
 
+// What the scheduler reads every frame comes first, so a check touches as few cache lines as it can.
 struct RoutineState : std::enable_shared_from_this<RoutineState> {
     Routine::Handle handle;
-    std::vector<std::weak_ptr<RoutineState>> waiters;  // routines awaiting this one
-    std::shared_ptr<RoutineState> nested;              // child of `co_await SomeRoutine()`
-    Component* owner = nullptr;
-    WaitSpec wait;
+    long lastFrame = -1;
+    long lastEndOfFrame = -1;
     bool done = false;
     bool running = false;
     bool stopRequested = false;
-    long lastFrame = -1;
-    long lastEndOfFrame = -1;
+    WaitSpec wait;
+    Component* owner = nullptr;
+    std::shared_ptr<RoutineState> nested;              // child of `co_await SomeRoutine()`
+    std::vector<std::weak_ptr<RoutineState>> waiters;  // routines awaiting this one
 };
 
 // What StartCoroutine hands back: can be stopped, asked whether it runs, and awaited.
@@ -187,6 +188,7 @@ private:
     void Compact();
     std::vector<std::shared_ptr<RoutineState>> routines;
     bool dirty = false;
+    bool endOfFrameWaiters = false;  // some routine may wait for the end of the frame
 };
 
 }  // namespace engine

@@ -310,6 +310,34 @@ TEST_F(WorldTest, AwaitingARoutineThatIsStoppedReleasesTheWaiterNextFrame) {
     EXPECT_FALSE(waiter.IsRunning());
 }
 
+// A local whose destructor stops every routine of the owner, the one it lives in included.
+struct StopsOwnerOnExit {
+    Component* owner;
+    int* destroyed;
+    ~StopsOwnerOnExit() {
+        ++*destroyed;
+        owner->StopAllCoroutines();
+    }
+};
+
+Routine WithStoppingLocal(Component* owner, int* destroyed) {
+    StopsOwnerOnExit local{owner, destroyed};
+    co_await Seconds(10);
+}
+
+TEST_F(WorldTest, StoppingFromAFrameBeingDestroyedEndsEachRoutineOnce) {
+    int destroyed = 0;
+    Host* h = MakeHost();
+    h->onStart = [&](Host& self) {
+        for (int i = 0; i < 3; ++i) self.StartCoroutine(WithStoppingLocal(&self, &destroyed));
+    };
+    Step(2);
+    h->StopAllCoroutines();
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(h->RunningRoutines(), 0);
+    Step(2);
+}
+
 Routine Throws(int* destroyed) {
     FrameGuard g(destroyed);
     co_await NextFrame();
