@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/Chip.h"
+#include "board/ContentAssistant.h"
 #include "board/Level.h"
 #include "board/LevelProfile.h"
 #include "engine/Time.h"
@@ -70,6 +71,15 @@ protected:
     std::shared_ptr<LevelProfile> profile;
 };
 
+}  // namespace
+
+namespace {
+// A piece that stays busy until told otherwise.
+Chip* StuckPiece(const char* name) {
+    auto* chip = engine::GameObject::Create(name)->AddComponent<Chip>();
+    chip->busy = true;
+    return chip;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -294,6 +304,49 @@ TEST_F(SessionRoutines, NextLevelWaitsForTheRatingPromptAndTheEpisode) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Field bombs
+
+TEST_F(SessionRoutines, TimedLevelsDropFieldBombsEveryFiftyUnitsOnAQuietBoard) {
+    auto* content = engine::GameObject::Create("Content")->AddComponent<ContentAssistant>();
+    int drops = 0;
+    content->content["FieldBombs"] = {"FieldBombs", [&] {
+                                          ++drops;
+                                          return engine::GameObject::Create("FieldBombs");
+                                      }};
+    profile->limitation = Limitation::Time;
+    profile->limit = 100;
+    Start();
+    session->bombsCount = 49.7f;
+    Run(3.0);
+    EXPECT_EQ(drops, 0);
+
+    session->bombsCount = 50.f;  // fifty matches of three
+    engine::Ref<Chip> moving = StuckPiece("Moving");
+    Run(2.0);
+    EXPECT_EQ(drops, 0);  // not while something moves
+    moving->busy = false;
+    Run(1.2);
+    EXPECT_EQ(drops, 1);
+    EXPECT_FLOAT_EQ(session->bombsCount, 0.f);
+    Run(3.0);
+    EXPECT_EQ(drops, 1);
+}
+
+TEST_F(SessionRoutines, MoveLevelsDropNoFieldBombs) {
+    auto* content = engine::GameObject::Create("Content")->AddComponent<ContentAssistant>();
+    int drops = 0;
+    content->content["FieldBombs"] = {"FieldBombs", [&] {
+                                          ++drops;
+                                          return engine::GameObject::Create("FieldBombs");
+                                      }};
+    Start();
+    session->bombsCount = 80.f;
+    Run(3.0);
+    EXPECT_EQ(drops, 0);
+    EXPECT_FLOAT_EQ(session->bombsCount, 80.f);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Hazards
 
 TEST_F(SessionRoutines, HazardsWithoutObstaclesEndAfterASecond) {
@@ -350,14 +403,6 @@ TEST_F(SessionRoutines, WeedsGrowAfterMovesThatMissedThem) {
 
 // ---------------------------------------------------------------------------------------------
 // Watchdog
-
-namespace {
-Chip* StuckPiece(const char* name) {
-    auto* chip = engine::GameObject::Create(name)->AddComponent<Chip>();
-    chip->busy = true;
-    return chip;
-}
-}  // namespace
 
 TEST_F(SessionRoutines, AFrozenBoardLosesItsStuckPieces) {
     Start();
