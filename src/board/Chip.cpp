@@ -381,7 +381,7 @@ engine::Routine Chip::ChipPhysics() {
             if (velocity > 0.f) {
                 velocity -= velocity * std::min(1.f, 3.f * dt);
                 // Die away for good instead of crawling through tiny values for minutes.
-                if (velocity < 1e-4f) velocity = 0.f;
+                if (velocity < 0.01f) velocity = 0.f;
             }
             const SessionAssistant* session = SessionAssistant::main;
             if (!session || !session->isPlaying || busy || destroying) {
@@ -398,7 +398,13 @@ engine::Routine Chip::ChipPhysics() {
         Vector3 lp = t->localPosition;
         if (IsZero(lp)) {
             busy = false;
-            co_await engine::NextFrame();
+            if (velocity == 0.f) {
+                // At rest for good: nothing to do until the piece is moved off its centre or
+                // loses its cell, so it sleeps on that test instead of running every frame.
+                co_await engine::Until([this, t] { return !slot.get() || !IsZero(t->localPosition); });
+            } else {
+                co_await engine::NextFrame();
+            }
             continue;
         }
         if (!dropping) {

@@ -8,6 +8,7 @@
 #include "board/LevelReader.h"
 #include "board/Slot.h"
 #include "engine/Random.h"
+#include "pieces/IBlock.h"
 #include "session/SessionAssistant.h"
 
 namespace Korvane {
@@ -76,12 +77,39 @@ bool GameTest::BoardFullAndAtRest(std::string* why) {
     if (!Chip::busyList.empty()) return fail(std::to_string(Chip::busyList.size()) + " pieces busy");
     for (const auto& [c, s] : Slot::all) {
         Chip* chip = s->chip;
+        if (IBlock* b = s->block.get(); b && !b->CanItContainChip()) continue;
         if (!chip) return fail("cell " + c.ToString() + " is empty");
         const auto& p = chip->transform()->localPosition;
         if (p.x != 0.f || p.y != 0.f) return fail("piece of " + c.ToString() + " is not at the centre");
         if (chip->slot.get() != s) return fail("piece of " + c.ToString() + " belongs elsewhere");
     }
     return true;
+}
+
+std::shared_ptr<LevelProfile> GameTest::PlainLevel(int width, int height, int number) {
+    auto p = std::make_shared<LevelProfile>();
+    p->level = number;
+    p->width = width;
+    p->height = height;
+    p->colorCount = 5;
+    p->target = FieldTarget::Score;
+    p->limitation = Limitation::Moves;
+    p->limit = 20;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) p->slots->emplace_back(int2{x, y});
+    return p;
+}
+
+SlotSettings& GameTest::Cell(LevelProfile& level, int x, int y) {
+    for (auto& s : *level.slots)
+        if (s.position == int2{x, y}) return s;
+    level.slots->emplace_back(int2{x, y});
+    return level.slots->back();
+}
+
+Chip* GameTest::ChipAt(int x, int y) {
+    Slot* s = Slot::GetSlot(x, y);
+    return s ? s->chip.get() : nullptr;
 }
 
 }  // namespace Korvane

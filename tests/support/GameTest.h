@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "board/Chip.h"
 #include "board/LevelProfile.h"
 #include "engine/World.h"
 #include "scene/BuildGame.h"
@@ -40,8 +41,14 @@ class GameTest : public ::testing::Test {
     // (maxFrames when the board never settled).
     int Settle(int maxFrames = 20000, int quietFrames = 30);
 
-    // Every cell holds a piece at rest at its centre, and nothing is busy.
+    // Every cell that can hold a piece holds one at rest at its centre, and nothing is busy.
     static bool BoardFullAndAtRest(std::string* why = nullptr);
+
+    // A width x height move level of plain cells (gravity Bottom, no piece, no generator), in
+    // row order from the bottom; tests edit its cells with Cell().
+    static std::shared_ptr<LevelProfile> PlainLevel(int width, int height, int number = 1);
+    static SlotSettings& Cell(LevelProfile& level, int x, int y);
+    static Chip* ChipAt(int x, int y);
 };
 
 }  // namespace Korvane
