@@ -125,8 +125,9 @@ TEST_F(FieldBuild, FirstFillNeverCompletesALineWithTwoEarlierCells) {
                 const SlotSettings* ps = field.slots.Find(p);
                 const SlotSettings* qs = field.slots.Find(q);
                 if (!ps || !qs || order[p] > order[c] || order[q] > order[c]) continue;
-                if (ps->color_id == qs->color_id)
+                if (ps->color_id == qs->color_id) {
                     EXPECT_NE(cell.color_id, ps->color_id) << "seed " << s << " cell " << c.ToString();
+                }
             }
     }
 }
