@@ -6,8 +6,9 @@
 #include "board/FieldAssistant.h"
 #include "board/LevelProfile.h"
 #include "board/Slot.h"
+#include "services/TrackingAssistant.h"
 
-// The interface, audio and tracking controllers join the game separately; until one is there,
+// The interface and audio controllers join the game separately; until one is there,
 // its part of the session is silent.
 #if __has_include("session/UIAssistant.h")
 #include "session/UIAssistant.h"
@@ -16,10 +17,6 @@
 #if __has_include("services/AudioAssistant.h")
 #include "services/AudioAssistant.h"
 #define ZF_SESSION_HAS_AUDIO 1
-#endif
-#if __has_include("services/TrackingAssistant.h")
-#include "services/TrackingAssistant.h"
-#define ZF_SESSION_HAS_TRACKING 1
 #endif
 
 namespace Korvane::SessionSupport {
@@ -47,12 +44,7 @@ void Shot(std::string_view sound) {
 }
 
 void LogEventTexts(std::string_view name, std::vector<std::string> options) {
-#ifdef ZF_SESSION_HAS_TRACKING
     TrackingAssistant::LogEventWith(name, std::move(options));
-#else
-    (void)name;
-    (void)options;
-#endif
 }
 
 bool AnyChipDestroying() {

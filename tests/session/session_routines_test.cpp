@@ -14,6 +14,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "profile/ProjectParameters.h"
+#include "services/TrackingAssistant.h"
 #include "session/CPanel.h"
 #include "session/ScoreBar.h"
 #include "session/SessionAssistant.h"
@@ -33,6 +34,7 @@ protected:
         world = std::make_unique<engine::World>();
         auto* go = engine::GameObject::Create("Game");
         params = go->AddComponent<ProjectParameters>();
+        go->AddComponent<TrackingAssistant>();
         session = go->AddComponent<SessionAssistant>();
         profile = std::make_shared<LevelProfile>();
         profile->level = 1;
@@ -60,6 +62,11 @@ protected:
         }
         return pred() ? engine::Time::time - start : -1.0;
     }
+    static const TrackingAssistant::Event* FindEvent(const std::string& name) {
+        for (const auto& e : TrackingAssistant::Recorded())
+            if (e.name == name) return &e;
+        return nullptr;
+    }
     void Run(double seconds) {
         const double start = engine::Time::time;
         while (engine::Time::time - start < seconds) world->Step(kDt);
@@ -85,6 +92,16 @@ Chip* StuckPiece(const char* name) {
 // ---------------------------------------------------------------------------------------------
 // Moves and the base loop
 
+TEST_F(SessionRoutines, StartLogsTheLevelStart) {
+    profile->level = 1005;
+    profile->limit = 30;
+    Start();
+    const auto* e = FindEvent("i_scene_start_0001");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->options, (std::vector<std::string>{"level_1005", "get", "0", "30", "0"}));
+    EXPECT_TRUE(session->isPlaying);
+}
+
 TEST_F(SessionRoutines, MovesUsedUpWaitForTheAnswerAndADeclineLoses) {
     Start();
     Run(2.0);
@@ -104,6 +121,10 @@ TEST_F(SessionRoutines, MovesUsedUpWaitForTheAnswerAndADeclineLoses) {
     world->Step(kDt);
     EXPECT_FALSE(session->isPlaying);
     EXPECT_TRUE(session->iteraction);  // the lose path leaves it: only the win path takes it
+    const auto* lose = FindEvent("i_scene_lose_0000");
+    ASSERT_NE(lose, nullptr);
+    EXPECT_EQ(lose->options, (std::vector<std::string>{"level_0001", "get", "0", "20", "0"}));
+    EXPECT_EQ(FindEvent("i_scene_win_0000"), nullptr);
 }
 
 TEST_F(SessionRoutines, ReachedTargetsBurnTheMovesLeftAndEndThePlay) {
@@ -120,6 +141,10 @@ TEST_F(SessionRoutines, ReachedTargetsBurnTheMovesLeftAndEndThePlay) {
     EXPECT_FALSE(session->wait);
     Run(0.5);
     EXPECT_EQ(session->RunningRoutines(), 0);
+    const auto* win = FindEvent("i_scene_win_0000");
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->options, (std::vector<std::string>{"level_0001", "get", "0", "20", "7"}));
+    EXPECT_EQ(FindEvent("i_scene_lose_0000"), nullptr);
 }
 
 TEST_F(SessionRoutines, SkippingTheBurstPaysForTheMovesLeft) {
@@ -261,6 +286,24 @@ TEST_F(SessionRoutines, ABarShownAgainJumpsToTheScore) {
 // ---------------------------------------------------------------------------------------------
 // Leaving and restarting
 
+TEST_F(SessionRoutines, RestartReloadsTheLevelAndLogsWhy) {
+    Level::all[1] = profile;
+    int started = 0;
+    Level::startLevelHook = [&] { ++started; };
+    Start();
+    session->PlayReStart();
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(session->RunningRoutines(), 0);
+    ASSERT_NE(FindEvent("c_scene_setting_retry"), nullptr);
+    EXPECT_EQ(FindEvent("c_scene_setting_retry")->options,
+              (std::vector<std::string>{"level_0001", "setting_retry"}));
+
+    session->RestartLevel();
+    EXPECT_EQ(started, 2);
+    ASSERT_NE(FindEvent("c_scene_lose"), nullptr);
+    EXPECT_EQ(FindEvent("c_scene_lose")->options, (std::vector<std::string>{"level_0001", "retry"}));
+}
+
 TEST_F(SessionRoutines, RestartWaitsForThePanels) {
     Level::all[1] = profile;
     int started = 0;
@@ -301,6 +344,8 @@ TEST_F(SessionRoutines, NextLevelWaitsForTheRatingPromptAndTheEpisode) {
     Run(1.5);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(LevelProfile::main, next);
+    ASSERT_NE(FindEvent("c_scene_win"), nullptr);
+    EXPECT_EQ(FindEvent("c_scene_win")->options, (std::vector<std::string>{"level_0001", "next"}));
 }
 
 // ---------------------------------------------------------------------------------------------
