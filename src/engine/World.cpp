@@ -16,6 +16,14 @@ std::vector<std::function<void()>>& ResetHooks() {
     static std::vector<std::function<void()>> hooks;
     return hooks;
 }
+// Each call runs on a copy: a system may register another (a module attaching on first use),
+// which may move the list. Ones added during the pass run in it too.
+void RunAll(const std::vector<std::function<void()>>& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::function<void()> f = list[i];
+        if (f) f();
+    }
+}
 }  // namespace
 
 void World::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
@@ -41,8 +49,8 @@ World::~World() {
     objects.clear();
     components.clear();
     pendingStart.clear();
-    for (auto& t : teardowns) t();
-    for (auto& h : ResetHooks()) h();
+    RunAll(teardowns);
+    RunAll(ResetHooks());
     Time::Reset();
     if (g_current == this) g_current = nullptr;
 }
@@ -97,7 +105,7 @@ void World::Step(float dt) {
     const long frame = Time::frameCount;
 
     // 2. input
-    for (auto& s : inputSystems) s();
+    RunAll(inputSystems);
 
     // 3. Start, for components that are active and enabled (the rest wait for that)
     for (size_t i = 0; i < pendingStart.size(); ++i) {
@@ -130,7 +138,7 @@ void World::Step(float dt) {
     routines.ResumeDue(frame);
 
     // 6. tweens, then LateUpdate
-    for (auto& s : lateSystems) s();
+    RunAll(lateSystems);
     const size_t m = components.size();
     for (size_t i = 0; i < m; ++i) {
         Component* c = components[i];

@@ -231,6 +231,35 @@ TEST_F(WorldTest, StartWaitsUntilTheComponentIsActiveAndEnabled) {
     EXPECT_EQ(updates, 2);
 }
 
+TEST_F(WorldTest, SystemsMayRegisterSystemsWhileTheyRun) {
+    std::vector<std::string> ran;
+    World* w = world.get();
+    // A module attaching on first use from inside another system's pass.
+    bool attached = false;
+    w->AddLateSystem([&ran, &attached, w] {
+        ran.push_back("first");
+        if (!std::exchange(attached, true))
+            for (int i = 0; i < 8; ++i) w->AddLateSystem([&ran] { ran.push_back("added"); });
+    });
+    bool inputAttached = false;
+    w->AddInputSystem([&ran, &inputAttached, w] {
+        if (!std::exchange(inputAttached, true)) w->AddInputSystem([&ran] { ran.push_back("input added"); });
+    });
+    int teardowns = 0;
+    w->AddTeardown([&teardowns, w] {
+        ++teardowns;
+        w->AddTeardown([&teardowns] { ++teardowns; });
+    });
+    Step();
+    EXPECT_EQ(ran.size(), 10u);  // the added ones run in the pass that added them
+    EXPECT_EQ(ran[0], "input added");
+    Step();
+    EXPECT_EQ(ran.size(), 20u);
+    world.reset();
+    EXPECT_EQ(teardowns, 2);
+    world = std::make_unique<World>();
+}
+
 TEST_F(WorldTest, WorldTeardownEndsRoutinesAndCallsOnDestroy) {
     int destroyed = 0, resumes = 0, onDestroy = 0;
     Host* h = MakeHost();

@@ -52,6 +52,8 @@ struct ClockCase {
     long expectedFrame;  // frame of the resume; 0: not within 60 frames
 };
 
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+
 class ClockWaitTest : public WorldTest, public ::testing::WithParamInterface<ClockCase> {};
 
 TEST_P(ClockWaitTest, ResumesOnTheClockItReads) {
