@@ -440,8 +440,9 @@ def wall():
     # Vertical segment between two cells; the board turns it for top and bottom edges.
     svg = Svg(24, 128)
     g = svg.linear([(0, "#fff3d1", 1), (0.5, "#f0c979", 1), (1, "#b8823a", 1)], x1=0, y1=0, x2=1, y2=0)
-    svg.add(f'<rect x="3" y="1" width="18" height="126" rx="9" fill="{g}" stroke="#6b3f10" stroke-width="2.5"/>')
-    svg.add('<rect x="7" y="8" width="4" height="112" rx="2" fill="#ffffff" opacity="0.6"/>')
+    # Nearly square ends, so segments in a row join into one rail.
+    svg.add(f'<rect x="4" y="0" width="16" height="128" rx="4" fill="{g}" stroke="#6b3f10" stroke-width="2.5"/>')
+    svg.add('<rect x="8" y="4" width="4" height="120" rx="2" fill="#ffffff" opacity="0.6"/>')
     return svg.text()
 
 

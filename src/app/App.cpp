@@ -4,10 +4,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <thread>
 
+#include "board/Level.h"
+#include "board/LevelReader.h"
 #include "engine/Application.h"
+#include "engine/Resources.h"
+#include "engine/SortingLayer.h"
+#include "profile/ProjectParameters.h"
+#include "scene/BuildGame.h"
 #include "engine/AudioBackend.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -18,6 +26,19 @@ namespace app {
 namespace {
 constexpr float kReferenceHeight = 1920.f;
 constexpr double kFixedDt = 1.0 / 60.0;
+constexpr int kLevelsPerEpisode = 15;
+
+// Back to front. The scene names these layers; this is their order on screen.
+const std::vector<std::string> kSortingLayers = {"Default", "Background", "Slots", "Chips", "SlotFront",
+                                                 "Foreground", "UI", "Tutorial"};
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
 }  // namespace
 
 App::App(AppOptions options) : opt(std::move(options)) { offscreen = !opt.screenshot.empty(); }
@@ -111,7 +132,78 @@ void App::InitEngine() {
     audioBackend = std::make_shared<MixerAudioBackend>(audio);
     engine::AudioBackend::Use(audioBackend);
     world = std::make_unique<engine::World>();
+    if (engine::SortingLayer::layers().size() <= 1) engine::SortingLayer::SetLayers(kSortingLayers);
+    Korvane::scene::GameOptions options;
+    options.seed = seed;
+    Korvane::scene::BuildGame(*world, options);
     scene = std::make_unique<SceneRenderer>(renderer, atlas, text);
+}
+
+bool App::StartRequestedLevel() {
+    if (opt.levelFile.empty() && opt.levelNumber <= 0) return true;
+    std::string text, from;
+    if (!opt.levelFile.empty()) {
+        const auto file = ReadFile(opt.levelFile);
+        if (!file) {
+            engine::Log::Error("level: cannot read {}", opt.levelFile);
+            return false;
+        }
+        text = *file;
+        from = opt.levelFile;
+    } else {
+        // The built-in episode that holds the level.
+        char name[32];
+        std::snprintf(name, sizeof name, "ep/ep_%04d", (opt.levelNumber - 1) / kLevelsPerEpisode + 1);
+        const auto res = engine::Resources::Load(name);
+        if (!res) {
+            engine::Log::Error("level: no built-in episode {} for level {}", name, opt.levelNumber);
+            return false;
+        }
+        text = *res;
+        from = name;
+    }
+    std::vector<Korvane::LevelProblem> problems;
+    const auto levels = Korvane::LevelReader::ParseEpisodeText(text, problems);
+    for (const auto& p : problems) engine::Log::Warning("level: {}: {}", from, p.Text());
+    if (levels.empty()) {
+        engine::Log::Error("level: {} holds no usable level", from);
+        return false;
+    }
+    std::shared_ptr<Korvane::LevelProfile> chosen = levels.front();
+    if (opt.levelNumber > 0) {
+        chosen = nullptr;
+        for (const auto& l : levels)
+            if (l->level == opt.levelNumber) chosen = l;
+        if (!chosen) {
+            engine::Log::Error("level: {} has no level {}", from, opt.levelNumber);
+            return false;
+        }
+    }
+    for (const auto& l : levels) Korvane::Level::all[l->level] = l;
+    if (!Korvane::Level::LoadLevel(chosen->level, true)) {
+        engine::Log::Error("level: level {} of {} did not start", chosen->level, from);
+        return false;
+    }
+    engine::Log::Info("level: playing level {} of {} ({}x{})", chosen->level, from, chosen->width, chosen->height);
+    return true;
+}
+
+void App::EnsureCamera() {
+    engine::Camera* own = ownCamera.get();
+    if (!own) {
+        for (engine::Camera* c : engine::Camera::allCameras())
+            if (c) return;  // the scene has its own
+        engine::GameObject* go = world->CreateGameObject("Main Camera");
+        go->tag = "MainCamera";
+        go->transform->localPosition = {0.f, 0.f, -10.f};
+        own = go->AddComponent<engine::Camera>();
+        own->backgroundColor = engine::Color(0.12f, 0.09f, 0.26f, 1.f);
+        ownCamera = own;
+    }
+    // Frames the base 9 x 9 board with a margin, whatever the window's shape.
+    const float o = Korvane::ProjectParameters::main ? Korvane::ProjectParameters::main->slot_offset : 0.7f;
+    const float board = o * 9.f * 1.12f;
+    own->orthographicSize = std::max(board * 0.5f * pixelH / pixelW, board * 0.5f);
 }
 
 void App::HandleEvent(const SDL_Event& e) {
@@ -166,7 +258,9 @@ void App::DrawBackdrop() {
 void App::DrawFrame() {
     SDL_SetRenderDrawColor(renderer, 30, 24, 64, 255);
     SDL_RenderClear(renderer);
-    if (!scene || !scene->Draw(pixelW, pixelH)) DrawBackdrop();
+    // Our own camera means the scene has no pages yet: the page background goes behind the board.
+    scene->SetBackdrop(ownCamera ? "background" : "");
+    if (!scene->Draw(pixelW, pixelH)) DrawBackdrop();
     text.EndFrame();
 }
 
@@ -199,6 +293,8 @@ int App::Run() {
     text.Init(renderer);
     audio.Open();
     InitEngine();
+    if (!StartRequestedLevel()) return 1;
+    levelStarted = !opt.levelFile.empty() || opt.levelNumber > 0;
 
     int frame = 0;
     auto last = std::chrono::steady_clock::now();
@@ -209,6 +305,7 @@ int App::Run() {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         if (offscreen) dt = kFixedDt;  // reproducible frames, whatever the machine's speed
+        if (levelStarted) EnsureCamera();
         world->Step(static_cast<float>(dt));
         audioBackend->Sync();
         if (engine::Application::quitRequested()) running = false;

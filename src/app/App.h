@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/Camera.h"
 #include "engine/World.h"
 
 #include "app/AppOptions.h"
@@ -30,6 +31,11 @@ public:
 private:
     bool InitVideo();
     void InitEngine();
+    // The level asked for on the command line, started as the game starts one. False (logged)
+    // when it cannot be read or is not there.
+    bool StartRequestedLevel();
+    // Until the scene brings its own camera, one that frames the base board in the window.
+    void EnsureCamera();
     void HandleEvent(const SDL_Event& e);
     void UpdateScreenSize();
     void DrawFrame();
@@ -44,6 +50,7 @@ private:
     SDL_Surface* target = nullptr;  // off-screen: the software renderer draws here
     int pixelW = 0, pixelH = 0;
     bool vsync = false;
+    bool levelStarted = false;
     SpriteAtlas atlas;
     TextRenderer text;
     SdlAudio audio;
@@ -51,6 +58,7 @@ private:
     std::unique_ptr<engine::World> world;
     std::unique_ptr<SceneRenderer> scene;
     InputBridge input;
+    engine::Ref<engine::Camera> ownCamera;
 };
 
 }  // namespace app

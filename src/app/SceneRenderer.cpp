@@ -505,6 +505,13 @@ bool SceneRenderer::Draw(int pixelW, int pixelH) {
             SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
             const SDL_FRect area{pr.x, height - pr.y - pr.height, pr.width, pr.height};
             SDL_RenderFillRectF(renderer, &area);
+            if (const auto* bg = backdrop.empty() ? nullptr : atlas.Find(backdrop)) {
+                // Cover the area, keeping the picture's proportions.
+                const float k = std::max(area.w / bg->width, area.h / bg->height);
+                const SDL_FRect dst{area.x + (area.w - bg->width * k) / 2, area.y + (area.h - bg->height * k) / 2,
+                                    bg->width * k, bg->height * k};
+                SDL_RenderCopyF(renderer, bg->texture, nullptr, &dst);
+            }
             first = false;
         }
         std::vector<const Group*> groups;

@@ -4,6 +4,7 @@
 // sorting layer, then the overlay canvases on top (images and texts). Reads the scene only.
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "app/SpriteAtlas.h"
@@ -35,6 +36,9 @@ public:
     // Draws one frame into the current target of size pixelW x pixelH. False when the scene has
     // nothing to draw with (no camera and no canvas), so the caller can show a backdrop.
     bool Draw(int pixelW, int pixelH);
+
+    // A picture drawn over the first camera's clear colour, covering the screen (empty: none).
+    void SetBackdrop(std::string sprite) { backdrop = std::move(sprite); }
 
     // Sprites, quads and text blocks drawn in the last frame (for the benchmark and the log).
     int DrawnItems() const { return drawn; }
@@ -86,6 +90,7 @@ private:
     bool clipOn = false;
     SDL_Rect clipRect{0, 0, 0, 0};
     int drawn = 0;
+    std::string backdrop;
 };
 
 SDL_Color ToSdlColor(const engine::Color& c, float alphaScale = 1.f);

@@ -21,8 +21,9 @@ public:
         bool HasBorder() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
     };
 
-    // World units of a picture's own unit: a 128-unit piece picture spans one board cell (0.7).
-    static constexpr float kPixelsPerUnit = 128.f / 0.7f;
+    // Picture units per world unit: a 128-unit piece or cell picture is 1.6 world units, which the
+    // board's cells (scaled by 0.4375) turn into one 0.7-unit cell step.
+    static constexpr float kPixelsPerUnit = 80.f;
 
     SpriteAtlas() = default;
     ~SpriteAtlas();

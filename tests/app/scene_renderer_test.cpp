@@ -142,8 +142,8 @@ TEST_F(SceneRendererTest, NothingToDrawWithSaysSoAndTouchesNothing) {
 
 TEST_F(SceneRendererTest, SpriteAppearsWhereTheCameraSeesItAtItsOwnSize) {
     MakeCamera();
-    // A cell picture is one board cell (0.7 units); scaled by 2 it spans 1.4 units = 67 pixels.
-    MakeSprite("cell_0", {2.f, 0.f, 0.f}, 2.f);
+    // A cell picture is 1.6 units; scaled by 0.875 it spans 1.4 units = 67 pixels.
+    MakeSprite("cell_0", {2.f, 0.f, 0.f}, 0.875f);
     Frame();
     ASSERT_TRUE(drew);
     const int cx = W / 2 + static_cast<int>(2.f * H / 10.f);  // 48 pixels per unit
@@ -171,8 +171,8 @@ TEST_F(SceneRendererTest, SortingDecidesWhichPieceIsOnTop) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.redLayer << c.redOrder << " vs " << c.blueLayer << c.blueOrder);
-        auto* red = MakeSprite("chip_red", {0, 0, 0}, 3.f, c.redLayer, c.redOrder);
-        auto* blue = MakeSprite("chip_blue", {0, 0, 0}, 3.f, c.blueLayer, c.blueOrder);
+        auto* red = MakeSprite("chip_red", {0, 0, 0}, 1.3f, c.redLayer, c.redOrder);
+        auto* blue = MakeSprite("chip_blue", {0, 0, 0}, 1.3f, c.blueLayer, c.blueOrder);
         Frame();
         const Rgb p = At(W / 2, H / 2 - 10);
         EXPECT_EQ(p.r > p.b, c.redOnTop) << p.r << "," << p.g << "," << p.b;
@@ -183,7 +183,7 @@ TEST_F(SceneRendererTest, SortingDecidesWhichPieceIsOnTop) {
 
 TEST_F(SceneRendererTest, CullingMaskAndTint) {
     auto* cam = MakeCamera();
-    auto* s = MakeSprite("cell_1", {0, 0, 0}, 2.f);
+    auto* s = MakeSprite("cell_1", {0, 0, 0}, 0.875f);
     s->gameObject->layer = 3;
     cam->cullingMask = ~(1 << 3);
     Frame();
@@ -201,7 +201,7 @@ TEST_F(SceneRendererTest, CullingMaskAndTint) {
 
 TEST_F(SceneRendererTest, OverlayInterfaceDrawsAboveTheWorldAndFillsAsAsked) {
     MakeCamera();
-    MakeSprite("chip_red", {0, 0, 0}, 3.f, "UI", 100);
+    MakeSprite("chip_red", {0, 0, 0}, 1.3f, "UI", 100);
     auto* canvas = MakeCanvas();
     // Canvas units: the reference 1080 x 1920, drawn at a quarter.
     auto* rt = MakeRect(canvas->transform(), 340, 760, 400, 400);

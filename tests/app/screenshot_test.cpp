@@ -1,6 +1,7 @@
 // Runs the game program off-screen and reads back the picture it saved.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +100,42 @@ TEST_F(Screenshot, SavesAPictureOfTheWindowSizeWithSomethingDrawn) {
     EXPECT_GT(colours.size(), 200u) << "the picture is nearly a single flat colour";
     // The middle (where the board goes) differs from the top corner (background).
     EXPECT_NE(p.At(p.w / 2, p.h / 2), p.At(2, 2));
+#endif
+}
+
+TEST_F(Screenshot, LevelBoardIsDrawnWithCheckeredCellsAndPieces) {
+#if ZF_HAVE_SDL
+    const fs::path out = dir / "board.png";
+    const std::string level = std::string(ZF_TEST_FIXTURES) + "/levels/window_board.json";
+    const GameRun r = RunGame("--level '" + level + "' --screenshot '" + out.string() + "' --frames 30");
+    ASSERT_EQ(r.status, 0) << r.output;
+    Picture p;
+    ASSERT_TRUE(Load(out, p));
+    // Until the board camera exists the window frames the 9 x 9 board (0.7 units a cell) plus 12 %
+    // in its narrower direction, centred.
+    const float orthoSize = 0.7f * 9 * 1.12f * 0.5f * p.h / p.w;
+    const float cell = 0.7f * p.h / (2 * orthoSize);
+    auto centre = [&](int x, int y, float dx, float dy) {
+        return p.At(static_cast<int>(p.w / 2.f + (x - 4 + dx) * cell), static_cast<int>(p.h / 2.f - (y - 4 + dy) * cell));
+    };
+    auto distance = [](uint32_t a, uint32_t b) {
+        return std::abs(int(a >> 16 & 255) - int(b >> 16 & 255)) + std::abs(int(a >> 8 & 255) - int(b >> 8 & 255)) +
+               std::abs(int(a & 255) - int(b & 255));
+    };
+    // A cell's tile shows in its corners; the two shades alternate like a checkerboard.
+    const uint32_t shade[2] = {centre(0, 0, -0.42f, 0.42f), centre(1, 0, -0.42f, 0.42f)};
+    EXPECT_GT(distance(shade[0], shade[1]), 12) << "the two cell shades look the same";
+    int piecesSeen = 0;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            SCOPED_TRACE(testing::Message() << "cell " << x << "," << y);
+            const uint32_t corner = centre(x, y, -0.42f, 0.42f);
+            EXPECT_LE(distance(corner, shade[(x + y) % 2]), 12);
+            EXPECT_GT(distance(corner, p.At(2, static_cast<int>(p.h / 2.f - (y - 4) * cell))), 30)
+                << "a tile, not the background beside the board";
+            piecesSeen += distance(centre(x, y, 0, 0), corner) > 90;
+        }
+    EXPECT_GE(piecesSeen, 75) << "the pieces of the level are not drawn in their cells";
 #endif
 }
 
