@@ -17,7 +17,7 @@ constexpr int kCount = 1000;
 constexpr float kDt = 1.f / 60.f;
 
 class Ticker : public Component {
-public:
+  public:
     int ticks = 0;
     void Update() override { ++ticks; }
 };
@@ -36,7 +36,8 @@ void BM_StepUpdates(benchmark::State& state) {
     w.Step(kDt);  // Start
     for (auto _ : state) w.Step(kDt);
     benchmark::DoNotOptimize(tickers[0]->ticks);
-    if (tickers[kCount - 1]->ticks < static_cast<int>(state.iterations())) state.SkipWithError("updates missed");
+    if (tickers[kCount - 1]->ticks < static_cast<int>(state.iterations()))
+        state.SkipWithError("updates missed");
     PerItem(state, "per_update");
 }
 BENCHMARK(BM_StepUpdates);
@@ -55,11 +56,21 @@ Routine Due(Kind kind, long* resumes) {
     for (;;) {
         ++*resumes;
         switch (kind) {
-            case kNextFrame: co_await NextFrame(); break;
-            case kSeconds: co_await Seconds(0.0); break;
-            case kRealSeconds: co_await RealSeconds(0.0); break;
-            case kUntil: co_await Until([] { return true; }); break;
-            case kWhile: co_await While([] { return false; }); break;
+            case kNextFrame:
+                co_await NextFrame();
+                break;
+            case kSeconds:
+                co_await Seconds(0.0);
+                break;
+            case kRealSeconds:
+                co_await RealSeconds(0.0);
+                break;
+            case kUntil:
+                co_await Until([] { return true; });
+                break;
+            case kWhile:
+                co_await While([] { return false; });
+                break;
         }
     }
 }
@@ -69,10 +80,18 @@ Routine Pending(Kind kind) {
     static bool never = false;
     switch (kind) {
         case kNextFrame:
-        case kSeconds: co_await Seconds(1e12); break;
-        case kRealSeconds: co_await RealSeconds(1e12); break;
-        case kUntil: co_await Until([] { return never; }); break;
-        case kWhile: co_await While([] { return !never; }); break;
+        case kSeconds:
+            co_await Seconds(1e12);
+            break;
+        case kRealSeconds:
+            co_await RealSeconds(1e12);
+            break;
+        case kUntil:
+            co_await Until([] { return never; });
+            break;
+        case kWhile:
+            co_await While([] { return !never; });
+            break;
     }
 }
 
@@ -84,7 +103,8 @@ void BM_StepResumes(benchmark::State& state, Kind kind) {
     w.Step(kDt);
     const long before = resumes;
     for (auto _ : state) w.Step(kDt);
-    if (resumes - before != static_cast<long>(state.iterations()) * kCount) state.SkipWithError("resumes missed");
+    if (resumes - before != static_cast<long>(state.iterations()) * kCount)
+        state.SkipWithError("resumes missed");
     PerItem(state, "per_resume");
 }
 BENCHMARK_CAPTURE(BM_StepResumes, NextFrame, kNextFrame);

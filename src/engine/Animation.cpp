@@ -1,9 +1,8 @@
 #include "engine/Animation.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -36,7 +35,8 @@ float AnimationCurve::Evaluate(float t) const {
 }
 
 void AnimationClip::SetCurve(AnimatedProperty p, AnimationCurve c) {
-    std::sort(c.keys.begin(), c.keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::sort(c.keys.begin(), c.keys.end(),
+              [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     for (auto& [prop, curve] : curves)
         if (prop == p) {
             curve = std::move(c);
@@ -164,12 +164,24 @@ void Animation::SampleState(const AnimationState& s) {
     for (const auto& [prop, curve] : c->curves) {
         const float v = curve.Evaluate(t);
         switch (prop) {
-            case AnimatedProperty::PositionX: if (tr) tr->localPosition.x = v; break;
-            case AnimatedProperty::PositionY: if (tr) tr->localPosition.y = v; break;
-            case AnimatedProperty::PositionZ: if (tr) tr->localPosition.z = v; break;
-            case AnimatedProperty::ScaleX: if (tr) tr->localScale.x = v; break;
-            case AnimatedProperty::ScaleY: if (tr) tr->localScale.y = v; break;
-            case AnimatedProperty::ScaleZ: if (tr) tr->localScale.z = v; break;
+            case AnimatedProperty::PositionX:
+                if (tr) tr->localPosition.x = v;
+                break;
+            case AnimatedProperty::PositionY:
+                if (tr) tr->localPosition.y = v;
+                break;
+            case AnimatedProperty::PositionZ:
+                if (tr) tr->localPosition.z = v;
+                break;
+            case AnimatedProperty::ScaleX:
+                if (tr) tr->localScale.x = v;
+                break;
+            case AnimatedProperty::ScaleY:
+                if (tr) tr->localScale.y = v;
+                break;
+            case AnimatedProperty::ScaleZ:
+                if (tr) tr->localScale.z = v;
+                break;
             case AnimatedProperty::Alpha:
                 alpha = v;
                 if (onAlpha) onAlpha(v);
@@ -258,7 +270,8 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const nlohmann::json& j, st
         return d;
     }
     for (const auto& [name, a] : anims->items()) {
-        const nlohmann::json* dur = a.is_number() ? &a : (a.is_object() && a.contains("duration") ? &a["duration"] : nullptr);
+        const nlohmann::json* dur =
+            a.is_number() ? &a : (a.is_object() && a.contains("duration") ? &a["duration"] : nullptr);
         if (!dur || !dur->is_number() || !std::isfinite(dur->get<double>()) || dur->get<double>() < 0) {
             Log::Warning("skeleton '{}': animation '{}' has no readable duration; skipped", d->name, name);
             continue;
@@ -270,17 +283,21 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const nlohmann::json& j, st
                 Log::Warning("skeleton '{}': events of '{}' are not a list; ignored", d->name, name);
             } else {
                 for (const auto& e : evs) {
-                    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("time") ||
-                        !e["time"].is_number()) {
-                        Log::Warning("skeleton '{}': an event of '{}' lacks a name or a time; skipped", d->name, name);
+                    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() ||
+                        !e.contains("time") || !e["time"].is_number()) {
+                        Log::Warning("skeleton '{}': an event of '{}' lacks a name or a time; skipped",
+                                     d->name, name);
                         continue;
                     }
                     SkeletonEventData ev;
                     ev.name = e["name"].get<std::string>();
                     ev.time = e["time"].get<float>();
-                    if (auto v = e.find("int"); v != e.end() && v->is_number_integer()) ev.intValue = v->get<int>();
-                    if (auto v = e.find("float"); v != e.end() && v->is_number()) ev.floatValue = v->get<float>();
-                    if (auto v = e.find("string"); v != e.end() && v->is_string()) ev.stringValue = v->get<std::string>();
+                    if (auto v = e.find("int"); v != e.end() && v->is_number_integer())
+                        ev.intValue = v->get<int>();
+                    if (auto v = e.find("float"); v != e.end() && v->is_number())
+                        ev.floatValue = v->get<float>();
+                    if (auto v = e.find("string"); v != e.end() && v->is_string())
+                        ev.stringValue = v->get<std::string>();
                     events.push_back(std::move(ev));
                 }
             }
@@ -325,7 +342,8 @@ std::shared_ptr<TrackEntry> SkeletonAnimation::SetAnimation(int track, std::stri
     return e;
 }
 
-std::shared_ptr<TrackEntry> SkeletonAnimation::AddAnimation(int track, std::string_view n, bool loopIt, float delay) {
+std::shared_ptr<TrackEntry> SkeletonAnimation::AddAnimation(int track, std::string_view n, bool loopIt,
+                                                            float delay) {
     auto e = MakeEntry(track, n, loopIt);
     if (!e) return nullptr;
     auto& cur = tracks[static_cast<size_t>(track)];
@@ -343,7 +361,8 @@ std::shared_ptr<TrackEntry> SkeletonAnimation::AddAnimation(int track, std::stri
 }
 
 std::shared_ptr<TrackEntry> SkeletonAnimation::GetCurrent(int track) const {
-    return track >= 0 && static_cast<size_t>(track) < tracks.size() ? tracks[static_cast<size_t>(track)] : nullptr;
+    return track >= 0 && static_cast<size_t>(track) < tracks.size() ? tracks[static_cast<size_t>(track)]
+                                                                    : nullptr;
 }
 
 void SkeletonAnimation::ClearTrack(int track) {
@@ -407,7 +426,8 @@ void SkeletonAnimation::AdvanceEntry(TrackEntry& entry, float step) {
         const float d = e->anim->duration;
         const bool looping = e->loop && d > 0.f;
         const int kFirst = looping ? std::max(0, static_cast<int>(std::floor((prev + kEps) / d))) : 0;
-        const int kLast = looping ? std::min(kFirst + 1000, static_cast<int>(std::floor((cur + kEps) / d))) : 0;
+        const int kLast =
+            looping ? std::min(kFirst + 1000, static_cast<int>(std::floor((cur + kEps) / d))) : 0;
         for (int k = kFirst; k <= kLast; ++k) {
             const float base = static_cast<float>(k) * d;
             for (const auto& ev : e->anim->events) {
@@ -468,8 +488,12 @@ const Animator::Value* Animator::Get(std::string_view n) const {
 void Animator::SetBool(std::string_view n, bool v) { params.insert_or_assign(std::string(n), Value(v)); }
 void Animator::SetInteger(std::string_view n, int v) { params.insert_or_assign(std::string(n), Value(v)); }
 void Animator::SetFloat(std::string_view n, float v) { params.insert_or_assign(std::string(n), Value(v)); }
-void Animator::SetTrigger(std::string_view n) { params.insert_or_assign(std::string(n), Value(Trigger{true})); }
-void Animator::ResetTrigger(std::string_view n) { params.insert_or_assign(std::string(n), Value(Trigger{false})); }
+void Animator::SetTrigger(std::string_view n) {
+    params.insert_or_assign(std::string(n), Value(Trigger{true}));
+}
+void Animator::ResetTrigger(std::string_view n) {
+    params.insert_or_assign(std::string(n), Value(Trigger{false}));
+}
 
 bool Animator::GetBool(std::string_view n) const {
     const Value* v = Get(n);

@@ -6,11 +6,10 @@
 // All three advance in LateUpdate, after the frame's routines, on the world's clock. Whatever
 // is played in frame N starts at time 0 in frame N and has advanced by each later frame's time,
 // so an animation of length L played in frame N ends in the frame a Seconds(L) begun in N ends.
-#include <nlohmann/json_fwd.hpp>
-
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -31,7 +30,7 @@ struct Keyframe {
 
 // Piecewise linear through its keys; constant before the first and after the last.
 class AnimationCurve {
-public:
+  public:
     AnimationCurve() = default;
     AnimationCurve(std::initializer_list<Keyframe> k) : keys(k) {}
     std::vector<Keyframe> keys;
@@ -50,7 +49,7 @@ struct AnimationClip {
 };
 
 class AnimationState {
-public:
+  public:
     std::string name;
     float time = 0.f;   // not wrapped: a looping clip's time keeps growing
     float speed = 1.f;  // 0: the game drives time itself (and calls Sample)
@@ -61,14 +60,14 @@ public:
     void SetNormalizedTime(float t);
     const AnimationClip* clip() const { return clipPtr; }
 
-private:
+  private:
     friend class Animation;
     const AnimationClip* clipPtr = nullptr;
     long playFrame = -1;
 };
 
 class Animation : public Component {
-public:
+  public:
     std::string clip;  // the default clip: Play() plays it, and Start does when playAutomatically
     bool playAutomatically = true;
     float alpha = 1.f;                   // last sampled alpha
@@ -98,7 +97,7 @@ public:
     void Start() override;
     void LateUpdate() override;
 
-private:
+  private:
     struct Entry {
         std::unique_ptr<AnimationClip> clip;
         std::unique_ptr<AnimationState> state;
@@ -127,7 +126,7 @@ struct SkeletonAnimationData {
 
 // What a skeleton offers: its animations by name and its skins.
 class SkeletonData {
-public:
+  public:
     std::string name;
     std::vector<SkeletonAnimationData> animations;
     std::vector<std::string> skins;  // empty: any skin name is taken
@@ -143,7 +142,7 @@ public:
 };
 
 class TrackEntry {
-public:
+  public:
     int trackIndex = 0;
     bool loop = false;
     float delay = 0.f;      // before it starts, once it is at the head of its track
@@ -162,7 +161,7 @@ public:
     std::function<void(TrackEntry&)> Start, Complete, End;
     std::function<void(TrackEntry&, const SkeletonEventData&)> Event;
 
-private:
+  private:
     friend class SkeletonAnimation;
     const SkeletonAnimationData* anim = nullptr;
     std::shared_ptr<TrackEntry> next;
@@ -173,7 +172,7 @@ private:
 };
 
 class SkeletonAnimation : public Component {
-public:
+  public:
     std::shared_ptr<const SkeletonData> skeletonData;
     float timeScale = 1.f;
     bool unscaledTime = false;
@@ -211,7 +210,7 @@ public:
     void Start() override;
     void LateUpdate() override;
 
-private:
+  private:
     std::shared_ptr<TrackEntry> MakeEntry(int track, std::string_view name, bool loop);
     void AdvanceEntry(TrackEntry& e, float dt);
     void FireStart(TrackEntry& e);
@@ -224,7 +223,7 @@ private:
 
 // Parameters by name and the name of the state the game asked for; no state machine.
 class Animator : public Component {
-public:
+  public:
     float speed = 1.f;
 
     void SetBool(std::string_view name, bool v);
@@ -250,7 +249,7 @@ public:
 
     void LateUpdate() override;
 
-private:
+  private:
     struct Trigger {
         bool set = false;
     };

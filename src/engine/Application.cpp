@@ -66,22 +66,36 @@ struct LangEntry {
     std::string_view name;
 };
 constexpr LangEntry kLanguages[] = {
-    {"ar", SystemLanguage::Arabic, "Arabic"},       {"zh", SystemLanguage::Chinese, "Chinese"},
+    {"ar", SystemLanguage::Arabic, "Arabic"},
+    {"zh", SystemLanguage::Chinese, "Chinese"},
     {"", SystemLanguage::ChineseSimplified, "ChineseSimplified"},
     {"", SystemLanguage::ChineseTraditional, "ChineseTraditional"},
-    {"cs", SystemLanguage::Czech, "Czech"},         {"da", SystemLanguage::Danish, "Danish"},
-    {"nl", SystemLanguage::Dutch, "Dutch"},         {"en", SystemLanguage::English, "English"},
-    {"fi", SystemLanguage::Finnish, "Finnish"},     {"fr", SystemLanguage::French, "French"},
-    {"de", SystemLanguage::German, "German"},       {"el", SystemLanguage::Greek, "Greek"},
-    {"he", SystemLanguage::Hebrew, "Hebrew"},       {"hu", SystemLanguage::Hungarian, "Hungarian"},
-    {"id", SystemLanguage::Indonesian, "Indonesian"}, {"it", SystemLanguage::Italian, "Italian"},
-    {"ja", SystemLanguage::Japanese, "Japanese"},   {"ko", SystemLanguage::Korean, "Korean"},
-    {"nb", SystemLanguage::Norwegian, "Norwegian"}, {"no", SystemLanguage::Norwegian, "Norwegian"},
-    {"pl", SystemLanguage::Polish, "Polish"},       {"pt", SystemLanguage::Portuguese, "Portuguese"},
-    {"ro", SystemLanguage::Romanian, "Romanian"},   {"ru", SystemLanguage::Russian, "Russian"},
-    {"es", SystemLanguage::Spanish, "Spanish"},     {"sv", SystemLanguage::Swedish, "Swedish"},
-    {"th", SystemLanguage::Thai, "Thai"},           {"tr", SystemLanguage::Turkish, "Turkish"},
-    {"uk", SystemLanguage::Ukrainian, "Ukrainian"}, {"vi", SystemLanguage::Vietnamese, "Vietnamese"},
+    {"cs", SystemLanguage::Czech, "Czech"},
+    {"da", SystemLanguage::Danish, "Danish"},
+    {"nl", SystemLanguage::Dutch, "Dutch"},
+    {"en", SystemLanguage::English, "English"},
+    {"fi", SystemLanguage::Finnish, "Finnish"},
+    {"fr", SystemLanguage::French, "French"},
+    {"de", SystemLanguage::German, "German"},
+    {"el", SystemLanguage::Greek, "Greek"},
+    {"he", SystemLanguage::Hebrew, "Hebrew"},
+    {"hu", SystemLanguage::Hungarian, "Hungarian"},
+    {"id", SystemLanguage::Indonesian, "Indonesian"},
+    {"it", SystemLanguage::Italian, "Italian"},
+    {"ja", SystemLanguage::Japanese, "Japanese"},
+    {"ko", SystemLanguage::Korean, "Korean"},
+    {"nb", SystemLanguage::Norwegian, "Norwegian"},
+    {"no", SystemLanguage::Norwegian, "Norwegian"},
+    {"pl", SystemLanguage::Polish, "Polish"},
+    {"pt", SystemLanguage::Portuguese, "Portuguese"},
+    {"ro", SystemLanguage::Romanian, "Romanian"},
+    {"ru", SystemLanguage::Russian, "Russian"},
+    {"es", SystemLanguage::Spanish, "Spanish"},
+    {"sv", SystemLanguage::Swedish, "Swedish"},
+    {"th", SystemLanguage::Thai, "Thai"},
+    {"tr", SystemLanguage::Turkish, "Turkish"},
+    {"uk", SystemLanguage::Ukrainian, "Ukrainian"},
+    {"vi", SystemLanguage::Vietnamese, "Vietnamese"},
 };
 
 void InstallReachability() {
@@ -99,13 +113,15 @@ std::function<void(const std::string&)> Application::urlOpener;
 
 std::string Application::persistentDataPath() {
     const auto& s = S();
-    return Ensure(s.dataPath.empty() ? XdgBase("XDG_DATA_HOME", ".local/share") / kFolder : fs::path(s.dataPath));
+    return Ensure(s.dataPath.empty() ? XdgBase("XDG_DATA_HOME", ".local/share") / kFolder
+                                     : fs::path(s.dataPath));
 }
 void Application::SetPersistentDataPath(std::string path) { S().dataPath = std::move(path); }
 
 std::string Application::temporaryCachePath() {
     const auto& s = S();
-    return Ensure(s.cachePath.empty() ? XdgBase("XDG_CACHE_HOME", ".cache") / kFolder : fs::path(s.cachePath));
+    return Ensure(s.cachePath.empty() ? XdgBase("XDG_CACHE_HOME", ".cache") / kFolder
+                                      : fs::path(s.cachePath));
 }
 void Application::SetTemporaryCachePath(std::string path) { S().cachePath = std::move(path); }
 
@@ -115,7 +131,9 @@ std::string Application::productName() { return "Zentrafoil"; }
 std::string Application::companyName() { return "Zentrafoil"; }
 
 RuntimePlatform Application::platform() { return S().platform; }
-std::string Application::platformName() { return S().platform == RuntimePlatform::Linux ? "Linux" : "Headless"; }
+std::string Application::platformName() {
+    return S().platform == RuntimePlatform::Linux ? "Linux" : "Headless";
+}
 void Application::SetPlatform(RuntimePlatform p) { S().platform = p; }
 
 SystemLanguage Application::LanguageFromLocale(std::string_view locale) {
@@ -163,7 +181,8 @@ void Application::SetSystemLanguage(SystemLanguage lang) {
 void Application::ClearSystemLanguage() { S().language.reset(); }
 
 NetworkReachability Application::internetReachability() {
-    return S().reachable ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+    return S().reachable ? NetworkReachability::ReachableViaLocalAreaNetwork
+                         : NetworkReachability::NotReachable;
 }
 void Application::SetInternetReachable(bool reachable) {
     S().reachable = reachable;

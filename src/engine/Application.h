@@ -8,18 +8,20 @@
 
 namespace engine {
 
+// clang-format off
 enum class SystemLanguage {
     Arabic, Chinese, ChineseSimplified, ChineseTraditional, Czech, Danish, Dutch, English, Finnish,
     French, German, Greek, Hebrew, Hungarian, Indonesian, Italian, Japanese, Korean, Norwegian, Polish,
     Portuguese, Romanian, Russian, Spanish, Swedish, Thai, Turkish, Ukrainian, Vietnamese, Unknown
 };
+// clang-format on
 
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
 enum class RuntimePlatform { Headless, Linux };
 
 class Application {
-public:
+  public:
     // Folder for files that outlive the run (preferences, downloaded episodes). Created on demand.
     // $XDG_DATA_HOME/zentrafoil, else ~/.local/share/zentrafoil, unless set (--data-dir).
     static std::string persistentDataPath();

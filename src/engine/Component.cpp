@@ -37,7 +37,8 @@ void Component::SetEnabled(bool value) {
 Coroutine Component::StartCoroutine(Routine routine) {
     if (!gameObject || !gameObject->activeInHierarchy() || IsDestroyPending() || !IsAlive() ||
         gameObject->world()->TearingDown()) {
-        Log::Warning("routine not started: '{}' is inactive or destroyed", gameObject ? gameObject->name : name);
+        Log::Warning("routine not started: '{}' is inactive or destroyed",
+                     gameObject ? gameObject->name : name);
         return Coroutine();
     }
     return gameObject->world()->Routines().Start(this, std::move(routine));

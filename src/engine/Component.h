@@ -11,7 +11,7 @@ class GameObject;
 class Transform;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -44,7 +44,7 @@ public:
     template <class T>
     T* GetComponent() const;
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     friend class RoutineScheduler;

@@ -13,7 +13,7 @@ namespace engine {
 class World;
 
 class GameObject : public Object {
-public:
+  public:
     // Creates an object in the current world, under parent if given.
     static GameObject* Create(std::string name, Transform* parent = nullptr);
     // First object of that name in the current world, active or not (null if none).
@@ -72,14 +72,15 @@ public:
 
     template <class T>
     T* GetComponentInParent() const {
-        for (const GameObject* g = this; g; g = g->transform->parent() ? g->transform->parent()->gameObject : nullptr)
+        for (const GameObject* g = this; g;
+             g = g->transform->parent() ? g->transform->parent()->gameObject : nullptr)
             if (auto* t = g->GetComponent<T>()) return t;
         return nullptr;
     }
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend class Component;
@@ -94,7 +95,8 @@ private:
         if (!includeInactive && !activeInHierarchyFlag) return;
         for (const auto& c : components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
-        for (Transform* ch : transform->children()) ch->gameObject->CollectInChildren<T>(out, includeInactive);
+        for (Transform* ch : transform->children())
+            ch->gameObject->CollectInChildren<T>(out, includeInactive);
     }
 
     World* worldPtr;

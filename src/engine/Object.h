@@ -8,7 +8,7 @@ namespace engine {
 class World;
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -24,12 +24,12 @@ public:
 
     const std::shared_ptr<bool>& AliveFlag() const { return alive; }
 
-protected:
+  protected:
     friend class World;
     std::shared_ptr<bool> alive;
     bool destroyPending = false;
 
-private:
+  private:
     // Each world numbers its objects from 1, so two runs of one seed see the same ids.
     static void ResetInstanceIds();
     int instanceId;
@@ -39,7 +39,7 @@ private:
 // whether a piece still exists after a wait.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr(p), alive(p ? p->AliveFlag() : nullptr) {}
@@ -60,7 +60,7 @@ public:
     T* Raw() const { return ptr; }
     const std::shared_ptr<bool>& Flag() const { return alive; }
 
-private:
+  private:
     T* ptr = nullptr;
     std::shared_ptr<bool> alive;
 };

@@ -29,8 +29,7 @@ fs::path Resources::Root() { return RootOverride().empty() ? DefaultRoot() : Roo
 
 std::optional<fs::path> Resources::Resolve(std::string_view path) {
     const fs::path rel = fs::path(std::string(path)).lexically_normal();
-    if (path.empty() || rel.is_absolute() || rel.has_root_name() || rel.empty() ||
-        *rel.begin() == "..") {
+    if (path.empty() || rel.is_absolute() || rel.has_root_name() || rel.empty() || *rel.begin() == "..") {
         Log::Warning("resource path '{}' is not inside the resources folder", path);
         return std::nullopt;
     }

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Resources {
-public:
+  public:
     // The text of <root>/<path>, else of <path>.txt, else of <path>.json; nothing when none is a
     // readable file or the path leaves the root (absolute, or with "..").
     static std::optional<std::string> Load(std::string_view path);
@@ -20,7 +20,7 @@ public:
     // ZF_DEFAULT_DATA_DIR + "/resources".
     static std::filesystem::path DefaultRoot();
 
-private:
+  private:
     static std::optional<std::filesystem::path> Resolve(std::string_view path);
 };
 

@@ -98,8 +98,11 @@ void RoutineScheduler::Resume(RoutineState* s, long frame) {
             s->nested.reset();
             break;
         case WaitKind::Until:
-        case WaitKind::While: s->wait.pred = nullptr; break;
-        default: break;
+        case WaitKind::While:
+            s->wait.pred = nullptr;
+            break;
+        default:
+            break;
     }
     s->wait.kind = WaitKind::None;
     s->running = true;
@@ -136,13 +139,20 @@ void RoutineScheduler::Complete(RoutineState* s, long frame) {
 static bool IsDue(const RoutineState* s) {
     switch (s->wait.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return Time::time + kTimeEpsilon >= s->wait.until;
-        case WaitKind::RealSeconds: return Time::unscaledTime + kTimeEpsilon >= s->wait.until;
-        case WaitKind::Until: return !s->wait.pred || s->wait.pred();
-        case WaitKind::While: return s->wait.pred && !s->wait.pred();
-        case WaitKind::Routine: return !s->wait.other || s->wait.other->done;
-        case WaitKind::EndOfFrame: return false;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Seconds:
+            return Time::time + kTimeEpsilon >= s->wait.until;
+        case WaitKind::RealSeconds:
+            return Time::unscaledTime + kTimeEpsilon >= s->wait.until;
+        case WaitKind::Until:
+            return !s->wait.pred || s->wait.pred();
+        case WaitKind::While:
+            return s->wait.pred && !s->wait.pred();
+        case WaitKind::Routine:
+            return !s->wait.other || s->wait.other->done;
+        case WaitKind::EndOfFrame:
+            return false;
     }
     return false;
 }

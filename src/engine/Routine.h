@@ -22,7 +22,7 @@ struct WaitSpec {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -69,7 +69,7 @@ public:
     bool Valid() const { return static_cast<bool>(handle); }
     Handle Release() { return std::exchange(handle, {}); }
 
-private:
+  private:
     void Reset() {
         if (handle) handle.destroy();
         handle = {};
@@ -103,7 +103,7 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
 
 // What StartCoroutine hands back: can be stopped, asked whether it runs, and awaited.
 class Coroutine {
-public:
+  public:
     Coroutine() = default;
     explicit Coroutine(std::shared_ptr<RoutineState> s) : state(std::move(s)) {}
     bool IsRunning() const { return state && !state->done; }
@@ -119,7 +119,7 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     std::shared_ptr<RoutineState> state;
 };
 
@@ -168,7 +168,7 @@ inline detail::ClockWait EndOfFrame() { return {WaitKind::EndOfFrame, 0.0}; }
 
 // Runs every routine of a world. Owned by World.
 class RoutineScheduler {
-public:
+  public:
     ~RoutineScheduler();
     Coroutine Start(Component* owner, Routine routine);
     void Stop(const std::shared_ptr<RoutineState>& state);
@@ -181,7 +181,7 @@ public:
     void StopAll();
     size_t Count() const { return routines.size(); }
 
-private:
+  private:
     void Resume(RoutineState* s, long frame);
     void Finish(RoutineState* s);
     void Complete(RoutineState* s, long frame);

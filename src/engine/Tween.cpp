@@ -41,44 +41,76 @@ float Easing::Evaluate(Ease ease, float t) {
     constexpr float back = 1.70158f, back3 = back + 1.f, backIO = back * 1.525f;
     constexpr float el = 2.f * kPi / 3.f, elIO = 2.f * kPi / 4.5f;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1.f - std::cos(t * kPi / 2.f);
-        case Ease::OutSine: return std::sin(t * kPi / 2.f);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1.f) / 2.f;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1.f - (1.f - t) * (1.f - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2.f * t * t : 1.f - std::pow(-2.f * t + 2.f, 2.f) / 2.f;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1.f - std::pow(1.f - t, 3.f);
-        case Ease::InOutCubic: return t < 0.5f ? 4.f * t * t * t : 1.f - std::pow(-2.f * t + 2.f, 3.f) / 2.f;
-        case Ease::InQuart: return t * t * t * t;
-        case Ease::OutQuart: return 1.f - std::pow(1.f - t, 4.f);
-        case Ease::InOutQuart: return t < 0.5f ? 8.f * t * t * t * t : 1.f - std::pow(-2.f * t + 2.f, 4.f) / 2.f;
-        case Ease::InQuint: return t * t * t * t * t;
-        case Ease::OutQuint: return 1.f - std::pow(1.f - t, 5.f);
-        case Ease::InOutQuint: return t < 0.5f ? 16.f * std::pow(t, 5.f) : 1.f - std::pow(-2.f * t + 2.f, 5.f) / 2.f;
-        case Ease::InExpo: return std::pow(2.f, 10.f * t - 10.f);
-        case Ease::OutExpo: return 1.f - std::pow(2.f, -10.f * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1.f - std::cos(t * kPi / 2.f);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2.f);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1.f) / 2.f;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1.f - (1.f - t) * (1.f - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2.f * t * t : 1.f - std::pow(-2.f * t + 2.f, 2.f) / 2.f;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1.f - std::pow(1.f - t, 3.f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4.f * t * t * t : 1.f - std::pow(-2.f * t + 2.f, 3.f) / 2.f;
+        case Ease::InQuart:
+            return t * t * t * t;
+        case Ease::OutQuart:
+            return 1.f - std::pow(1.f - t, 4.f);
+        case Ease::InOutQuart:
+            return t < 0.5f ? 8.f * t * t * t * t : 1.f - std::pow(-2.f * t + 2.f, 4.f) / 2.f;
+        case Ease::InQuint:
+            return t * t * t * t * t;
+        case Ease::OutQuint:
+            return 1.f - std::pow(1.f - t, 5.f);
+        case Ease::InOutQuint:
+            return t < 0.5f ? 16.f * std::pow(t, 5.f) : 1.f - std::pow(-2.f * t + 2.f, 5.f) / 2.f;
+        case Ease::InExpo:
+            return std::pow(2.f, 10.f * t - 10.f);
+        case Ease::OutExpo:
+            return 1.f - std::pow(2.f, -10.f * t);
         case Ease::InOutExpo:
-            return t < 0.5f ? std::pow(2.f, 20.f * t - 10.f) / 2.f : (2.f - std::pow(2.f, -20.f * t + 10.f)) / 2.f;
-        case Ease::InCirc: return 1.f - std::sqrt(1.f - t * t);
-        case Ease::OutCirc: return std::sqrt(1.f - (t - 1.f) * (t - 1.f));
+            return t < 0.5f ? std::pow(2.f, 20.f * t - 10.f) / 2.f
+                            : (2.f - std::pow(2.f, -20.f * t + 10.f)) / 2.f;
+        case Ease::InCirc:
+            return 1.f - std::sqrt(1.f - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1.f - (t - 1.f) * (t - 1.f));
         case Ease::InOutCirc:
             return t < 0.5f ? (1.f - std::sqrt(1.f - 4.f * t * t)) / 2.f
                             : (std::sqrt(1.f - std::pow(-2.f * t + 2.f, 2.f)) + 1.f) / 2.f;
-        case Ease::InBack: return back3 * t * t * t - back * t * t;
-        case Ease::OutBack: return 1.f + back3 * std::pow(t - 1.f, 3.f) + back * std::pow(t - 1.f, 2.f);
+        case Ease::InBack:
+            return back3 * t * t * t - back * t * t;
+        case Ease::OutBack:
+            return 1.f + back3 * std::pow(t - 1.f, 3.f) + back * std::pow(t - 1.f, 2.f);
         case Ease::InOutBack:
-            return t < 0.5f ? (std::pow(2.f * t, 2.f) * ((backIO + 1.f) * 2.f * t - backIO)) / 2.f
-                            : (std::pow(2.f * t - 2.f, 2.f) * ((backIO + 1.f) * (t * 2.f - 2.f) + backIO) + 2.f) / 2.f;
-        case Ease::InElastic: return -std::pow(2.f, 10.f * t - 10.f) * std::sin((t * 10.f - 10.75f) * el);
-        case Ease::OutElastic: return std::pow(2.f, -10.f * t) * std::sin((t * 10.f - 0.75f) * el) + 1.f;
+            return t < 0.5f
+                       ? (std::pow(2.f * t, 2.f) * ((backIO + 1.f) * 2.f * t - backIO)) / 2.f
+                       : (std::pow(2.f * t - 2.f, 2.f) * ((backIO + 1.f) * (t * 2.f - 2.f) + backIO) + 2.f) /
+                             2.f;
+        case Ease::InElastic:
+            return -std::pow(2.f, 10.f * t - 10.f) * std::sin((t * 10.f - 10.75f) * el);
+        case Ease::OutElastic:
+            return std::pow(2.f, -10.f * t) * std::sin((t * 10.f - 0.75f) * el) + 1.f;
         case Ease::InOutElastic:
-            return t < 0.5f ? -(std::pow(2.f, 20.f * t - 10.f) * std::sin((20.f * t - 11.125f) * elIO)) / 2.f
-                            : (std::pow(2.f, -20.f * t + 10.f) * std::sin((20.f * t - 11.125f) * elIO)) / 2.f + 1.f;
-        case Ease::InBounce: return 1.f - BounceOut(1.f - t);
-        case Ease::OutBounce: return BounceOut(t);
-        case Ease::InOutBounce: return t < 0.5f ? (1.f - BounceOut(1.f - 2.f * t)) / 2.f : (1.f + BounceOut(2.f * t - 1.f)) / 2.f;
+            return t < 0.5f
+                       ? -(std::pow(2.f, 20.f * t - 10.f) * std::sin((20.f * t - 11.125f) * elIO)) / 2.f
+                       : (std::pow(2.f, -20.f * t + 10.f) * std::sin((20.f * t - 11.125f) * elIO)) / 2.f +
+                             1.f;
+        case Ease::InBounce:
+            return 1.f - BounceOut(1.f - t);
+        case Ease::OutBounce:
+            return BounceOut(t);
+        case Ease::InOutBounce:
+            return t < 0.5f ? (1.f - BounceOut(1.f - 2.f * t)) / 2.f : (1.f + BounceOut(2.f * t - 1.f)) / 2.f;
     }
     return t;
 }
@@ -97,8 +129,8 @@ struct TweenCore {
     int loops = 1;
     LoopType loopType = LoopType::Restart;
     bool unscaled = false;
-    std::function<void()> begin;           // reads the start value
-    std::function<void(float)> apply;      // eased progress of a loop
+    std::function<void()> begin;       // reads the start value
+    std::function<void(float)> apply;  // eased progress of a loop
     std::function<void()> onComplete, onUpdate;
 
     // sequence
@@ -121,7 +153,7 @@ struct TweenCore {
     bool paused = false;
     double position = 0.0;  // time since creation, delay included
     long createdFrame = 0;
-    int loopIndex = -1;     // loop shown last
+    int loopIndex = -1;  // loop shown last
     std::vector<std::weak_ptr<RoutineState>> waiters;
 
     bool Done() const { return finished || killed; }
@@ -348,7 +380,8 @@ void CompleteEndless(TweenCore& c) {
 using Vec3Get = Vector3 (*)(Transform&);
 using Vec3Set = void (*)(Transform&, const Vector3&);
 
-std::shared_ptr<TweenCore> TransformCore(Transform* t, const Vector3& to, float duration, Vec3Get get, Vec3Set set) {
+std::shared_ptr<TweenCore> TransformCore(Transform* t, const Vector3& to, float duration, Vec3Get get,
+                                         Vec3Set set) {
     auto c = NewCore(t, duration);
     auto from = std::make_shared<Vector3>(0.f);
     Ref<Transform> ref(t);
@@ -361,8 +394,8 @@ std::shared_ptr<TweenCore> TransformCore(Transform* t, const Vector3& to, float 
     return c;
 }
 
-std::shared_ptr<TweenCore> ShakeCore(Transform* t, float duration, float strength, int vibrato, float randomness,
-                                     bool snapping, bool fadeOut, bool scale) {
+std::shared_ptr<TweenCore> ShakeCore(Transform* t, float duration, float strength, int vibrato,
+                                     float randomness, bool snapping, bool fadeOut, bool scale) {
     auto c = NewCore(t, duration);
     c->ease = Ease::Linear;
     struct Shake {
@@ -380,8 +413,9 @@ std::shared_ptr<TweenCore> ShakeCore(Transform* t, float duration, float strengt
         float angle = Random::Range(0.f, 360.f);
         for (int i = 0; i < legs - 1; ++i) {
             if (i > 0) angle += 180.f + Random::Range(-randomness, randomness);
-            const float mag = fadeOut ? strength * static_cast<float>(legs - 1 - i) / static_cast<float>(legs - 1)
-                                      : strength;
+            const float mag = fadeOut
+                                  ? strength * static_cast<float>(legs - 1 - i) / static_cast<float>(legs - 1)
+                                  : strength;
             const float r = angle * kPi / 180.f;
             sh->points.emplace_back(std::cos(r) * mag, std::sin(r) * mag, 0.f);
         }
@@ -444,13 +478,14 @@ Tween Tween::LocalRotate(Transform* t, const Vector3& eulerTo, float duration) {
         [](Transform& tr, const Vector3& v) { tr.localEulerAngles = v; }));
 }
 
-Tween Tween::ShakePosition(Transform* t, float duration, float strength, int vibrato, float randomness, bool snapping,
-                           bool fadeOut) {
+Tween Tween::ShakePosition(Transform* t, float duration, float strength, int vibrato, float randomness,
+                           bool snapping, bool fadeOut) {
     if (!t) return Dead("ShakePosition");
     return Tween(ShakeCore(t, duration, strength, vibrato, randomness, snapping, fadeOut, false));
 }
 
-Tween Tween::ShakeScale(Transform* t, float duration, float strength, int vibrato, float randomness, bool fadeOut) {
+Tween Tween::ShakeScale(Transform* t, float duration, float strength, int vibrato, float randomness,
+                        bool fadeOut) {
     if (!t) return Dead("ShakeScale");
     return Tween(ShakeCore(t, duration, strength, vibrato, randomness, false, fadeOut, true));
 }

@@ -16,6 +16,7 @@
 
 namespace engine {
 
+// clang-format off
 enum class Ease {
     Linear,
     InSine, OutSine, InOutSine,
@@ -29,6 +30,7 @@ enum class Ease {
     InElastic, OutElastic, InOutElastic,
     InBounce, OutBounce, InOutBounce,
 };
+// clang-format on
 
 struct Easing {
     // Progress t through the curve. Every curve gives exactly 0 at t <= 0 and 1 at t >= 1;
@@ -46,7 +48,7 @@ class Sequence;
 
 // A handle on a tween; copies share the tween. A default-made handle is an inactive tween.
 class Tween {
-public:
+  public:
     Tween() = default;
 
     // Transform tweens read their start value when they start (after their delay). Default
@@ -108,7 +110,7 @@ public:
     static bool IsTweening(Object* target);
     static int ActiveCount();
 
-protected:
+  protected:
     friend class Sequence;
     explicit Tween(std::shared_ptr<detail::TweenCore> c) : core(std::move(c)) {}
     std::shared_ptr<detail::TweenCore> core;
@@ -117,7 +119,7 @@ protected:
 // Tweens laid on one timeline. A tween added to a sequence is driven by it alone; add fresh
 // tweens only. Default easing Linear (applied to the whole timeline).
 class Sequence : public Tween {
-public:
+  public:
     Sequence() = default;
     static Sequence Create();
 
@@ -131,7 +133,7 @@ public:
     Sequence& AppendCallback(std::function<void()> fn);
     Sequence& InsertCallback(float at, std::function<void()> fn);
 
-private:
+  private:
     explicit Sequence(std::shared_ptr<detail::TweenCore> c) : Tween(std::move(c)) {}
     Sequence& Add(double at, const Tween& t, bool append);
 };

@@ -198,8 +198,9 @@ void World::DestroyImmediate(Object* obj) {
     if (!go)
         if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject;
     // Freeing it now would pull a running routine's or hook's object from under it.
-    const bool hookBelow = inHook && inHook->gameObject &&
-                           (obj == inHook || (go == obj && inHook->gameObject->transform->IsChildOf(go->transform)));
+    const bool hookBelow =
+        inHook && inHook->gameObject &&
+        (obj == inHook || (go == obj && inHook->gameObject->transform->IsChildOf(go->transform)));
     if ((go && RoutineOnStack(go)) || hookBelow) {
         Log::Warning("'{}' destroyed at the end of the frame: its code is running", obj->name);
         Destroy(obj);

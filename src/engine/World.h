@@ -12,7 +12,7 @@ namespace engine {
 // One scene and its frame loop. Headless runs step it with a fixed dt; the window steps it
 // once per displayed frame. Only one world exists at a time.
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -47,7 +47,7 @@ public:
     std::vector<GameObject*> Objects() const;
     bool TearingDown() const { return tearingDown; }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     void RegisterComponent(Component* c);
@@ -57,10 +57,13 @@ private:
     void FlushDestroyed();
 
     std::vector<std::unique_ptr<GameObject>> objects;
-    std::vector<Component*> components;        // creation order
+    std::vector<Component*> components;  // creation order
     std::vector<Component*> pendingStart;
     std::vector<Ref<Object>> destroyQueue;
-    struct Delayed { double at; Ref<Object> obj; };
+    struct Delayed {
+        double at;
+        Ref<Object> obj;
+    };
     std::vector<Delayed> delayed;
     std::vector<System> inputSystems, lateSystems, teardowns;
     RoutineScheduler routines;

@@ -158,8 +158,8 @@ TEST_F(WorldTest, SkeletonAnimationFiresEventsWhenTheirTimePassesAndCompletesOnT
         self.onUpdate = nullptr;
     };
     Step(40);
-    EXPECT_EQ(rec.log, (std::vector<std::string>{"start death@1", "event begin@1", "event hit@13", "event last@31",
-                                                 "complete death@31"}));
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"start death@1", "event begin@1", "event hit@13",
+                                                 "event last@31", "complete death@31"}));
     EXPECT_EQ(waitEnded, 31);
     EXPECT_EQ(ownCompletes, 1);
     EXPECT_TRUE(entry->IsComplete());
@@ -191,12 +191,17 @@ TEST_F(WorldTest, QueuedSkeletonAnimationsHandOverAtTheirTime) {
     };
     // Set in frame 0's aftermath: "death" starts in frame 1 at time 1/60 (0.5 s = 30 frames).
     const Case cases[] = {
-        {"after completion", 0.f,
-         {"start death@1", "event begin@1", "event hit@12", "event last@30", "complete death@30", "end death@30",
-          "start hint@30", "complete hint@48"}},
-        {"before completion", -0.3f,
-         {"start death@1", "event begin@1", "event hit@12", "end death@12", "start hint@12", "complete hint@30"}},
-        {"after its start", 0.1f, {"start death@1", "event begin@1", "end death@6", "start hint@6", "complete hint@24"}},
+        {"after completion",
+         0.f,
+         {"start death@1", "event begin@1", "event hit@12", "event last@30", "complete death@30",
+          "end death@30", "start hint@30", "complete hint@48"}},
+        {"before completion",
+         -0.3f,
+         {"start death@1", "event begin@1", "event hit@12", "end death@12", "start hint@12",
+          "complete hint@30"}},
+        {"after its start",
+         0.1f,
+         {"start death@1", "event begin@1", "end death@6", "start hint@6", "complete hint@24"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,7 +231,8 @@ TEST_F(WorldTest, SkeletonTrackReplacementUnknownNamesAndEmptyTracks) {
     EXPECT_EQ(skel->GetCurrent(0), first);
     auto second = skel->SetAnimation(0, "hint", false);
     Step(30);
-    EXPECT_EQ(rec.log, (std::vector<std::string>{"start basic@1", "end basic@2", "start hint@3", "complete hint@20"}));
+    EXPECT_EQ(rec.log,
+              (std::vector<std::string>{"start basic@1", "end basic@2", "start hint@3", "complete hint@20"}));
     // An entry added to an empty track waits its delay, then plays.
     auto later = skel->AddAnimation(1, "hint", false, 0.25f);
     Step(14);

@@ -19,7 +19,7 @@ namespace {
 
 // Sets environment variables for one test and puts them back after.
 class EnvGuard {
-public:
+  public:
     ~EnvGuard() {
         for (auto& [k, v] : saved) {
             if (v)
@@ -39,13 +39,14 @@ public:
             unsetenv(k.c_str());
     }
 
-private:
+  private:
     std::map<std::string, std::optional<std::string>> saved;
 };
 
 class ApplicationTest : public ::testing::Test {
-protected:
-    fs::path tmp = fs::temp_directory_path() / ("zf_app_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+  protected:
+    fs::path tmp =
+        fs::temp_directory_path() / ("zf_app_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     EnvGuard env;
     void TearDown() override {
         Application::ResetSettings();
@@ -64,8 +65,10 @@ TEST_F(ApplicationTest, DataAndCacheFoldersFollowXdgUnlessOverriddenAndAreCreate
     const Case cases[] = {
         {"XDG set", (tmp / "xdgdata").string(), (tmp / "xdgcache").string(), "xdgdata/zentrafoil",
          "xdgcache/zentrafoil"},
-        {"XDG unset: home", std::nullopt, std::nullopt, "home/.local/share/zentrafoil", "home/.cache/zentrafoil"},
-        {"XDG relative: ignored", "rel/data", "rel/cache", "home/.local/share/zentrafoil", "home/.cache/zentrafoil"},
+        {"XDG unset: home", std::nullopt, std::nullopt, "home/.local/share/zentrafoil",
+         "home/.cache/zentrafoil"},
+        {"XDG relative: ignored", "rel/data", "rel/cache", "home/.local/share/zentrafoil",
+         "home/.cache/zentrafoil"},
     };
     const std::string home = (tmp / "home").string();
     for (const auto& c : cases) {
@@ -90,7 +93,8 @@ TEST_F(ApplicationTest, DataAndCacheFoldersFollowXdgUnlessOverriddenAndAreCreate
 
 TEST_F(ApplicationTest, NamesVersionAndPlatform) {
     EXPECT_EQ(Application::productName(), "Zentrafoil");
-    EXPECT_TRUE(std::regex_match(Application::version(), std::regex(R"(\d+\.\d+\.\d+)"))) << Application::version();
+    EXPECT_TRUE(std::regex_match(Application::version(), std::regex(R"(\d+\.\d+\.\d+)")))
+        << Application::version();
     EXPECT_TRUE(std::regex_match(Application::identifier(), std::regex(R"([a-z]+(\.[a-z]+)+)")));
     EXPECT_EQ(Application::platformName(), "Headless");
     Application::SetPlatform(RuntimePlatform::Linux);
@@ -104,14 +108,22 @@ TEST_F(ApplicationTest, LanguageFromLocale) {
         SystemLanguage lang;
     };
     const Case cases[] = {
-        {"ko_KR.UTF-8", SystemLanguage::Korean},  {"ko", SystemLanguage::Korean},
-        {"en_US.UTF-8", SystemLanguage::English}, {"en_GB", SystemLanguage::English},
-        {"C", SystemLanguage::English},           {"C.UTF-8", SystemLanguage::English},
-        {"POSIX", SystemLanguage::English},       {"de_DE@euro", SystemLanguage::German},
-        {"pt_BR.UTF-8", SystemLanguage::Portuguese}, {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified},
-        {"zh_TW", SystemLanguage::ChineseTraditional}, {"zh", SystemLanguage::Chinese},
-        {"ja_JP", SystemLanguage::Japanese},      {"xx_YY", SystemLanguage::Unknown},
-        {"k", SystemLanguage::Unknown},           {"korean", SystemLanguage::Unknown},
+        {"ko_KR.UTF-8", SystemLanguage::Korean},
+        {"ko", SystemLanguage::Korean},
+        {"en_US.UTF-8", SystemLanguage::English},
+        {"en_GB", SystemLanguage::English},
+        {"C", SystemLanguage::English},
+        {"C.UTF-8", SystemLanguage::English},
+        {"POSIX", SystemLanguage::English},
+        {"de_DE@euro", SystemLanguage::German},
+        {"pt_BR.UTF-8", SystemLanguage::Portuguese},
+        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified},
+        {"zh_TW", SystemLanguage::ChineseTraditional},
+        {"zh", SystemLanguage::Chinese},
+        {"ja_JP", SystemLanguage::Japanese},
+        {"xx_YY", SystemLanguage::Unknown},
+        {"k", SystemLanguage::Unknown},
+        {"korean", SystemLanguage::Unknown},
     };
     for (const auto& c : cases) EXPECT_EQ(Application::LanguageFromLocale(c.locale), c.lang) << c.locale;
     EXPECT_EQ(Application::LanguageName(SystemLanguage::Korean), "Korean");
@@ -134,7 +146,8 @@ TEST_F(ApplicationTest, SystemLanguageReadsLcAllThenLcMessagesThenLangUnlessSet)
         env.Set("LC_ALL", c.lcAll);
         env.Set("LC_MESSAGES", c.lcMessages);
         env.Set("LANG", c.lang);
-        EXPECT_EQ(Application::systemLanguage(), c.expected) << (c.lcAll ? c.lcAll : "-") << " " << (c.lang ? c.lang : "-");
+        EXPECT_EQ(Application::systemLanguage(), c.expected)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lang ? c.lang : "-");
     }
     Application::SetSystemLanguage(SystemLanguage::Korean);  // --lang
     EXPECT_EQ(Application::systemLanguage(), SystemLanguage::Korean);
@@ -171,7 +184,8 @@ TEST_F(ApplicationTest, OpenUrlRecordsAndHandsToTheOpenerAndQuitIsARequest) {
     Application::urlOpener = [&](const std::string& u) { opened.push_back(u); };
     Application::OpenURL("market://details?id=x");
     Application::OpenURL("");  // ignored
-    EXPECT_EQ(Application::openedURLs(), (std::vector<std::string>{"https://example.org/a", "market://details?id=x"}));
+    EXPECT_EQ(Application::openedURLs(),
+              (std::vector<std::string>{"https://example.org/a", "market://details?id=x"}));
     EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=x"}));
     EXPECT_FALSE(Application::quitRequested());
     Application::Quit();

@@ -11,7 +11,7 @@ using namespace enginetest;
 namespace {
 
 class Wanderer : public Component {
-public:
+  public:
     Vector3 velocity{0.f};
     int spawned = 0;
 
@@ -27,12 +27,14 @@ public:
             const int roll = Random::Range(0, 10);
             if (roll < 4 && self->spawned < 3 && World::Current()->ObjectCount() < 40) {
                 ++self->spawned;
-                GameObject* kid = GameObject::Create("kid" + std::to_string(Random::Range(0, 1000)), self->transform());
+                GameObject* kid =
+                    GameObject::Create("kid" + std::to_string(Random::Range(0, 1000)), self->transform());
                 kid->AddComponent<Wanderer>();
             } else if (roll < 5 && self->transform()->parent() && self->transform()->childCount() == 0) {
                 Destroy(self->gameObject, Random::Range(0.f, 0.2f));
             } else if (roll < 8) {
-                co_await Until([self] { return self->transform()->localPosition.x > 0.f || Random::value() < 0.3f; });
+                co_await Until(
+                    [self] { return self->transform()->localPosition.x > 0.f || Random::value() < 0.3f; });
                 self->velocity = -self->velocity;
             } else if (Transform* t = self->transform(); t->childCount() > 0) {
                 // Deactivating a child stops its routine for good; reactivating brings back its Update.

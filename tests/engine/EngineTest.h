@@ -16,7 +16,7 @@ namespace enginetest {
 constexpr float kDt = 1.f / 60.f;
 
 class Host : public engine::Component {
-public:
+  public:
     std::function<void(Host&)> onStart, onUpdate, onLateUpdate, onDisable, onDestroy;
     int disableCalls = 0;
     int* destroyCounter = nullptr;  // outlives the component
@@ -49,7 +49,7 @@ struct FrameGuard {
 };
 
 class WorldTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
 
     void Step(int frames = 1, float dt = kDt) {

@@ -65,9 +65,21 @@ TEST_F(WorldTest, OnDestroyRunsOnceHoweverDestructionIsAsked) {
         std::function<void(Host*)> destroy;
     };
     const Case cases[] = {
-        {"Destroy twice", [](Host* h) { Destroy(h->gameObject); Destroy(h->gameObject); }},
-        {"Destroy component then object", [](Host* h) { Destroy(h); Destroy(h->gameObject); }},
-        {"Destroy then DestroyImmediate", [](Host* h) { Destroy(h->gameObject); DestroyImmediate(h->gameObject); }},
+        {"Destroy twice",
+         [](Host* h) {
+             Destroy(h->gameObject);
+             Destroy(h->gameObject);
+         }},
+        {"Destroy component then object",
+         [](Host* h) {
+             Destroy(h);
+             Destroy(h->gameObject);
+         }},
+        {"Destroy then DestroyImmediate",
+         [](Host* h) {
+             Destroy(h->gameObject);
+             DestroyImmediate(h->gameObject);
+         }},
         {"DestroyImmediate from its own OnDestroy",
          [](Host* h) {
              h->onDestroy = [](Host& self) { DestroyImmediate(self.gameObject); };
@@ -149,7 +161,9 @@ Routine DeactivatesOwnObject(GameObject* go, int* destroyed, int* after) {
 TEST_F(WorldTest, RoutineDeactivatingItsOwnObjectEndsAtItsNextWait) {
     int destroyed = 0, after = 0;
     Host* h = MakeHost();
-    h->onStart = [&](Host& self) { self.StartCoroutine(DeactivatesOwnObject(self.gameObject, &destroyed, &after)); };
+    h->onStart = [&](Host& self) {
+        self.StartCoroutine(DeactivatesOwnObject(self.gameObject, &destroyed, &after));
+    };
     Step(2);
     EXPECT_EQ(destroyed, 1);
     h->gameObject->SetActive(true);
@@ -170,7 +184,9 @@ TEST_F(WorldTest, DestroyImmediateOfAnObjectWhoseCodeRunsWaitsForTheEndOfTheFram
         Host* h = MakeHost();
         Ref<GameObject> probe(h->gameObject);
         bool stillThere = false;
-        h->onStart = [&](Host& self) { self.StartCoroutine(DestroysOwnObjectAtOnce(self.gameObject, &probe, &stillThere)); };
+        h->onStart = [&](Host& self) {
+            self.StartCoroutine(DestroysOwnObjectAtOnce(self.gameObject, &probe, &stillThere));
+        };
         Step(2);
         EXPECT_TRUE(stillThere);
         EXPECT_FALSE(probe);

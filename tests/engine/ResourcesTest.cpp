@@ -13,8 +13,9 @@ namespace fs = std::filesystem;
 namespace {
 
 class ResourcesTest : public ::testing::Test {
-protected:
-    fs::path dir = fs::temp_directory_path() / ("zf_resources_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+  protected:
+    fs::path dir =
+        fs::temp_directory_path() / ("zf_resources_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     fs::path root = dir / "resources";
 
     void SetUp() override {
@@ -67,7 +68,8 @@ TEST_F(ResourcesTest, LoadsByNameTryingTxtThenJson) {
 }
 
 TEST_F(ResourcesTest, PathsLeavingTheFolderReadNothingAndAreLogged) {
-    for (const std::string& p : std::vector<std::string>{"../secret", "ep/../../secret", (dir / "secret.txt").string(), ""}) {
+    for (const std::string& p :
+         std::vector<std::string>{"../secret", "ep/../../secret", (dir / "secret.txt").string(), ""}) {
         LogCapture log;
         EXPECT_EQ(Resources::Load(p), std::nullopt) << p;
         EXPECT_TRUE(log.Contains("not inside the resources folder")) << p;

@@ -12,7 +12,9 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-void Note(Events* log, const std::string& what) { log->push_back(what + "@" + std::to_string(Time::frameCount)); }
+void Note(Events* log, const std::string& what) {
+    log->push_back(what + "@" + std::to_string(Time::frameCount));
+}
 
 Routine TwoFrames(Events* log) {
     Note(log, "r0");
@@ -34,7 +36,8 @@ TEST_F(WorldTest, RoutineStartedFromStartRunsAtOnceAndResumesAfterTheNextFramesU
     Host* other = MakeHost("other");
     other->onUpdate = [&](Host&) { Note(&log, "update"); };
     Step(3);
-    EXPECT_EQ(log, (Events{"start@1", "r0@1", "started@1", "update@1", "update@2", "r1@2", "update@3", "r2@3"}));
+    EXPECT_EQ(log,
+              (Events{"start@1", "r0@1", "started@1", "update@1", "update@2", "r1@2", "update@3", "r2@3"}));
 }
 
 Routine WaitThenMark(WaitKind kind, double seconds, long* resumedAt) {
@@ -48,7 +51,7 @@ Routine WaitThenMark(WaitKind kind, double seconds, long* resumedAt) {
 struct ClockCase {
     const char* name;
     WaitKind kind;
-    float scale;        // time scale for the first 30 frames, 1 afterwards
+    float scale;         // time scale for the first 30 frames, 1 afterwards
     long expectedFrame;  // frame of the resume; 0: not within 60 frames
 };
 
@@ -70,21 +73,23 @@ TEST_P(ClockWaitTest, ResumesOnTheClockItReads) {
     EXPECT_EQ(resumedAt, c.expectedFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Waits, ClockWaitTest,
-    ::testing::Values(ClockCase{"ScaledAtOne", WaitKind::Seconds, 1.f, 11},
-                      ClockCase{"ScaledAtHalf", WaitKind::Seconds, 0.5f, 21},
-                      // stands still while the scale is 0, then needs its full 0.1 s
-                      ClockCase{"ScaledStandsStillAtZero", WaitKind::Seconds, 0.f, 40},
-                      ClockCase{"RealAtOne", WaitKind::RealSeconds, 1.f, 11},
-                      ClockCase{"RealIgnoresZeroScale", WaitKind::RealSeconds, 0.f, 11},
-                      ClockCase{"RealIgnoresHalfScale", WaitKind::RealSeconds, 0.5f, 11}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Waits, ClockWaitTest,
+                         ::testing::Values(ClockCase{"ScaledAtOne", WaitKind::Seconds, 1.f, 11},
+                                           ClockCase{"ScaledAtHalf", WaitKind::Seconds, 0.5f, 21},
+                                           // stands still while the scale is 0, then needs its full 0.1 s
+                                           ClockCase{"ScaledStandsStillAtZero", WaitKind::Seconds, 0.f, 40},
+                                           ClockCase{"RealAtOne", WaitKind::RealSeconds, 1.f, 11},
+                                           ClockCase{"RealIgnoresZeroScale", WaitKind::RealSeconds, 0.f, 11},
+                                           ClockCase{"RealIgnoresHalfScale", WaitKind::RealSeconds, 0.5f,
+                                                     11}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorldTest, ScaledWaitNeverEndsWhileTimeScaleStaysZero) {
     long resumedAt = 0;
     Host* h = MakeHost();
-    h->onStart = [&](Host& self) { self.StartCoroutine(WaitThenMark(WaitKind::Seconds, 0.0001, &resumedAt)); };
+    h->onStart = [&](Host& self) {
+        self.StartCoroutine(WaitThenMark(WaitKind::Seconds, 0.0001, &resumedAt));
+    };
     Step();
     Time::timeScale = 0.f;
     Step(600);
@@ -127,18 +132,31 @@ Routine CountResumes(int kind, int* count) {
     for (;;) {
         ++*count;
         switch (kind) {
-            case 0: co_await NextFrame(); break;
-            case 1: co_await Seconds(0); break;
-            case 2: co_await RealSeconds(0); break;
-            case 3: co_await Until([] { return true; }); break;
-            case 4: co_await While([] { return false; }); break;
-            default: co_await EndOfFrame(); break;
+            case 0:
+                co_await NextFrame();
+                break;
+            case 1:
+                co_await Seconds(0);
+                break;
+            case 2:
+                co_await RealSeconds(0);
+                break;
+            case 3:
+                co_await Until([] { return true; });
+                break;
+            case 4:
+                co_await While([] { return false; });
+                break;
+            default:
+                co_await EndOfFrame();
+                break;
         }
     }
 }
 
 TEST_F(WorldTest, AWaitThatIsAlwaysOverStillResumesOncePerFrame) {
-    const char* names[] = {"NextFrame", "Seconds(0)", "RealSeconds(0)", "Until(true)", "While(false)", "EndOfFrame"};
+    const char* names[] = {"NextFrame",   "Seconds(0)",   "RealSeconds(0)",
+                           "Until(true)", "While(false)", "EndOfFrame"};
     int counts[6] = {};
     Host* h = MakeHost();
     h->onStart = [&](Host& self) {
@@ -267,7 +285,9 @@ TEST_F(WorldTest, StopCoroutineOfAParentEndsItsNestedChildToo) {
     int destroyed = 0, after = 0;
     Host* h = MakeHost();
     Coroutine parent;
-    h->onStart = [&](Host& self) { parent = self.StartCoroutine(GuardedParent(&destroyed, &after, nullptr)); };
+    h->onStart = [&](Host& self) {
+        parent = self.StartCoroutine(GuardedParent(&destroyed, &after, nullptr));
+    };
     Step(1);
     h->StopCoroutine(parent);
     EXPECT_EQ(destroyed, 2);

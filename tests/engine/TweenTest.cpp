@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "EngineTest.h"
-#include "engine/Random.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Tween.h"
 
 using namespace engine;
@@ -15,11 +15,11 @@ namespace {
 // --- easing ---
 
 constexpr Ease kAllEases[] = {
-    Ease::Linear,    Ease::InSine,     Ease::OutSine,      Ease::InOutSine,  Ease::InQuad,    Ease::OutQuad,
-    Ease::InOutQuad, Ease::InCubic,    Ease::OutCubic,     Ease::InOutCubic, Ease::InQuart,   Ease::OutQuart,
-    Ease::InOutQuart, Ease::InQuint,   Ease::OutQuint,     Ease::InOutQuint, Ease::InExpo,    Ease::OutExpo,
-    Ease::InOutExpo, Ease::InCirc,     Ease::OutCirc,      Ease::InOutCirc,  Ease::InBack,    Ease::OutBack,
-    Ease::InOutBack, Ease::InElastic,  Ease::OutElastic,   Ease::InOutElastic, Ease::InBounce, Ease::OutBounce,
+    Ease::Linear,      Ease::InSine,    Ease::OutSine,    Ease::InOutSine,    Ease::InQuad,   Ease::OutQuad,
+    Ease::InOutQuad,   Ease::InCubic,   Ease::OutCubic,   Ease::InOutCubic,   Ease::InQuart,  Ease::OutQuart,
+    Ease::InOutQuart,  Ease::InQuint,   Ease::OutQuint,   Ease::InOutQuint,   Ease::InExpo,   Ease::OutExpo,
+    Ease::InOutExpo,   Ease::InCirc,    Ease::OutCirc,    Ease::InOutCirc,    Ease::InBack,   Ease::OutBack,
+    Ease::InOutBack,   Ease::InElastic, Ease::OutElastic, Ease::InOutElastic, Ease::InBounce, Ease::OutBounce,
     Ease::InOutBounce,
 };
 
@@ -98,10 +98,12 @@ TEST_F(WorldTest, MoveReachesItsTargetInTheFrameASecondsWaitEndsAndWakesItsAwait
     int completions = 0;
     Tween tween;
     mover->onUpdate = [&](Host& self) {
-        tween = Tween::Move(self.transform(), Vector3(10.f, 0.f, 0.f), 0.2f).SetEase(Ease::Linear).OnComplete([&] {
-            ++completions;
-            completedAt = Frame();
-        });
+        tween = Tween::Move(self.transform(), Vector3(10.f, 0.f, 0.f), 0.2f)
+                    .SetEase(Ease::Linear)
+                    .OnComplete([&] {
+                        ++completions;
+                        completedAt = Frame();
+                    });
         self.StartCoroutine(AwaitSeconds(0.2, &secondsAt));
         other->StartCoroutine(AwaitTween(tween, &awaitedAt));
         other->StartCoroutine(AwaitWaitForCompletion(tween, &waitForAt));
@@ -132,7 +134,8 @@ TEST_F(WorldTest, TransformTweensStartFromWhereTheTargetIsWhenTheyStart) {
         Vector3 start, end;
     };
     const Case cases[] = {
-        {"Move (world, under a moved parent)", [](Transform* t) { return Tween::Move(t, Vector3(3, 4, 0), 0.2f); },
+        {"Move (world, under a moved parent)",
+         [](Transform* t) { return Tween::Move(t, Vector3(3, 4, 0), 0.2f); },
          [](Transform* t) { return t->position(); }, Vector3(1, 1, 0), Vector3(3, 4, 0)},
         {"LocalMove", [](Transform* t) { return Tween::LocalMove(t, Vector3(3, 4, 0), 0.2f); },
          [](Transform* t) { return t->localPosition; }, Vector3(0, 0, 0), Vector3(3, 4, 0)},
@@ -152,7 +155,7 @@ TEST_F(WorldTest, TransformTweensStartFromWhereTheTargetIsWhenTheyStart) {
         t->localPosition = Vector3(5, 5, 0);  // moved away during the delay...
         Step(2);
         t->localPosition = Vector3(0);  // ...and back before the tween starts
-        Step(1);  // the delay ends: the start is read now
+        Step(1);                        // the delay ends: the start is read now
         ExpectNear(c.read(t), c.start, 1e-5f);
         Step(6);  // half way
         ExpectNear(c.read(t), (c.start + c.end) / 2.f, 1e-3f);
@@ -169,9 +172,10 @@ TEST_F(WorldTest, KillStopsWhereItIsOrJumpsToTheEnd) {
         SCOPED_TRACE(complete);
         float value = -1.f;
         int completions = 0;
-        Tween t = Tween::Value(0.f, 100.f, 1.f, [&](float v) { value = v; }).SetEase(Ease::Linear).OnComplete([&] {
-            ++completions;
-        });
+        Tween t =
+            Tween::Value(0.f, 100.f, 1.f, [&](float v) { value = v; }).SetEase(Ease::Linear).OnComplete([&] {
+                ++completions;
+            });
         Step(30);
         EXPECT_NEAR(value, 50.f, 0.01f);
         t.Kill(complete);
@@ -200,7 +204,9 @@ TEST_F(WorldTest, TweenOfADestroyedTargetStopsQuietlyAndReleasesItsAwaiter) {
     int completions = 0, updates = 0;
     Tween move = Tween::Move(target->transform(), Vector3(5, 0, 0), 1.f).OnComplete([&] { ++completions; });
     Sequence seq = Sequence::Create();
-    seq.Append(Tween::Scale(target->transform(), 3.f, 0.5f)).Append(Tween::Delay(0.5f)).OnComplete([&] { ++completions; });
+    seq.Append(Tween::Scale(target->transform(), 3.f, 0.5f)).Append(Tween::Delay(0.5f)).OnComplete([&] {
+        ++completions;
+    });
     Tween value = Tween::Value(0, 1, 1.f, [&](float) { ++updates; }).SetTarget(target->gameObject);
     bool resumed = false;
     watcher->StartCoroutine(AwaitAndMark(seq, &resumed));
@@ -257,10 +263,13 @@ TEST_F(WorldTest, SequencePlaysItsTweensOnOneTimelineWithCallbacksInOrder) {
     Host* h = MakeHost();
     Transform* t = h->transform();
     std::vector<std::string> events;
-    auto note = [&](const char* what) { events.push_back(std::string(what) + "@" + std::to_string(Frame())); };
+    auto note = [&](const char* what) {
+        events.push_back(std::string(what) + "@" + std::to_string(Frame()));
+    };
     float joined = 0.f;
     Sequence s = Sequence::Create();
-    s.Append(Tween::LocalMove(t, Vector3(6, 0, 0), 0.2f).SetEase(Ease::Linear).OnComplete([&] { note("move"); }))
+    s.Append(
+         Tween::LocalMove(t, Vector3(6, 0, 0), 0.2f).SetEase(Ease::Linear).OnComplete([&] { note("move"); }))
         .AppendCallback([&] { note("between"); })
         .Append(Tween::Scale(t, 3.f, 0.1f).SetEase(Ease::Linear))
         .Join(Tween::Value(0, 1, 0.1f, [&](float v) { joined = v; }).SetEase(Ease::Linear))
