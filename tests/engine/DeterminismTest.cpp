@@ -4,6 +4,7 @@
 
 #include "EngineTest.h"
 #include "engine/Random.h"
+#include "engine/Tween.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -36,6 +37,8 @@ class Wanderer : public Component {
                 co_await Until(
                     [self] { return self->transform()->localPosition.x > 0.f || Random::value() < 0.3f; });
                 self->velocity = -self->velocity;
+            } else if (roll == 8) {
+                co_await Tween::ShakePosition(self->transform(), Random::Range(0.05f, 0.3f), 0.5f);
             } else if (Transform* t = self->transform(); t->childCount() > 0) {
                 // Deactivating a child stops its routine for good; reactivating brings back its Update.
                 Transform* child = t->GetChild(Random::Range(0, t->childCount()));

@@ -408,6 +408,23 @@ TEST_F(WorldTest, TeardownClearsTweensWithoutFiringThem) {
     EXPECT_TRUE(fresh.IsComplete());  // the new world drives tweens again
 }
 
+Routine MoveThenMark(Transform* t, std::vector<long>* marks) {
+    co_await Tween::LocalMove(t, Vector3(1, 0, 0), 0.1f).SetEase(Ease::InCubic);
+    marks->push_back(Time::frameCount);
+    co_await Tween::Scale(t, 2.f, 0.05f);
+    marks->push_back(Time::frameCount);
+}
+
+TEST_F(WorldTest, RoutineAwaitsTweensMadeInTheAwaitItself) {
+    Host* h = MakeHost();
+    std::vector<long> marks;
+    h->onStart = [&](Host& self) { self.StartCoroutine(MoveThenMark(self.transform(), &marks)); };
+    Step(20);
+    EXPECT_EQ(marks, (std::vector<long>{7, 10}));
+    EXPECT_EQ(h->transform()->localPosition, Vector3(1, 0, 0));
+    EXPECT_EQ(h->transform()->localScale, Vector3(2));
+}
+
 TEST_F(WorldTest, AwaitingADefaultOrFinishedTweenDoesNotWait) {
     long at = 0;
     Host* h = MakeHost();
