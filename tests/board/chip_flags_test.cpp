@@ -18,6 +18,7 @@ namespace {
 class ChipFlags : public GameTest {
   protected:
     void SetUp() override {
+        boardOnly = true;
         GameTest::SetUp();
         TestBlock::Register();
     }

@@ -20,6 +20,7 @@ namespace {
 class Gravity : public GameTest {
   protected:
     void SetUp() override {
+        boardOnly = true;
         GameTest::SetUp();
         TestBlock::Register();
     }

@@ -46,7 +46,10 @@ bool GameTest::StartLevel(const std::shared_ptr<LevelProfile>& level, int maxFra
     if (!Level::LoadLevel(level->level, true)) return false;
     for (int i = 0; i < maxFrames; ++i) {
         Step();
-        if (SessionAssistant::main && SessionAssistant::main->isPlaying) return true;
+        if (SessionAssistant::main && SessionAssistant::main->isPlaying) {
+            if (boardOnly) SessionAssistant::main->StopAllCoroutines();
+            return true;
+        }
     }
     return false;
 }

@@ -20,6 +20,9 @@ class GameTest : public ::testing::Test {
 
     // Seed of the run; change it before SetUp (in the test's constructor) to vary a run.
     uint64_t seed = 1;
+    // Board-only runs: once the level plays, the session's own routines (matching, hints,
+    // limits, watchdog) are stopped, so only gravity, generators and the pieces act.
+    bool boardOnly = false;
     std::unique_ptr<engine::World> world;
     scene::Game game;
 
