@@ -37,8 +37,14 @@ TEST(PagesData, EveryNamedPageAndPanelIsThereWithRealisticClips) {
         ASSERT_NE(p, nullptr) << panel;
         EXPECT_FALSE(p->GetVisible()) << panel;  // nothing shows before a page does
     }
+    // The waiting indicator switches at once: callers show it and change the page in one go
+    // (accepting the terms), which a running clip would refuse.
+    CPanel* waiting = ui->FindPanel("LoadingSimple");
+    EXPECT_TRUE(waiting->show.empty());
+    EXPECT_TRUE(waiting->hide.empty());
     for (const auto& ref : ui->panels) {
         CPanel* p = ref.get();
+        if (p == waiting) continue;
         for (const std::string& clip : {p->show, p->hide}) {
             ASSERT_FALSE(clip.empty()) << p->gameObject->name;
             const engine::AnimationClip* c = p->anim->GetClip(clip);

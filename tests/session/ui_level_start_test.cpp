@@ -73,3 +73,23 @@ TEST_F(UILevelStart, LevelStartsCountTowardsTheInterstitial) {
     EXPECT_EQ(AdsAssistantS::main->interstitial_count, 0);
     for (const auto& e : TrackingAssistant::Recorded()) EXPECT_NE(e.name, "i_ad_interstitial");
 }
+
+TEST_F(UILevelStart, WaitingIndicatorDoesNotHoldUpAPageChange) {
+    ASSERT_TRUE(StartLevel("levels/board_9x9.json"));
+    for (int i = 0; i < 600 && (UIAssistant::main->CurrentPage != "Field" || CPanel::uiAnimation > 0); ++i)
+        Step();
+    UIAssistant* ui = UIAssistant::main;
+    // As the extra-moves video does: indicator on, off again, then back to the board page.
+    ui->ShowPage("NoMoreMoves");
+    for (int i = 0; i < 600 && CPanel::uiAnimation > 0; ++i) Step();
+    ui->SetPanelVisible("LoadingSimple", true);
+    ui->SetPanelVisible("LoadingSimple", false);
+    ui->ShowPage("Field");
+    EXPECT_EQ(ui->CurrentPage, "Field");
+    for (int i = 0; i < 600 && CPanel::uiAnimation > 0; ++i) Step();
+    // As accepting the terms does: indicator on and a new page in the same call.
+    ui->SetPanelVisible("LoadingSimple", true);
+    ui->ShowPage("TitleUI");
+    EXPECT_EQ(ui->CurrentPage, "TitleUI");
+    EXPECT_FALSE(ui->GetPanelVisible("LoadingSimple"));
+}
