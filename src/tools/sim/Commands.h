@@ -11,6 +11,7 @@ constexpr int ok = 0;
 constexpr int problems = 1;    // validation found problems
 constexpr int usage = 2;       // bad command line
 constexpr int unreadable = 3;  // a level that cannot be read
+constexpr int failed = 4;      // the simulation itself failed (a worker process died)
 }  // namespace exit_code
 
 // Set by the chosen subcommand; returns the program's exit code.

@@ -1,0 +1,246 @@
+// play LEVEL [options]: the bot plays the level many times; one line (or JSON object) of figures.
+#include <fmt/format.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Log.h"
+#include "tools/sim/Commands.h"
+#include "tools/sim/SimOptions.h"
+#include "tools/sim/Simulation.h"
+
+namespace sim {
+
+namespace {
+
+struct PlayOptions {
+    CommonOptions common;
+    long runs = 10;
+    double maxSeconds = 1800.0;
+    int jobs = 1;
+    bool json = false;
+};
+
+// What one run leaves behind. Plain integers only, so that the figures are the same whichever
+// process played the run.
+struct RunFigures {
+    bool done = false;  // the record arrived
+    bool finished = false;
+    bool won = false;
+    long long score = 0;
+    int stars = 0;
+    int movesLeft = 0;
+    long long frames = 0;
+};
+
+RunFigures PlayOne(const GameSetup& base, const std::string& dataDirTemplate, long index, double maxSeconds) {
+    GameSetup setup = base;
+    setup.seed = base.seed + static_cast<unsigned long long>(index);
+    // Each run starts from the same persistent data, so no run sees what another left.
+    TempFolder folder;
+    setup.dataDir = folder.path();
+    if (!dataDirTemplate.empty()) {
+        std::error_code ec;
+        std::filesystem::copy(dataDirTemplate, folder.path(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                              ec);
+        if (ec) engine::Log::Error("--data-dir {}: not copied for run {} ({})", dataDirTemplate, index, ec.message());
+    }
+    RunFigures f;
+    f.done = true;
+    Simulation game(setup);
+    if (game.Started()) game.Autoplay(-1, maxSeconds);
+    f.finished = game.Ended();
+    f.won = game.Result() == "win";
+    f.score = game.Score();
+    f.stars = game.Stars();
+    f.movesLeft = game.MovesLeft();
+    f.frames = game.frame();
+    return f;
+}
+
+std::string Record(long index, const RunFigures& f) {
+    return fmt::format("{} {} {} {} {} {} {}\n", index, f.finished ? 1 : 0, f.won ? 1 : 0, f.score, f.stars,
+                       f.movesLeft, f.frames);
+}
+
+bool ParseRecord(const std::string& line, std::vector<RunFigures>& out) {
+    std::istringstream in(line);
+    long index;
+    int finished, won;
+    RunFigures f;
+    if (!(in >> index >> finished >> won >> f.score >> f.stars >> f.movesLeft >> f.frames)) return false;
+    if (index < 0 || static_cast<size_t>(index) >= out.size()) return false;
+    f.done = true;
+    f.finished = finished;
+    f.won = won;
+    out[static_cast<size_t>(index)] = f;
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t off = 0;
+    while (off < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + off, text.size() - off);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        off += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Spreads the runs over worker processes: worker k plays the runs k, k + jobs, ... and sends one
+// record per run through its pipe. False when a worker failed.
+bool PlayInWorkers(const GameSetup& setup, const std::string& dataDir, double maxSeconds, int jobs,
+                   std::vector<RunFigures>& figures) {
+    struct Worker {
+        pid_t pid;
+        int fd;
+    };
+    std::vector<Worker> workers;
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    const long runs = static_cast<long>(figures.size());
+    for (int k = 0; k < jobs; ++k) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            engine::Log::Error("no pipe for worker {}: {}", k, std::strerror(errno));
+            break;
+        }
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            engine::Log::Error("worker {} could not be started: {}", k, std::strerror(errno));
+            ::close(fds[0]);
+            ::close(fds[1]);
+            break;
+        }
+        if (pid == 0) {
+            ::close(fds[0]);
+            for (const auto& w : workers) ::close(w.fd);
+            bool ok = true;
+            for (long i = k; i < runs && ok; i += jobs) ok = WriteAll(fds[1], Record(i, PlayOne(setup, dataDir, i, maxSeconds)));
+            ::close(fds[1]);
+            std::_Exit(ok ? 0 : 1);
+        }
+        ::close(fds[1]);
+        workers.push_back({pid, fds[0]});
+    }
+
+    bool ok = static_cast<int>(workers.size()) == jobs;
+    for (const auto& w : workers) {
+        // Records are small and a worker writes them as it goes; reading one pipe after another
+        // cannot block a worker for long, as each pipe holds many records.
+        std::string text;
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(w.fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            text.append(buf, static_cast<size_t>(n));
+        }
+        ::close(w.fd);
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (!ParseRecord(line, figures)) ok = false;
+        int status = 0;
+        while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
+    }
+    for (const auto& f : figures) ok = ok && f.done;
+    return ok;
+}
+
+int RunPlay(const PlayOptions& o) {
+    engine::Log::SetLevel(o.common.verbose ? engine::LogLevel::Info : engine::LogLevel::Error);
+    if (o.runs < 1) {
+        std::cerr << "zentrafoil-sim play: --runs must be at least 1\n";
+        return exit_code::usage;
+    }
+    GameSetup setup;
+    if (const int code = PrepareSetup("play", o.common, setup)) return code;
+
+    int jobs = o.jobs;
+    if (jobs == 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    jobs = static_cast<int>(std::min<long>(jobs, o.runs));
+
+    std::vector<RunFigures> figures(static_cast<size_t>(o.runs));
+    const auto start = std::chrono::steady_clock::now();
+    if (jobs <= 1) {
+        for (long i = 0; i < o.runs; ++i) figures[static_cast<size_t>(i)] = PlayOne(setup, o.common.dataDir, i, o.maxSeconds);
+    } else if (!PlayInWorkers(setup, o.common.dataDir, o.maxSeconds, jobs, figures)) {
+        std::cerr << "zentrafoil-sim play: a worker process failed; no figures\n";
+        return exit_code::failed;
+    }
+    const double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    // Sums in run order, so that the figures do not depend on how the runs were spread.
+    long wins = 0, unfinished = 0;
+    double score = 0, stars = 0, movesLeft = 0, frames = 0;
+    for (const auto& f : figures) {
+        wins += f.won;
+        unfinished += !f.finished;
+        score += static_cast<double>(f.score);
+        stars += f.stars;
+        movesLeft += f.movesLeft;
+        frames += static_cast<double>(f.frames);
+    }
+    const double n = static_cast<double>(o.runs);
+    const double fps = setup.fps;
+    const int level = setup.profile->level;
+    const double msPerRun = wallMs / n;
+    if (o.json) {
+        nlohmann::ordered_json j;
+        j["level"] = level;
+        j["runs"] = o.runs;
+        j["wins"] = wins;
+        j["winRate"] = static_cast<double>(wins) / n;
+        j["meanScore"] = score / n;
+        j["meanStars"] = stars / n;
+        j["meanMovesLeft"] = movesLeft / n;
+        j["meanGameSeconds"] = frames / fps / n;
+        j["meanFrames"] = frames / n;
+        j["unfinished"] = unfinished;
+        j["wallMsPerRun"] = std::round(msPerRun * 10.0) / 10.0;
+        std::cout << j.dump() << '\n';
+    } else {
+        std::cout << fmt::format(
+            "level {}: {} runs, {} wins ({:.1f}%), score {:.0f}, stars {:.1f}, moves left {:.1f}, {:.1f} game s, "
+            "{:.0f} ms per run",
+            level, o.runs, wins, 100.0 * static_cast<double>(wins) / n, score / n, stars / n, movesLeft / n,
+            frames / fps / n, msPerRun);
+        if (unfinished) std::cout << fmt::format(", {} unfinished", unfinished);
+        std::cout << '\n';
+    }
+    return exit_code::ok;
+}
+
+}  // namespace
+
+void AddPlayCommand(CLI::App& app, Runner& runner) {
+    auto o = std::make_shared<PlayOptions>();
+    CLI::App* cmd = app.add_subcommand("play", "let the bot play a level many times, print statistics");
+    AddCommonOptions(cmd, o->common);
+    cmd->add_option("--runs", o->runs, "number of runs (default 10); run i uses seed + i");
+    cmd->add_option("--max-seconds", o->maxSeconds,
+                    "game seconds per run before it counts as unfinished (default 1800)")
+        ->check(CLI::PositiveNumber);
+    cmd->add_option("--jobs", o->jobs, "worker processes (0: one per core; default 1)")->check(CLI::NonNegativeNumber);
+    cmd->add_flag("--json", o->json, "one JSON object per level instead of the line");
+    cmd->callback([&runner, o] { runner = [o] { return RunPlay(*o); }; });
+}
+
+}  // namespace sim

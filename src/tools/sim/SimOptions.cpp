@@ -1,0 +1,114 @@
+#include "tools/sim/SimOptions.h"
+
+#include <fmt/format.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "profile/ProjectParameters.h"
+#include "tools/sim/Commands.h"
+#include "tools/sim/LevelSource.h"
+
+namespace sim {
+
+void AddCommonOptions(CLI::App* cmd, CommonOptions& o) {
+    cmd->add_option("LEVEL", o.levelFile, "a level object, or an episode (with --level N)")->required();
+    cmd->add_option("--level", o.level, "level number within an episode (default: its first level)");
+    cmd->add_option("--seed", o.seed, "seed of the random generator (default 1)");
+    cmd->add_option("--fps", o.fps, "frame rate of the fixed step (default 60)")->check(CLI::Range(1, 1000));
+    cmd->add_option("--param", o.params, "NAME=VALUE: override a ProjectParameters field (repeatable)")
+        ->expected(1);
+    cmd->add_option("--data-dir", o.dataDir, "persistent data folder (default: a fresh temporary one)");
+    cmd->add_option("--inventory", o.inventory, "items of the profile as JSON, e.g. {\"coins\":500}");
+    cmd->add_option("--bot", o.bot, "best | random: who makes the moves of autoplay and play")
+        ->check(CLI::IsMember({"best", "random"}));
+    cmd->add_flag("-v,--verbose", o.verbose, "also show the game's informational log lines");
+}
+
+namespace {
+
+int Usage(const std::string& command, const std::string& message) {
+    std::cerr << fmt::format("zentrafoil-sim {}: {}\n", command, message);
+    return exit_code::usage;
+}
+
+// Every --param must name a field and fit its type: tried on a parameters object of its own, so
+// that a typo stops the command before anything runs.
+bool CheckParams(const std::vector<std::pair<std::string, std::string>>& params, std::string& error) {
+    if (params.empty()) return true;
+    engine::World world;
+    auto* p = world.CreateGameObject("ParameterCheck")->AddComponent<Korvane::ProjectParameters>();
+    const engine::LogLevel previous = engine::Log::GetLevel();
+    engine::Log::SetLevel(engine::LogLevel::Error);
+    bool ok = true;
+    for (const auto& [name, value] : params) {
+        if (!p->SetFromText(name, value)) {
+            error = fmt::format("--param {}={}: no such parameter, or the value does not fit it", name, value);
+            ok = false;
+            break;
+        }
+    }
+    engine::Log::SetLevel(previous);
+    return ok;
+}
+
+}  // namespace
+
+int PrepareSetup(const std::string& command, const CommonOptions& o, GameSetup& setup) {
+    if (o.seed < 0) return Usage(command, fmt::format("--seed {} is negative", o.seed));
+    setup.seed = static_cast<unsigned long long>(o.seed);
+    setup.fps = o.fps;
+    setup.bot = o.bot == "random" ? BotKind::Random : BotKind::Best;
+    for (const auto& p : o.params) {
+        const auto eq = p.find('=');
+        if (eq == std::string::npos || eq == 0) return Usage(command, fmt::format("--param \"{}\" is not NAME=VALUE", p));
+        setup.params.emplace_back(p.substr(0, eq), p.substr(eq + 1));
+    }
+    std::string error;
+    if (!CheckParams(setup.params, error)) return Usage(command, error);
+
+    if (!o.inventory.empty()) {
+        const auto inv = nlohmann::json::parse(o.inventory, nullptr, false);
+        if (!inv.is_object()) return Usage(command, "--inventory is not a JSON object");
+        for (const auto& [item, count] : inv.items())
+            if (!count.is_number_integer() || count.get<long long>() < 0)
+                return Usage(command, fmt::format("--inventory: \"{}\" is not a whole number of items", item));
+        // The profile that holds items is not in the game yet; pretending to have set them would
+        // make every figure that depends on them wrong.
+        return Usage(command, "--inventory is not available yet: the game has no player profile");
+    }
+    if (!o.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.dataDir, ec);
+        if (!std::filesystem::is_directory(o.dataDir, ec))
+            return Usage(command, fmt::format("--data-dir {}: not a folder that can be made", o.dataDir));
+    }
+
+    LevelChoice choice = ChooseLevel(o.levelFile, o.level);
+    if (!choice.profile) {
+        std::cerr << "zentrafoil-sim: " << choice.error << '\n';
+        return choice.exitCode;
+    }
+    setup.profile = choice.profile;
+    return exit_code::ok;
+}
+
+TempFolder::TempFolder() {
+    std::error_code ec;
+    std::string base = std::filesystem::temp_directory_path(ec).string();
+    if (ec || base.empty()) base = "/tmp";
+    std::string pattern = base + "/zentrafoil-sim-XXXXXX";
+    if (char* made = mkdtemp(pattern.data())) folder = made;
+}
+
+TempFolder::~TempFolder() {
+    if (folder.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+}  // namespace sim

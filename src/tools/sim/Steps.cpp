@@ -1,0 +1,191 @@
+#include "tools/sim/Steps.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace sim {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+std::optional<long> Integer(const std::string& w) {
+    long v = 0;
+    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc() || end != w.data() + w.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<double> Seconds(const std::string& w) {
+    // from_chars for double is missing in older libraries; strtod with a full-consumption check.
+    if (w.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(w.c_str(), &end);
+    if (end != w.c_str() + w.size() || !std::isfinite(v) || v < 0.0) return std::nullopt;
+    return v;
+}
+
+std::optional<Korvane::Side> StraightSide(const std::string& w) {
+    using Korvane::Side;
+    if (w == "Top") return Side::Top;
+    if (w == "Bottom") return Side::Bottom;
+    if (w == "Left") return Side::Left;
+    if (w == "Right") return Side::Right;
+    return std::nullopt;
+}
+
+// Cell coordinates; boards are at most 12 x 12, but a cell outside the board is the game's
+// business (nothing to press there), so any int is taken here.
+bool Cell(const std::vector<std::string>& w, Step& step, std::string& error) {
+    const auto x = Integer(w[1]), y = Integer(w[2]);
+    if (!x || *x < INT32_MIN || *x > INT32_MAX) {
+        error = fmt::format("X \"{}\" is not an integer", w[1]);
+        return false;
+    }
+    if (!y || *y < INT32_MIN || *y > INT32_MAX) {
+        error = fmt::format("Y \"{}\" is not an integer", w[2]);
+        return false;
+    }
+    step.x = static_cast<int>(*x);
+    step.y = static_cast<int>(*y);
+    return true;
+}
+
+}  // namespace
+
+const char* KindName(Step::Kind kind) {
+    switch (kind) {
+        case Step::Kind::Frames: return "frames";
+        case Step::Kind::Wait: return "wait";
+        case Step::Kind::Settle: return "settle";
+        case Step::Kind::Swap: return "swap";
+        case Step::Kind::Drag: return "drag";
+        case Step::Kind::Tap: return "tap";
+        case Step::Kind::Autoplay: return "autoplay";
+        case Step::Kind::Dump: return "dump";
+    }
+    return "?";
+}
+
+std::optional<Step> ParseStep(const std::string& text, std::string& error) {
+    const auto w = Words(text);
+    if (w.empty()) {
+        error = "empty step";
+        return std::nullopt;
+    }
+    Step step;
+    step.text = text;
+    const std::string& name = w[0];
+    auto arity = [&](size_t min, size_t max, const char* usage) {
+        if (w.size() - 1 < min || w.size() - 1 > max) {
+            error = fmt::format("\"{}\" takes {}", name, usage);
+            return false;
+        }
+        return true;
+    };
+
+    if (name == "frames") {
+        if (!arity(1, 1, "N (a number of frames)")) return std::nullopt;
+        const auto n = Integer(w[1]);
+        if (!n || *n < 0) {
+            error = fmt::format("N \"{}\" is not a whole number of frames", w[1]);
+            return std::nullopt;
+        }
+        step.kind = Step::Kind::Frames;
+        step.frames = *n;
+    } else if (name == "wait") {
+        if (!arity(1, 1, "T (seconds)")) return std::nullopt;
+        const auto t = Seconds(w[1]);
+        if (!t) {
+            error = fmt::format("T \"{}\" is not a number of seconds", w[1]);
+            return std::nullopt;
+        }
+        step.kind = Step::Kind::Wait;
+        step.seconds = *t;
+    } else if (name == "settle") {
+        if (!arity(0, 1, "at most T (seconds, default 60)")) return std::nullopt;
+        step.kind = Step::Kind::Settle;
+        step.seconds = 60.0;
+        if (w.size() == 2) {
+            const auto t = Seconds(w[1]);
+            if (!t) {
+                error = fmt::format("T \"{}\" is not a number of seconds", w[1]);
+                return std::nullopt;
+            }
+            step.seconds = *t;
+        }
+    } else if (name == "swap" || name == "drag") {
+        if (!arity(3, 3, "X Y SIDE")) return std::nullopt;
+        if (!Cell(w, step, error)) return std::nullopt;
+        const auto side = StraightSide(w[3]);
+        if (!side) {
+            error = fmt::format("SIDE \"{}\" is not one of Top, Bottom, Left, Right", w[3]);
+            return std::nullopt;
+        }
+        step.kind = name == "swap" ? Step::Kind::Swap : Step::Kind::Drag;
+        step.side = *side;
+    } else if (name == "tap") {
+        if (!arity(2, 2, "X Y")) return std::nullopt;
+        if (!Cell(w, step, error)) return std::nullopt;
+        step.kind = Step::Kind::Tap;
+    } else if (name == "autoplay") {
+        if (!arity(0, 1, "at most N (a number of moves)")) return std::nullopt;
+        step.kind = Step::Kind::Autoplay;
+        if (w.size() == 2) {
+            const auto n = Integer(w[1]);
+            if (!n || *n < 0) {
+                error = fmt::format("N \"{}\" is not a whole number of moves", w[1]);
+                return std::nullopt;
+            }
+            step.moves = *n;
+        }
+    } else if (name == "dump") {
+        if (!arity(0, 0, "nothing")) return std::nullopt;
+        step.kind = Step::Kind::Dump;
+    } else {
+        error = fmt::format("\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump)", name);
+        return std::nullopt;
+    }
+    return step;
+}
+
+bool ReadScript(const std::string& path, std::vector<Step>& steps, std::vector<std::string>& problems) {
+    std::ifstream in(path);
+    if (!in) {
+        problems.push_back(fmt::format("{}: the script cannot be read", path));
+        return false;
+    }
+    bool ok = true;
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNumber;
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string error;
+        auto step = ParseStep(line, error);
+        if (!step) {
+            problems.push_back(fmt::format("{}:{}: {}", path, lineNumber, error));
+            ok = false;
+            continue;
+        }
+        step->origin = fmt::format("{}:{}", path, lineNumber);
+        steps.push_back(std::move(*step));
+    }
+    if (in.bad()) {
+        problems.push_back(fmt::format("{}: read error", path));
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace sim

@@ -1,0 +1,34 @@
+#pragma once
+// The steps of `run`: parsed from --do texts and --script files before anything is simulated, so
+// a typo in step 40 is reported before step 1 runs.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/Side.h"
+
+namespace sim {
+
+struct Step {
+    enum class Kind { Frames, Wait, Settle, Swap, Drag, Tap, Autoplay, Dump };
+
+    Kind kind = Kind::Dump;
+    long frames = 0;        // Frames
+    double seconds = 0.0;   // Wait; Settle: the limit
+    int x = 0, y = 0;       // Swap, Drag, Tap
+    Korvane::Side side = Korvane::Side::Null;  // Swap, Drag
+    long moves = -1;        // Autoplay: -1 until the level ends
+    std::string text;       // as written, for messages
+    std::string origin;     // "--do 3" or "FILE:12"
+};
+
+// One step from its text. nullopt with the reason in error ("\"swap\" needs X Y SIDE").
+std::optional<Step> ParseStep(const std::string& text, std::string& error);
+
+// The steps of a script: one a line, '#' starts a comment, blank lines are skipped. Problems are
+// appended as "FILE:LINE: reason"; returns false when there was any (or the file cannot be read).
+bool ReadScript(const std::string& path, std::vector<Step>& steps, std::vector<std::string>& problems);
+
+const char* KindName(Step::Kind kind);
+
+}  // namespace sim

@@ -1,0 +1,133 @@
+// Replays: the game built by BuildGame and stepped with a fixed frame time is a pure function of
+// its seed and its inputs. Two runs with the same seed and the same swaps pass through the same
+// states frame by frame; another seed does not.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/Chip.h"
+#include "board/Level.h"
+#include "board/LevelProfile.h"
+#include "board/LevelReader.h"
+#include "board/Slot.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "scene/BuildGame.h"
+#include "session/SessionAssistant.h"
+
+using namespace Korvane;
+
+namespace {
+
+uint64_t Mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2)); }
+uint64_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+uint64_t Text(const std::string& s) { return std::hash<std::string>{}(s); }
+
+// Everything a player could see or the rules could read: the pieces (kind, colour, where they are
+// drawn, busy), and the session's counters and flags.
+uint64_t HashState() {
+    uint64_t h = Mix(0, static_cast<uint64_t>(engine::Time::frameCount));
+    for (const auto& [coord, slot] : Slot::all) {
+        h = Mix(Mix(h, static_cast<uint64_t>(coord.x)), static_cast<uint64_t>(coord.y));
+        const Chip* c = slot ? slot->chip.get() : nullptr;
+        if (!c) {
+            h = Mix(h, 0xE);
+            continue;
+        }
+        h = Mix(Mix(h, Text(c->chipType)), static_cast<uint64_t>(c->id));
+        const engine::Vector3 p = c->transform()->position();
+        h = Mix(Mix(Mix(h, Bits(p.x)), Bits(p.y)), static_cast<bool>(c->busy));
+    }
+    h = Mix(h, Chip::busyList.size());
+    if (const SessionAssistant* s = SessionAssistant::main) {
+        for (int v : {s->score, s->movesCount, s->eventCount, s->swapEvent, s->lastMovementId, s->stars,
+                      static_cast<int>(s->isPlaying), static_cast<int>(s->iteraction), static_cast<int>(s->swaping)})
+            h = Mix(h, static_cast<uint64_t>(v));
+    }
+    return h;
+}
+
+std::shared_ptr<LevelProfile> ReadFixture(const std::string& name) {
+    std::ifstream in(std::string(ZF_TEST_FIXTURES) + "/levels/" + name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::vector<LevelProblem> problems;
+    auto levels = LevelReader::ParseEpisodeText(ss.str(), problems);
+    return levels.empty() ? nullptr : levels.front();
+}
+
+struct Replay {
+    std::vector<uint64_t> hashes;  // one per frame after the level start
+    int score = 0;
+    int moves = 0;
+};
+
+// Starts the level, then lets the hint routine's test play make a move whenever the board has been
+// quiet for half a second, for `frames` frames, hashing every frame.
+Replay Play(uint64_t seed, const std::string& fixture, int frames) {
+    Replay r;
+    engine::World world;
+    scene::GameOptions options;
+    options.seed = seed;
+    scene::BuildGame(world, options);
+    auto profile = ReadFixture(fixture);
+    EXPECT_TRUE(profile);
+    if (!profile) return r;
+    Level::all[profile->level] = profile;
+    EXPECT_TRUE(Level::LoadLevel(profile->level, true));
+    const float dt = 1.f / 60.f;
+    for (int i = 0; i < 600 && !(SessionAssistant::main && SessionAssistant::main->isPlaying); ++i) world.Step(dt);
+    SessionAssistant* session = SessionAssistant::main;
+    EXPECT_TRUE(session && session->isPlaying) << "the level did not start";
+    if (!session) return r;
+
+    int quiet = 0;
+    for (int f = 0; f < frames; ++f) {
+        quiet = session->CanIWait() && session->iteraction && !session->swaping ? quiet + 1 : 0;
+        if (quiet > 30) {
+            session->ShowHint(true);
+            quiet = 0;
+        }
+        world.Step(dt);
+        r.hashes.push_back(HashState());
+    }
+    r.score = session->score;
+    r.moves = session->swapEvent;
+    return r;
+}
+
+}  // namespace
+
+TEST(Replay, SameSeedSameStatesFrameByFrame) {
+    const Replay a = Play(5, "sim_score30.json", 1800);
+    const Replay b = Play(5, "sim_score30.json", 1800);
+    ASSERT_EQ(a.hashes.size(), 1800u);
+    ASSERT_EQ(b.hashes.size(), a.hashes.size());
+    for (size_t i = 0; i < a.hashes.size(); ++i)
+        ASSERT_EQ(a.hashes[i], b.hashes[i]) << "the runs part at frame " << i;
+    EXPECT_GT(a.moves, 3) << "the replay should contain real play";
+    EXPECT_GT(a.score, 0);
+}
+
+TEST(Replay, AnotherSeedAnotherGame) {
+    const Replay a = Play(5, "sim_score30.json", 300);
+    const Replay b = Play(6, "sim_score30.json", 300);
+    ASSERT_FALSE(a.hashes.empty());
+    EXPECT_NE(a.hashes.front(), b.hashes.front()) << "the random first fill ignored the seed";
+}
+
+// A board without any random piece plays alike whatever the seed, up to the first random choice.
+TEST(Replay, FixedBoardDoesNotDependOnTheSeed) {
+    const Replay a = Play(1, "sim_line3.json", 20);
+    const Replay b = Play(99, "sim_line3.json", 20);
+    EXPECT_EQ(a.hashes, b.hashes);
+}

@@ -1,0 +1,105 @@
+// The play command from outside: the statistics line, its JSON form, and figures that depend only
+// on the seed, never on how many worker processes shared the runs.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <regex>
+#include <string>
+
+#include "SimProcess.h"
+
+using nlohmann::ordered_json;
+using simtest::Result;
+
+namespace {
+
+class SimPlay : public simtest::SimTest {};
+
+// The line without its wall-clock part, which is the one figure that may differ between runs.
+std::string Figures(const std::string& line) {
+    static const std::regex timing(R"(, [0-9]+ ms per run)");
+    return std::regex_replace(line, timing, "");
+}
+
+}  // namespace
+
+TEST_F(SimPlay, StatisticsLine) {
+    const Result r = Run("play " + Fixture("sim_score30.json") + " --runs 3");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 1u) << r.out;
+    static const std::regex line(
+        R"(level 1: 3 runs, [0-3] wins \([0-9]+\.[0-9]%\), score [0-9]+, stars [0-3]\.[0-9], moves left [0-9]+\.[0-9], )"
+        R"([0-9]+\.[0-9] game s, [0-9]+ ms per run)");
+    EXPECT_TRUE(std::regex_match(r.lines[0], line)) << r.lines[0];
+}
+
+// The same command twice, and spread over several workers: the same figures.
+TEST_F(SimPlay, FiguresDependOnlyOnTheSeed) {
+    const std::string cmd = "play " + Fixture("sim_score30.json") + " --runs 4 --seed 11 --json";
+    const Result one = Run(cmd);
+    const Result again = Run(cmd);
+    const Result spread = Run(cmd + " --jobs 3");
+    const Result otherSeed = Run("play " + Fixture("sim_score30.json") + " --runs 4 --seed 12 --json");
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    ASSERT_EQ(spread.exitCode, 0) << spread.err;
+    ASSERT_EQ(one.lines.size(), 1u);
+    auto a = ordered_json::parse(one.lines[0]);
+    auto b = ordered_json::parse(again.lines[0]);
+    auto c = ordered_json::parse(spread.lines[0]);
+    auto d = ordered_json::parse(otherSeed.lines[0]);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : a.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"level", "runs", "wins", "winRate", "meanScore", "meanStars",
+                                              "meanMovesLeft", "meanGameSeconds", "meanFrames", "unfinished",
+                                              "wallMsPerRun"}));
+    for (auto* j : {&a, &b, &c, &d}) j->erase("wallMsPerRun");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, c) << "figures changed with --jobs";
+    EXPECT_NE(a, d) << "another seed played exactly alike";
+    EXPECT_EQ(a["runs"], 4);
+    EXPECT_EQ(a["unfinished"], 0);
+    EXPECT_GT(a["meanScore"].get<double>(), 0.0);
+    EXPECT_GT(a["meanFrames"].get<double>(), 0.0);
+    EXPECT_DOUBLE_EQ(a["meanGameSeconds"].get<double>(), a["meanFrames"].get<double>() / 60.0);
+}
+
+// The line says what the JSON says.
+TEST_F(SimPlay, LineAndJsonAgree) {
+    const std::string cmd = "play " + Fixture("sim_score30.json") + " --runs 2 --bot random --seed 3";
+    const Result line = Run(cmd);
+    const Result json = Run(cmd + " --json");
+    ASSERT_EQ(line.exitCode, 0) << line.err;
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto j = ordered_json::parse(json.lines.at(0));
+    const std::string expected =
+        "level 1: 2 runs, " + std::to_string(j["wins"].get<int>()) + " wins (" +
+        fmt::format("{:.1f}%), score {:.0f}, stars {:.1f}, moves left {:.1f}, {:.1f} game s", 100.0 * j["winRate"].get<double>(),
+                    j["meanScore"].get<double>(), j["meanStars"].get<double>(), j["meanMovesLeft"].get<double>(),
+                    j["meanGameSeconds"].get<double>());
+    EXPECT_EQ(Figures(line.lines.at(0)), expected);
+}
+
+// A run cut off by --max-seconds counts as unfinished.
+TEST_F(SimPlay, UnfinishedRuns) {
+    const Result r = Run("play " + Fixture("sim_score30.json") + " --runs 2 --max-seconds 3 --json");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto j = ordered_json::parse(r.lines.at(0));
+    EXPECT_EQ(j["unfinished"], 2);
+    EXPECT_EQ(j["wins"], 0);
+}
+
+TEST_F(SimPlay, BadCommandLinesExit2AndBadLevelsExit3) {
+    const std::string level = Fixture("sim_score30.json");
+    for (const std::string args : {"play", "play " + level + " --runs 0", "play " + level + " --bot clever",
+                                   "play " + level + " --jobs -1", "play " + level + " --runs many",
+                                   "play " + level + " --max-seconds 0"}) {
+        SCOPED_TRACE(args);
+        const Result r = Run(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+    }
+    const Result r = Run("play " + Fixture("bad_width.json"));
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find("\"width\" is not an integer"), std::string::npos) << r.err;
+}
