@@ -91,7 +91,7 @@ TEST_F(SimPlay, UnfinishedRuns) {
 
 TEST_F(SimPlay, BadCommandLinesExit2AndBadLevelsExit3) {
     const std::string level = Fixture("sim_score30.json");
-    for (const std::string args : {"play", "play " + level + " --runs 0", "play " + level + " --bot clever",
+    for (const std::string& args : std::vector<std::string>{"play", "play " + level + " --runs 0", "play " + level + " --bot clever",
                                    "play " + level + " --jobs -1", "play " + level + " --runs many",
                                    "play " + level + " --max-seconds 0"}) {
         SCOPED_TRACE(args);

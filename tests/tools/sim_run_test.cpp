@@ -177,7 +177,8 @@ TEST_F(SimRun, FramesAndWaitAdvanceTheClock) {
     ASSERT_EQ(d.size(), 3u);
     EXPECT_EQ(d[1]["frame"].get<long>() - d[0]["frame"].get<long>(), 45);
     EXPECT_EQ(d[2]["frame"].get<long>() - d[1]["frame"].get<long>(), 60);
-    EXPECT_DOUBLE_EQ(d[2]["time"].get<double>(), static_cast<double>(d[2]["frame"].get<long>()) / 30.0);
+    // Seconds to the hundredth; the frame number is the exact clock.
+    EXPECT_NEAR(d[2]["time"].get<double>(), static_cast<double>(d[2]["frame"].get<long>()) / 30.0, 0.005);
 }
 
 TEST_F(SimRun, BadCommandLinesExit2) {

@@ -60,7 +60,8 @@ RunFigures PlayOne(const GameSetup& base, const std::string& dataDirTemplate, lo
     RunFigures f;
     f.done = true;
     Simulation game(setup);
-    if (game.Started()) game.Autoplay(-1, maxSeconds);
+    // The limit counts the whole run, the level start included.
+    if (game.Started()) game.Autoplay(-1, maxSeconds - game.seconds());
     f.finished = game.Ended();
     f.won = game.Result() == "win";
     f.score = game.Score();

@@ -195,7 +195,8 @@ long Simulation::Autoplay(long maxMoves, double maxSeconds) {
     const float settleTime = ProjectParameters::main ? ProjectParameters::main->findsolution_duration : 0.2f;
     // The solution pass comes findsolution_duration after the last landing; the bot waits for it
     // so that it never swaps into a board with matches still to resolve.
-    const long quietNeeded = std::lround(settleTime * fps) + 1;
+    // A few frames of margin for the rounding of its clock.
+    const long quietNeeded = static_cast<long>(std::ceil(settleTime * fps)) + 3;
     long moves = 0;
     botQuietFrames = 0;
     for (long i = 0; i < maxFrames && !ended; ++i) {
