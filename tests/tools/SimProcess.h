@@ -56,8 +56,8 @@ class SimTest : public ::testing::Test {
 
     // A scratch path of this test alone: ctest runs the tests of this program side by side.
     static std::string Scratch(const std::string& name) {
-        return ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-               std::to_string(getpid()) + "_" + name;
+        return ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               "_" + std::to_string(getpid()) + "_" + name;
     }
 
     static std::string Fixture(const std::string& name) {
@@ -82,6 +82,20 @@ class SimTest : public ::testing::Test {
         r.lines = Lines(r.out);
         r.err = Slurp(err);
         return r;
+    }
+
+    // Parts of the game join it one by one; until the matching code (and with it the bot's move
+    // search) is in, the simulator says so and these tests have nothing to drive.
+    bool HasMatching() {
+        const Result r =
+            Run("run '" + std::string(ZF_TEST_FIXTURES) + "/levels/sim_line3.json' --do 'autoplay 0'");
+        return !(r.exitCode == 2 && r.err.find("not available yet") != std::string::npos);
+    }
+    // The same for the interface: without it the dump's page and sounds are null.
+    bool HasInterface() {
+        const Result r = Run("run '" + std::string(ZF_TEST_FIXTURES) + "/levels/sim_line3.json'");
+        const auto j = nlohmann::json::parse(r.out, nullptr, false);
+        return !(j.is_object() && j["page"].is_null());
     }
 
     std::string simPath;

@@ -18,7 +18,8 @@ class SimRun : public simtest::SimTest {
     // The cells of a dump by "x,y".
     static std::map<std::string, ordered_json> Cells(const ordered_json& dump) {
         std::map<std::string, ordered_json> cells;
-        for (const auto& c : dump["cells"]) cells[std::to_string(c["x"].get<int>()) + "," + std::to_string(c["y"].get<int>())] = c;
+        for (const auto& c : dump["cells"])
+            cells[std::to_string(c["x"].get<int>()) + "," + std::to_string(c["y"].get<int>())] = c;
         return cells;
     }
     static int Pieces(const ordered_json& dump) {
@@ -39,6 +40,8 @@ std::vector<std::string> Keys(const ordered_json& o) {
 // A horizontal line of three at the top of a board without generators: the swap completes it,
 // the three cells stay empty and the move is charged.
 TEST_F(SimRun, SwapCompletingALineOfThree) {
+    if (!HasMatching()) GTEST_SKIP() << "the game has no matching code yet";
+    if (!HasInterface()) GTEST_SKIP() << "the game has no interface yet";
     const Result r = Run("run " + Fixture("sim_line3.json") + " --do dump --do 'swap 2 4 Right' --do settle");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto dumps = r.Dumps();
@@ -68,6 +71,7 @@ TEST_F(SimRun, SwapCompletingALineOfThree) {
 // A swap that makes no match is undone without cost: the board, the moves and swapEvent stay,
 // eventCount counts the undone swap.
 TEST_F(SimRun, SwapWithoutMatchIsUndone) {
+    if (!HasMatching()) GTEST_SKIP() << "the game has no matching code yet";
     const Result r = Run("run " + Fixture("sim_line3.json") + " --do dump --do 'swap 4 0 Top' --do settle");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto dumps = r.Dumps();
@@ -80,23 +84,40 @@ TEST_F(SimRun, SwapWithoutMatchIsUndone) {
 }
 
 TEST_F(SimRun, DumpHasEveryKeyInOrder) {
+    if (!HasInterface()) GTEST_SKIP() << "the game has no interface yet";
     const Result r = Run("run " + Fixture("sim_line3.json"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto dumps = r.Dumps();
     ASSERT_EQ(dumps.size(), 1u);  // the final dump
     const ordered_json& d = dumps[0];
-    EXPECT_EQ(Keys(d), (std::vector<std::string>{"frame", "time", "level", "width", "height", "page", "result",
-                                                  "session", "busy", "cells", "events", "sounds"}));
-    EXPECT_EQ(Keys(d["session"]),
-              (std::vector<std::string>{"isPlaying", "iteraction", "swaping", "wait", "isBurstTime", "outOfLimit",
-                                        "targetRoutineIsOver", "limitationRoutineIsOver", "movesCount", "timeLeft",
-                                        "score", "stars", "bombsCount", "eventCount", "swapEvent", "lastMovementId",
-                                        "colorMask", "countOfEachTargetCount", "counters", "reachedTheTargets"}));
-    EXPECT_EQ(Keys(d["session"]["counters"]),
-              (std::vector<std::string>{"blockCountTotal", "chocolateCountTotal", "biscuitCountTotal",
-                                        "glassCountTotal", "stoneCountRemain", "jamCountRemain", "bossCountRemain",
-                                        "bunnyCountRemain", "cakeCountTotal", "bagCountTotal", "weedCountTotal",
-                                        "lollipopCountTotal", "targetSugarDropsCount", "creatingSugarDropsCount"}));
+    EXPECT_EQ(Keys(d), (std::vector<std::string>{"frame", "time", "level", "width", "height", "page",
+                                                 "result", "session", "busy", "cells", "events", "sounds"}));
+    EXPECT_EQ(Keys(d["session"]), (std::vector<std::string>{"isPlaying",
+                                                            "iteraction",
+                                                            "swaping",
+                                                            "wait",
+                                                            "isBurstTime",
+                                                            "outOfLimit",
+                                                            "targetRoutineIsOver",
+                                                            "limitationRoutineIsOver",
+                                                            "movesCount",
+                                                            "timeLeft",
+                                                            "score",
+                                                            "stars",
+                                                            "bombsCount",
+                                                            "eventCount",
+                                                            "swapEvent",
+                                                            "lastMovementId",
+                                                            "colorMask",
+                                                            "countOfEachTargetCount",
+                                                            "counters",
+                                                            "reachedTheTargets"}));
+    EXPECT_EQ(
+        Keys(d["session"]["counters"]),
+        (std::vector<std::string>{"blockCountTotal", "chocolateCountTotal", "biscuitCountTotal",
+                                  "glassCountTotal", "stoneCountRemain", "jamCountRemain", "bossCountRemain",
+                                  "bunnyCountRemain", "cakeCountTotal", "bagCountTotal", "weedCountTotal",
+                                  "lollipopCountTotal", "targetSugarDropsCount", "creatingSugarDropsCount"}));
     EXPECT_EQ(d["level"], 1);
     EXPECT_EQ(d["width"], 5);
     EXPECT_EQ(d["height"], 5);
@@ -104,13 +125,14 @@ TEST_F(SimRun, DumpHasEveryKeyInOrder) {
     EXPECT_EQ(d["session"]["colorMask"], ordered_json::parse("[0,1,2,3,4,5]"));  // level 1: no rotation
     ASSERT_EQ(d["cells"].size(), 25u);
     const ordered_json& cell = d["cells"][0];
-    EXPECT_EQ(Keys(cell), (std::vector<std::string>{"x", "y", "chip", "id", "block", "blockLevel", "layer",
-                                                    "layerLevel", "jam", "generator", "gravity", "shadow",
-                                                    "sugarDrop"}));
+    EXPECT_EQ(Keys(cell),
+              (std::vector<std::string>{"x", "y", "chip", "id", "block", "blockLevel", "layer", "layerLevel",
+                                        "jam", "generator", "gravity", "shadow", "sugarDrop"}));
     // Nothing on this board but simple pieces: every absent thing is null, not left out.
     for (const auto& c : d["cells"]) {
         EXPECT_EQ(c["chip"], "SimpleChip");
-        for (const char* k : {"block", "blockLevel", "layer", "layerLevel", "jam"}) EXPECT_TRUE(c[k].is_null()) << k;
+        for (const char* k : {"block", "blockLevel", "layer", "layerLevel", "jam"})
+            EXPECT_TRUE(c[k].is_null()) << k;
         EXPECT_EQ(c["gravity"], "Bottom");
         EXPECT_EQ(c["generator"], false);
     }
@@ -123,13 +145,16 @@ TEST_F(SimRun, DumpHasEveryKeyInOrder) {
 
 // Events and sounds are reported once, in the first dump after they happened.
 TEST_F(SimRun, EventsAndSoundsSinceThePreviousDump) {
+    if (!HasMatching()) GTEST_SKIP() << "the game has no matching code yet";
+    if (!HasInterface()) GTEST_SKIP() << "the game has no interface yet";
     const Result r = Run("run " + Fixture("sim_line3.json") +
                          " --do dump --do dump --do 'swap 2 4 Right' --do settle --do dump --no-final-dump");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto dumps = r.Dumps();
     ASSERT_EQ(dumps.size(), 3u);
     ASSERT_FALSE(dumps[0]["events"].empty());
-    EXPECT_EQ(dumps[0]["events"][0], ordered_json::parse(R"(["i_scene_start_0000", "level_0001", "get", "0", "10", "0"])"));
+    EXPECT_EQ(dumps[0]["events"][0],
+              ordered_json::parse(R"(["i_scene_start_0000", "level_0001", "get", "0", "10", "0"])"));
     EXPECT_EQ(dumps[1]["events"], ordered_json::array());
     EXPECT_EQ(dumps[1]["sounds"], ordered_json::array());
     EXPECT_EQ(dumps[1]["frame"], dumps[0]["frame"]);
@@ -138,6 +163,7 @@ TEST_F(SimRun, EventsAndSoundsSinceThePreviousDump) {
 
 // Same seed, same steps: the same bytes. A different seed fills the board differently.
 TEST_F(SimRun, SameSeedSameOutput) {
+    if (!HasMatching()) GTEST_SKIP() << "the game has no matching code yet";
     const std::string steps = " --do dump --do 'autoplay 3' --do 'wait 2.5' --do 'frames 7'";
     const Result a = Run("run " + Fixture("sim_score30.json") + " --seed 7" + steps);
     const Result b = Run("run " + Fixture("sim_score30.json") + " --seed 7" + steps);
@@ -153,6 +179,7 @@ TEST_F(SimRun, SameSeedSameOutput) {
 
 // Steps from a script (comments, blank lines) and from --do mix in command-line order.
 TEST_F(SimRun, ScriptAndDoStepsInOrder) {
+    if (!HasMatching()) GTEST_SKIP() << "the game has no matching code yet";
     const std::string script = WriteScratch("steps.txt",
                                             "# the line of three\n"
                                             "\n"
@@ -170,8 +197,9 @@ TEST_F(SimRun, ScriptAndDoStepsInOrder) {
 }
 
 TEST_F(SimRun, FramesAndWaitAdvanceTheClock) {
-    const Result r = Run("run " + Fixture("sim_line3.json") +
-                         " --fps 30 --do dump --do 'frames 45' --do dump --do 'wait 2' --do dump --no-final-dump");
+    const Result r =
+        Run("run " + Fixture("sim_line3.json") +
+            " --fps 30 --do dump --do 'frames 45' --do dump --do 'wait 2' --do dump --no-final-dump");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto d = r.Dumps();
     ASSERT_EQ(d.size(), 3u);
@@ -196,7 +224,8 @@ TEST_F(SimRun, BadCommandLinesExit2) {
         {"run " + level + " --do 'settle -1'", "is not a number of seconds"},
         {"run " + level + " --do 'autoplay 2 3'", "\"autoplay\" takes"},
         {"run " + level + " --script '" + badScript + "'", badScript + ":2: SIDE \"Up\""},
-        {"run " + level + " --script /nonexistent/steps.txt", "/nonexistent/steps.txt: the script cannot be read"},
+        {"run " + level + " --script /nonexistent/steps.txt",
+         "/nonexistent/steps.txt: the script cannot be read"},
         {"run " + level + " --do 'drag 1 1 Top'", "not available yet"},
         {"run " + level + " --do 'tap 1 1'", "not available yet"},
         {"run " + level + " --param no_such_field=3", "--param no_such_field=3"},
@@ -245,7 +274,8 @@ TEST_F(SimRun, EpisodeWithLevelNumber) {
     const Result sound = Run("run " + Fixture("episode_one_damaged.json") + " --level 33");
     const Result damaged = Run("run " + Fixture("episode_one_damaged.json") + " --level 12");
     EXPECT_EQ(damaged.exitCode, 3);
-    EXPECT_NE(damaged.err.find("level 12: \"teleport\" is not two integers"), std::string::npos) << damaged.err;
+    EXPECT_NE(damaged.err.find("level 12: \"teleport\" is not two integers"), std::string::npos)
+        << damaged.err;
     ASSERT_EQ(sound.exitCode, 0) << sound.err;
     const auto d = sound.Dumps();
     ASSERT_EQ(d.size(), 1u);

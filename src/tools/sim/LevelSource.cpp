@@ -41,7 +41,9 @@ LevelChoice ChooseLevel(const std::string& path, std::optional<int> level) {
     if (std::filesystem::is_directory(path, ec))
         return Fail(exit_code::unreadable, fmt::format("{}: cannot be read (is a directory)", path));
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(exit_code::unreadable, fmt::format("{}: cannot be read ({})", path, std::strerror(errno)));
+    if (!in)
+        return Fail(exit_code::unreadable,
+                    fmt::format("{}: cannot be read ({})", path, std::strerror(errno)));
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
@@ -55,8 +57,9 @@ LevelChoice ChooseLevel(const std::string& path, std::optional<int> level) {
     for (const auto& p : problems) {
         if (p.where.empty() && p.skipped) {
             if (LooksPacked(text))
-                return Fail(exit_code::unreadable,
-                            fmt::format("{}: is a packed episode, which zentrafoil-sim cannot read yet", path));
+                return Fail(
+                    exit_code::unreadable,
+                    fmt::format("{}: is a packed episode, which zentrafoil-sim cannot read yet", path));
             return Fail(exit_code::unreadable, fmt::format("{}: {}", path, p.message));
         }
     }

@@ -10,8 +10,8 @@ namespace sim {
 
 struct LevelChoice {
     std::shared_ptr<Korvane::LevelProfile> profile;  // null on failure
-    int exitCode = 0;                                 // exit_code::unreadable or usage on failure
-    std::string error;                                // one line, naming the file
+    int exitCode = 0;                                // exit_code::unreadable or usage on failure
+    std::string error;                               // one line, naming the file
 };
 
 // Reads path and picks level number `level` (default: the first level of the file). A file that

@@ -52,10 +52,12 @@ RunFigures PlayOne(const GameSetup& base, const std::string& dataDirTemplate, lo
     setup.dataDir = folder.path();
     if (!dataDirTemplate.empty()) {
         std::error_code ec;
-        std::filesystem::copy(dataDirTemplate, folder.path(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                              ec);
-        if (ec) engine::Log::Error("--data-dir {}: not copied for run {} ({})", dataDirTemplate, index, ec.message());
+        std::filesystem::copy(
+            dataDirTemplate, folder.path(),
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec)
+            engine::Log::Error("--data-dir {}: not copied for run {} ({})", dataDirTemplate, index,
+                               ec.message());
     }
     RunFigures f;
     f.done = true;
@@ -131,7 +133,8 @@ bool PlayInWorkers(const GameSetup& setup, const std::string& dataDir, double ma
             ::close(fds[0]);
             for (const auto& w : workers) ::close(w.fd);
             bool ok = true;
-            for (long i = k; i < runs && ok; i += jobs) ok = WriteAll(fds[1], Record(i, PlayOne(setup, dataDir, i, maxSeconds)));
+            for (long i = k; i < runs && ok; i += jobs)
+                ok = WriteAll(fds[1], Record(i, PlayOne(setup, dataDir, i, maxSeconds)));
             ::close(fds[1]);
             std::_Exit(ok ? 0 : 1);
         }
@@ -172,6 +175,10 @@ int RunPlay(const PlayOptions& o) {
     }
     GameSetup setup;
     if (const int code = PrepareSetup("play", o.common, setup)) return code;
+    if (!Simulation::BotAvailable()) {
+        std::cerr << "zentrafoil-sim play: not available yet: the game has no move search for the bot\n";
+        return exit_code::usage;
+    }
 
     int jobs = o.jobs;
     if (jobs == 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -180,7 +187,8 @@ int RunPlay(const PlayOptions& o) {
     std::vector<RunFigures> figures(static_cast<size_t>(o.runs));
     const auto start = std::chrono::steady_clock::now();
     if (jobs <= 1) {
-        for (long i = 0; i < o.runs; ++i) figures[static_cast<size_t>(i)] = PlayOne(setup, o.common.dataDir, i, o.maxSeconds);
+        for (long i = 0; i < o.runs; ++i)
+            figures[static_cast<size_t>(i)] = PlayOne(setup, o.common.dataDir, i, o.maxSeconds);
     } else if (!PlayInWorkers(setup, o.common.dataDir, o.maxSeconds, jobs, figures)) {
         std::cerr << "zentrafoil-sim play: a worker process failed; no figures\n";
         return exit_code::failed;
@@ -219,7 +227,8 @@ int RunPlay(const PlayOptions& o) {
         std::cout << j.dump() << '\n';
     } else {
         std::cout << fmt::format(
-            "level {}: {} runs, {} wins ({:.1f}%), score {:.0f}, stars {:.1f}, moves left {:.1f}, {:.1f} game s, "
+            "level {}: {} runs, {} wins ({:.1f}%), score {:.0f}, stars {:.1f}, moves left {:.1f}, {:.1f} "
+            "game s, "
             "{:.0f} ms per run",
             level, o.runs, wins, 100.0 * static_cast<double>(wins) / n, score / n, stars / n, movesLeft / n,
             frames / fps / n, msPerRun);
@@ -239,7 +248,8 @@ void AddPlayCommand(CLI::App& app, Runner& runner) {
     cmd->add_option("--max-seconds", o->maxSeconds,
                     "game seconds per run before it counts as unfinished (default 1800)")
         ->check(CLI::PositiveNumber);
-    cmd->add_option("--jobs", o->jobs, "worker processes (0: one per core; default 1)")->check(CLI::NonNegativeNumber);
+    cmd->add_option("--jobs", o->jobs, "worker processes (0: one per core; default 1)")
+        ->check(CLI::NonNegativeNumber);
     cmd->add_flag("--json", o->json, "one JSON object per level instead of the line");
     cmd->callback([&runner, o] { runner = [o] { return RunPlay(*o); }; });
 }

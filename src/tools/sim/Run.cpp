@@ -53,6 +53,10 @@ int CollectSteps(const RunOptions& o, std::vector<Step>& steps) {
     for (const auto& p : problems) std::cerr << "zentrafoil-sim run: " << p << '\n';
     if (!problems.empty()) return exit_code::usage;
     for (const auto& s : steps) {
+        if (s.kind == Step::Kind::Autoplay && !Simulation::BotAvailable())
+            return Usage(
+                fmt::format("{} (\"{}\"): \"autoplay\" is not available yet: the game has no move search",
+                            s.origin, s.text));
         // The touch input is not in the game yet: these gestures have nothing to go through.
         if (s.kind == Step::Kind::Drag || s.kind == Step::Kind::Tap)
             return Usage(fmt::format("{} (\"{}\"): \"{}\" is not available yet: the game has no touch input",
@@ -86,20 +90,31 @@ int RunSteps(const RunOptions& o) {
     if (!game.Started()) std::cerr << "zentrafoil-sim run: the level did not reach the board page\n";
     for (const Step& s : steps) {
         switch (s.kind) {
-            case Step::Kind::Frames: game.Frames(s.frames); break;
-            case Step::Kind::Wait: game.Wait(s.seconds); break;
-            case Step::Kind::Settle: game.Settle(s.seconds); break;
+            case Step::Kind::Frames:
+                game.Frames(s.frames);
+                break;
+            case Step::Kind::Wait:
+                game.Wait(s.seconds);
+                break;
+            case Step::Kind::Settle:
+                game.Settle(s.seconds);
+                break;
             case Step::Kind::Swap: {
                 std::string why;
                 if (!game.Swap(s.x, s.y, s.side, why))
-                    std::cerr << fmt::format("zentrafoil-sim run: {} (\"{}\"): no swap asked for: {}\n", s.origin,
-                                             s.text, why);
+                    std::cerr << fmt::format("zentrafoil-sim run: {} (\"{}\"): no swap asked for: {}\n",
+                                             s.origin, s.text, why);
                 break;
             }
-            case Step::Kind::Autoplay: game.Autoplay(s.moves, o.maxSeconds); break;
-            case Step::Kind::Dump: Print(game.Dump()); break;
+            case Step::Kind::Autoplay:
+                game.Autoplay(s.moves, o.maxSeconds);
+                break;
+            case Step::Kind::Dump:
+                Print(game.Dump());
+                break;
             case Step::Kind::Drag:
-            case Step::Kind::Tap: break;  // refused before the run
+            case Step::Kind::Tap:
+                break;  // refused before the run
         }
     }
     if (!o.noFinalDump) Print(game.Dump());
@@ -111,15 +126,19 @@ int RunSteps(const RunOptions& o) {
 
 void AddRunCommand(CLI::App& app, Runner& runner) {
     auto o = std::make_shared<RunOptions>();
-    CLI::App* cmd = app.add_subcommand("run", "play scripted steps on a level, print state dumps (JSON Lines)");
+    CLI::App* cmd =
+        app.add_subcommand("run", "play scripted steps on a level, print state dumps (JSON Lines)");
     AddCommonOptions(cmd, o->common);
     CLI::Option* doOpt =
         cmd->add_option("--do", o->doSteps,
                         "a step: frames N | wait T | settle [T] | swap X Y SIDE | drag X Y SIDE | tap X Y | "
                         "autoplay [N] | dump (repeatable, in order)")
-            ->expected(1);
+            ->expected(1)
+            ->take_all();
     CLI::Option* scriptOpt =
-        cmd->add_option("--script", o->scripts, "a file of steps, one a line, '#' starts a comment")->expected(1);
+        cmd->add_option("--script", o->scripts, "a file of steps, one a line, '#' starts a comment")
+            ->expected(1)
+            ->take_all();
     cmd->add_flag("--no-final-dump", o->noFinalDump, "no dump after the last step");
     cmd->add_option("--max-seconds", o->maxSeconds, "game seconds an autoplay step may take (default 1800)")
         ->check(CLI::PositiveNumber);

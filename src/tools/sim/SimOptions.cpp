@@ -21,7 +21,8 @@ void AddCommonOptions(CLI::App* cmd, CommonOptions& o) {
     cmd->add_option("--seed", o.seed, "seed of the random generator (default 1)");
     cmd->add_option("--fps", o.fps, "frame rate of the fixed step (default 60)")->check(CLI::Range(1, 1000));
     cmd->add_option("--param", o.params, "NAME=VALUE: override a ProjectParameters field (repeatable)")
-        ->expected(1);
+        ->expected(1)
+        ->take_all();
     cmd->add_option("--data-dir", o.dataDir, "persistent data folder (default: a fresh temporary one)");
     cmd->add_option("--inventory", o.inventory, "items of the profile as JSON, e.g. {\"coins\":500}");
     cmd->add_option("--bot", o.bot, "best | random: who makes the moves of autoplay and play")
@@ -47,7 +48,8 @@ bool CheckParams(const std::vector<std::pair<std::string, std::string>>& params,
     bool ok = true;
     for (const auto& [name, value] : params) {
         if (!p->SetFromText(name, value)) {
-            error = fmt::format("--param {}={}: no such parameter, or the value does not fit it", name, value);
+            error =
+                fmt::format("--param {}={}: no such parameter, or the value does not fit it", name, value);
             ok = false;
             break;
         }
@@ -65,7 +67,8 @@ int PrepareSetup(const std::string& command, const CommonOptions& o, GameSetup& 
     setup.bot = o.bot == "random" ? BotKind::Random : BotKind::Best;
     for (const auto& p : o.params) {
         const auto eq = p.find('=');
-        if (eq == std::string::npos || eq == 0) return Usage(command, fmt::format("--param \"{}\" is not NAME=VALUE", p));
+        if (eq == std::string::npos || eq == 0)
+            return Usage(command, fmt::format("--param \"{}\" is not NAME=VALUE", p));
         setup.params.emplace_back(p.substr(0, eq), p.substr(eq + 1));
     }
     std::string error;
@@ -76,7 +79,8 @@ int PrepareSetup(const std::string& command, const CommonOptions& o, GameSetup& 
         if (!inv.is_object()) return Usage(command, "--inventory is not a JSON object");
         for (const auto& [item, count] : inv.items())
             if (!count.is_number_integer() || count.get<long long>() < 0)
-                return Usage(command, fmt::format("--inventory: \"{}\" is not a whole number of items", item));
+                return Usage(command,
+                             fmt::format("--inventory: \"{}\" is not a whole number of items", item));
         // The profile that holds items is not in the game yet; pretending to have set them would
         // make every figure that depends on them wrong.
         return Usage(command, "--inventory is not available yet: the game has no player profile");

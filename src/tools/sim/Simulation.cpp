@@ -21,10 +21,25 @@
 #include "pieces/IBlock.h"
 #include "pieces/Jam.h"
 #include "profile/ProjectParameters.h"
-#include "services/AudioAssistant.h"
 #include "services/TrackingAssistant.h"
 #include "session/SessionAssistant.h"
+#include "session/SessionSupport.h"
+
+// The interface and the audio join the game separately; until they are there the dump says so
+// with null pages and null sounds rather than inventing them.
+#if __has_include("session/UIAssistant.h")
 #include "session/UIAssistant.h"
+#define ZF_SIM_HAS_UI 1
+#endif
+// The move search the bot plays with comes with the matching code.
+#if __has_include("session/Move.h")
+#include "session/Move.h"
+#define ZF_SIM_HAS_MOVES 1
+#endif
+#if __has_include("services/AudioAssistant.h")
+#include "services/AudioAssistant.h"
+#define ZF_SIM_HAS_AUDIO 1
+#endif
 
 namespace sim {
 
@@ -34,7 +49,9 @@ using namespace Korvane;
 namespace {
 
 // The pages the base loop shows once it has decided, and the pages that close a level.
-bool IsWinPage(const std::string& p) { return p == "TargetIsReached" || p == "BurnLastMoves" || p == "YouWin"; }
+bool IsWinPage(const std::string& p) {
+    return p == "TargetIsReached" || p == "BurnLastMoves" || p == "YouWin";
+}
 bool IsEndPage(const std::string& p) { return p == "YouWin" || p == "YouLose"; }
 
 // A float as it reads: integral values as integers, others by their shortest float text, so a
@@ -49,7 +66,8 @@ ordered_json Num(float v) {
 std::string ClassName(const engine::Component* c) {
     const char* raw = typeid(*c).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status),
+                                                     std::free);
     std::string name = status == 0 && demangled ? demangled.get() : raw;
     if (const auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
     return name;
@@ -79,13 +97,9 @@ Simulation::Simulation(const GameSetup& setup, double startLimit)
     for (const auto& [name, value] : setup.params)
         if (ProjectParameters::main) ProjectParameters::main->SetFromText(name, value);
 
-    pageListener = UIAssistant::onShowPage.AddListener([this](const std::string& page) {
-        if (result.empty()) {
-            if (IsWinPage(page)) result = "win";
-            if (page == "YouLose") result = "lose";
-        }
-        if (IsEndPage(page)) ended = true;
-    });
+#ifdef ZF_SIM_HAS_UI
+    pageListener = UIAssistant::onShowPage.AddListener([this](const std::string& page) { NotePage(page); });
+#endif
 
     // A fresh copy: the board plays a clone, but nothing of this run may reach the next one.
     auto profile = setup.profile->GetClone();
@@ -99,19 +113,54 @@ Simulation::Simulation(const GameSetup& setup, double startLimit)
     for (long i = 0; i < limit; ++i) {
         Frame();
         const SessionAssistant* s = SessionAssistant::main;
-        const std::string page = CurrentPage();
-        const bool onBoard = !UIAssistant::main || page == "Field" || page == "Tutorial";
-        if (s && s->isPlaying && onBoard) {
+        if (s && s->isPlaying && OnBoardPage()) {
             started = true;
             break;
         }
     }
-    if (!started) engine::Log::Error("level {} did not reach the board within {} s", profile->level, startLimit);
+    if (!started)
+        engine::Log::Error("level {} did not reach the board within {} s", profile->level, startLimit);
 }
 
-Simulation::~Simulation() { UIAssistant::onShowPage.RemoveListener(pageListener); }
+Simulation::~Simulation() {
+#ifdef ZF_SIM_HAS_UI
+    UIAssistant::onShowPage.RemoveListener(pageListener);
+#endif
+}
 
-std::string Simulation::CurrentPage() const { return UIAssistant::main ? UIAssistant::main->CurrentPage : ""; }
+std::optional<std::string> Simulation::CurrentPage() const {
+#ifdef ZF_SIM_HAS_UI
+    if (UIAssistant::main) return UIAssistant::main->CurrentPage;
+#endif
+    return std::nullopt;
+}
+
+bool Simulation::OnBoardPage() const {
+    // Without an interface there are no pages to wait for.
+    const auto page = CurrentPage();
+    return !page || *page == "Field" || *page == "Tutorial";
+}
+
+void Simulation::NotePage(const std::string& page) {
+    if (result.empty() && IsWinPage(page)) result = "win";
+    if (result.empty() && page == "YouLose") result = "lose";
+    if (IsEndPage(page)) ended = true;
+}
+
+void Simulation::NoteEvents() {
+    // The level-end events say the same as the result pages; they also work without an interface.
+    const auto& recorded = TrackingAssistant::Recorded();
+    for (; eventsSeen < recorded.size(); ++eventsSeen) {
+        const std::string& name = recorded[eventsSeen].name;
+        if (name.rfind("i_scene_win_", 0) == 0) {
+            if (result.empty()) result = "win";
+            ended = true;
+        } else if (name.rfind("i_scene_lose_", 0) == 0) {
+            if (result.empty()) result = "lose";
+            ended = true;
+        }
+    }
+}
 
 void Simulation::Frame() {
     world.Step(dt);
@@ -120,13 +169,9 @@ void Simulation::Frame() {
 }
 
 void Simulation::WatchPages() {
+    NoteEvents();
     // The page listener sees every switch; this catches a result page shown before it listened.
-    const std::string page = CurrentPage();
-    if (page == lastPageSeen) return;
-    lastPageSeen = page;
-    if (result.empty() && IsWinPage(page)) result = "win";
-    if (result.empty() && page == "YouLose") result = "lose";
-    if (IsEndPage(page)) ended = true;
+    if (const auto page = CurrentPage()) NotePage(*page);
 }
 
 void Simulation::Frames(long n) {
@@ -180,17 +225,29 @@ bool Simulation::BotMayMove() const {
     if (!SessionAcceptsInput()) return false;
     const SessionAssistant* s = SessionAssistant::main;
     if (s->swaping || !result.empty()) return false;
-    const std::string page = CurrentPage();
-    return !UIAssistant::main || page == "Field" || page == "Tutorial";
+    return OnBoardPage();
 }
 
 void Simulation::AnswerDecisionPages() {
     SessionAssistant* s = SessionAssistant::main;
     // "No more moves": decline the offer of extra moves; the moves routine then ends the level.
-    if (s && s->wait && CurrentPage() == "NoMoreMoves") s->wait = false;
+    if (s && s->wait && CurrentPage().value_or("NoMoreMoves") == "NoMoreMoves") s->wait = false;
+}
+
+bool Simulation::BotAvailable() {
+#ifdef ZF_SIM_HAS_MOVES
+    return true;
+#else
+    return false;
+#endif
 }
 
 long Simulation::Autoplay(long maxMoves, double maxSeconds) {
+#ifndef ZF_SIM_HAS_MOVES
+    (void)maxMoves;
+    (void)maxSeconds;
+    return 0;
+#else
     const long maxFrames = std::lround(maxSeconds * fps);
     const float settleTime = ProjectParameters::main ? ProjectParameters::main->findsolution_duration : 0.2f;
     // The solution pass comes findsolution_duration after the last landing; the bot waits for it
@@ -215,10 +272,12 @@ long Simulation::Autoplay(long maxMoves, double maxSeconds) {
                 if (bot == BotKind::Best) {
                     s->ShowHint(true);
                 } else {
-                    const Move& m = options[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(options.size())))];
+                    const Move& m = options[static_cast<size_t>(
+                        engine::Random::Range(0, static_cast<int>(options.size())))];
                     Slot* a = Slot::GetSlot(m.from);
                     Slot* b = Slot::GetSlot(m.to);
-                    if (a && b && a->chip.get() && b->chip.get()) s->SwapByPlayer(a->chip.get(), b->chip.get(), false, false);
+                    if (a && b && a->chip.get() && b->chip.get())
+                        s->SwapByPlayer(a->chip.get(), b->chip.get(), false, false);
                 }
                 ++moves;
                 botQuietFrames = 0;
@@ -227,6 +286,7 @@ long Simulation::Autoplay(long maxMoves, double maxSeconds) {
         Frame();
     }
     return moves;
+#endif
 }
 
 int Simulation::Score() const { return SessionAssistant::main ? SessionAssistant::main->score : 0; }
@@ -246,7 +306,8 @@ ordered_json Simulation::Dump() {
     d["level"] = level ? ordered_json(level->level) : ordered_json(nullptr);
     d["width"] = level ? ordered_json(level->width) : ordered_json(nullptr);
     d["height"] = level ? ordered_json(level->height) : ordered_json(nullptr);
-    d["page"] = UIAssistant::main ? ordered_json(UIAssistant::main->CurrentPage) : ordered_json(nullptr);
+    const auto page = CurrentPage();
+    d["page"] = page ? ordered_json(*page) : ordered_json(nullptr);
     d["result"] = result.empty() ? ordered_json(nullptr) : ordered_json(result);
 
     if (const SessionAssistant* s = SessionAssistant::main) {
@@ -332,11 +393,16 @@ ordered_json Simulation::Dump() {
     eventsReported = recorded.size();
     d["events"] = std::move(events);
 
+#ifdef ZF_SIM_HAS_AUDIO
     ordered_json sounds = ordered_json::array();
     const auto& played = AudioAssistant::PlayedEffects();
-    for (size_t i = std::min(soundsReported, played.size()); i < played.size(); ++i) sounds.push_back(played[i]);
+    for (size_t i = std::min(soundsReported, played.size()); i < played.size(); ++i)
+        sounds.push_back(played[i]);
     soundsReported = played.size();
     d["sounds"] = std::move(sounds);
+#else
+    d["sounds"] = nullptr;
+#endif
     return d;
 }
 

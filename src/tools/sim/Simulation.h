@@ -40,6 +40,8 @@ class Simulation {
     // The bot plays until the level has ended, maxMoves moves have been made (-1: no limit) and
     // played out, or maxSeconds of game time have passed in this call. Returns the moves made.
     long Autoplay(long maxMoves, double maxSeconds);
+    // The game has the move search the bot needs.
+    static bool BotAvailable();
 
     // "win" / "lose" once the base loop has decided; empty before.
     const std::string& Result() const { return result; }
@@ -62,7 +64,11 @@ class Simulation {
     bool BotMayMove() const;
     void AnswerDecisionPages();
     void WatchPages();
-    std::string CurrentPage() const;
+    // The page shown now; nullopt when the game has no interface.
+    std::optional<std::string> CurrentPage() const;
+    bool OnBoardPage() const;
+    void NotePage(const std::string& page);
+    void NoteEvents();
 
     engine::World world;
     Korvane::scene::Game game;
@@ -78,7 +84,7 @@ class Simulation {
     int botLastMovement = -1;
     size_t eventsReported = 0;
     size_t soundsReported = 0;
-    std::string lastPageSeen;
+    size_t eventsSeen = 0;
     int pageListener = 0;
 };
 

@@ -64,14 +64,22 @@ bool Cell(const std::vector<std::string>& w, Step& step, std::string& error) {
 
 const char* KindName(Step::Kind kind) {
     switch (kind) {
-        case Step::Kind::Frames: return "frames";
-        case Step::Kind::Wait: return "wait";
-        case Step::Kind::Settle: return "settle";
-        case Step::Kind::Swap: return "swap";
-        case Step::Kind::Drag: return "drag";
-        case Step::Kind::Tap: return "tap";
-        case Step::Kind::Autoplay: return "autoplay";
-        case Step::Kind::Dump: return "dump";
+        case Step::Kind::Frames:
+            return "frames";
+        case Step::Kind::Wait:
+            return "wait";
+        case Step::Kind::Settle:
+            return "settle";
+        case Step::Kind::Swap:
+            return "swap";
+        case Step::Kind::Drag:
+            return "drag";
+        case Step::Kind::Tap:
+            return "tap";
+        case Step::Kind::Autoplay:
+            return "autoplay";
+        case Step::Kind::Dump:
+            return "dump";
     }
     return "?";
 }
@@ -152,7 +160,8 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
         if (!arity(0, 0, "nothing")) return std::nullopt;
         step.kind = Step::Kind::Dump;
     } else {
-        error = fmt::format("\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump)", name);
+        error =
+            fmt::format("\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump)", name);
         return std::nullopt;
     }
     return step;

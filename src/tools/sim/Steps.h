@@ -13,13 +13,13 @@ struct Step {
     enum class Kind { Frames, Wait, Settle, Swap, Drag, Tap, Autoplay, Dump };
 
     Kind kind = Kind::Dump;
-    long frames = 0;        // Frames
-    double seconds = 0.0;   // Wait; Settle: the limit
-    int x = 0, y = 0;       // Swap, Drag, Tap
+    long frames = 0;                           // Frames
+    double seconds = 0.0;                      // Wait; Settle: the limit
+    int x = 0, y = 0;                          // Swap, Drag, Tap
     Korvane::Side side = Korvane::Side::Null;  // Swap, Drag
-    long moves = -1;        // Autoplay: -1 until the level ends
-    std::string text;       // as written, for messages
-    std::string origin;     // "--do 3" or "FILE:12"
+    long moves = -1;                           // Autoplay: -1 until the level ends
+    std::string text;                          // as written, for messages
+    std::string origin;                        // "--do 3" or "FILE:12"
 };
 
 // One step from its text. nullopt with the reason in error ("\"swap\" needs X Y SIDE").
