@@ -5,8 +5,7 @@
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
-#include "scene/PagesBuilder.h"
-#include "scene/SoundsBuilder.h"
+#include "scene/InterfaceScene.h"
 #include "services/AdsAssistantS.h"
 #include "services/AudioAssistant.h"
 #include "services/TrackingAssistant.h"
@@ -23,12 +22,8 @@ class UILevelStart : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        // The interface and the services on top of the game scene, as the scene builder adds them.
-        engine::GameObject::Create("TrackingAssistant", game.root->transform)
-            ->AddComponent<TrackingAssistant>();
-        engine::GameObject::Create("AdsAssistantS", game.root->transform)->AddComponent<AdsAssistantS>();
-        scene::BuildAudioFromFile(scene::DefaultSoundsPath(), game.root->transform);
-        scene::BuildPagesFromFile(scene::DefaultPagesPath(), game.root->transform);
+        // What the scene builder adds for the interface and the services.
+        scene::AddInterfaceAndServices(game.root, std::string(ZF_DEFAULT_DATA_DIR) + "/scene");
         token = UIAssistant::onShowPage.AddListener([this](const std::string& n) { pages.push_back(n); });
     }
     std::vector<std::string> pages;
