@@ -41,7 +41,7 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 }  // namespace
 
-App::App(AppOptions options) : opt(std::move(options)) { offscreen = !opt.screenshot.empty(); }
+App::App(AppOptions options) : opt(std::move(options)) { offscreen = !opt.screenshot.empty() && !opt.inWindow; }
 
 App::~App() {
     // The world goes first: its audio sources and renderers talk to what follows.
@@ -126,7 +126,7 @@ void App::InitEngine() {
     if (opt.language) engine::Application::SetSystemLanguage(*opt.language);
     // Off-screen runs are reproducible; a window plays a new game each time unless a seed is given.
     const uint64_t seed = opt.seed ? *opt.seed
-                          : offscreen ? 1u
+                          : !opt.screenshot.empty() ? 1u
                                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::InitState(seed);
     audioBackend = std::make_shared<MixerAudioBackend>(audio);
@@ -304,21 +304,20 @@ int App::Run() {
         const auto now = std::chrono::steady_clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (offscreen) dt = kFixedDt;  // reproducible frames, whatever the machine's speed
+        const bool shooting = !opt.screenshot.empty();
+        if (shooting) dt = kFixedDt;  // reproducible frames, whatever the machine's speed
         if (levelStarted) EnsureCamera();
         world->Step(static_cast<float>(dt));
         audioBackend->Sync();
         if (engine::Application::quitRequested()) running = false;
         DrawFrame();
         ++frame;
-        if (offscreen) {
-            if (frame >= std::max(1, opt.frames)) {
-                const bool ok = SaveScreenshot(opt.screenshot);
-                if (ok) engine::Log::Info("screenshot: {} frames, saved {}", frame, opt.screenshot);
-                return ok ? 0 : 1;
-            }
-            continue;
+        if (shooting && frame >= std::max(1, opt.frames)) {
+            const bool ok = SaveScreenshot(opt.screenshot);
+            if (ok) engine::Log::Info("screenshot: {} frames, saved {}", frame, opt.screenshot);
+            return ok ? 0 : 1;
         }
+        if (offscreen) continue;
         SDL_RenderPresent(renderer);
         if (!vsync) {
             // Without vsync, cap at 60 frames a second rather than spinning.

@@ -18,6 +18,7 @@ struct AppOptions {
     std::optional<engine::SystemLanguage> language;
     std::string screenshot;  // non-empty: render frames off-screen, save this PNG, exit
     int frames = 30;
+    bool inWindow = false;   // the screenshot comes from a real window instead of off-screen
     int width = 540;
     int height = 960;
 };

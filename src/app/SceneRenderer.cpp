@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "board/Chip.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
@@ -17,6 +18,7 @@
 #include "engine/SortingLayer.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
+#include "engine/Time.h"
 #include "engine/TextMesh.h"
 #include "engine/TrailRenderer.h"
 
@@ -227,19 +229,84 @@ void SceneRenderer::EmitRadial(SDL_Texture* tex, const SDL_FPoint c[4], float am
     ++drawn;
 }
 
+SceneRenderer::Motion SceneRenderer::PieceMotion(const engine::GameObject* go) {
+    Motion m;
+    const auto* chip = go ? go->GetComponent<Korvane::Chip>() : nullptr;
+    if (!chip) return m;
+    const std::string& clip = chip->current_clip;
+    const bool playing = !clip.empty() && chip->IsPlaying(clip);
+    ClipTrack& tr = clipTracks[chip->GetInstanceID()];
+    if (playing && (!tr.playing || tr.clip != clip)) tr.start = engine::Time::time;
+    tr.clip = clip;
+    tr.playing = playing;
+    tr.frame = frameNumber;
+    const float length = chip->ClipLength(clip);
+    if (!playing || length <= 0.f) return m;
+    // Clips that loop (the hint) simply come round again.
+    const float u = std::fmod(static_cast<float>(engine::Time::time - tr.start) / length, 1.f);
+    constexpr float pi = std::numbers::pi_v<float>;
+    const float bump = std::sin(pi * u);
+    if (clip == Korvane::Chip::ani_hint) {
+        m.sx = m.sy = 1.f + 0.14f * bump * bump;
+        m.flash = 0.25f * bump * bump;
+    } else if (clip == Korvane::Chip::ani_death) {
+        const float out = 1.f - (1.f - u) * (1.f - u);
+        m.sx = m.sy = 1.f + 0.35f * out;
+        m.alpha = 1.f - u * std::sqrt(u);
+        m.flash = 0.6f * (1.f - u);
+    } else if (clip == Korvane::Chip::ani_collect) {
+        m.sx = m.sy = 1.f + 0.2f * bump;
+    } else if (clip == Korvane::Chip::ani_awake) {
+        // Grows in with a little overshoot.
+        const float c1 = 1.70158f, c3 = c1 + 1.f, v = u - 1.f;
+        m.sx = m.sy = 0.2f + 0.8f * (1.f + c3 * v * v * v + c1 * v * v);
+    } else if (clip == Korvane::Chip::ani_wing) {
+        m.dy = 0.35f * bump;
+        m.rotation = 12.f * std::sin(2.f * pi * u);
+    } else if (clip == Korvane::Chip::ani_hit) {
+        m.rotation = 14.f * (1.f - u) * std::sin(6.f * pi * u);
+        m.flash = 0.3f * (1.f - u);
+    } else if (clip == Korvane::Chip::ani_basic2) {
+        m.sy = 1.f + 0.06f * std::sin(2.f * pi * u);
+        m.sx = 1.f - 0.04f * std::sin(2.f * pi * u);
+    } else if (clip == Korvane::Chip::ani_basic) {
+        // Played on landing: a short squash.
+        m.sx = 1.f + 0.1f * bump;
+        m.sy = 1.f - 0.1f * bump;
+        m.dy = -0.1f * bump;
+    }
+    return m;
+}
+
 void SceneRenderer::DrawSprite(const engine::Camera& cam, const engine::SpriteRenderer& s) {
     const SpriteAtlas::Sprite* sp = atlas.Find(s.sprite);
     if (!sp || s.color.a <= 0.f) return;
+    const Motion mo = PieceMotion(s.gameObject);
+    if (mo.alpha <= 0.f) return;
     const bool simple = s.drawMode == engine::SpriteDrawMode::Simple;
     const Vector2 size = simple ? Vector2(sp->width / kPpu, sp->height / kPpu) : s.size;
     const glm::mat4 m = s.transform()->localToWorldMatrix();
     const float hx = size.x / 2, hy = size.y / 2;
-    const Vector3 local[4] = {{-hx, -hy, 0}, {-hx, hy, 0}, {hx, hy, 0}, {hx, -hy, 0}};
+    const float a = mo.rotation * std::numbers::pi_v<float> / 180.f, ca = std::cos(a), sa = std::sin(a);
+    const float sx[4] = {-1, -1, 1, 1}, sy[4] = {-1, 1, 1, -1};
     SDL_FPoint c[4];
-    for (int i = 0; i < 4; ++i) c[i] = WorldToSdl(cam, Vector3(m * glm::vec4(local[i], 1.f)));
+    for (int i = 0; i < 4; ++i) {
+        const float x = sx[i] * hx * mo.sx, y = sy[i] * hy * mo.sy;
+        const Vector3 local(x * ca - y * sa + mo.dx * hx, x * sa + y * ca + mo.dy * hy, 0.f);
+        c[i] = WorldToSdl(cam, Vector3(m * glm::vec4(local, 1.f)));
+    }
     if (s.flipX) std::swap(c[0], c[3]), std::swap(c[1], c[2]);
     if (s.flipY) std::swap(c[0], c[1]), std::swap(c[2], c[3]);
-    EmitSliced(*sp, c, size * kPpu, ToSdlColor(s.color), s.drawMode == engine::SpriteDrawMode::Tiled);
+    const bool tiled = s.drawMode == engine::SpriteDrawMode::Tiled;
+    EmitSliced(*sp, c, size * kPpu, ToSdlColor(s.color, mo.alpha), tiled);
+    if (mo.flash > 0.01f) {
+        // The same picture added on top in white lightens it without hiding its shape.
+        Flush();
+        SDL_SetTextureBlendMode(sp->texture, SDL_BLENDMODE_ADD);
+        EmitSliced(*sp, c, size * kPpu, ToSdlColor(engine::Color(1, 1, 1, mo.flash * mo.alpha * s.color.a)), tiled);
+        Flush();
+        SDL_SetTextureBlendMode(sp->texture, SDL_BLENDMODE_BLEND);
+    }
 }
 
 void SceneRenderer::DrawStrip(const std::vector<SDL_FPoint>& p, const std::vector<float>& halfWidth,
@@ -467,6 +534,9 @@ bool SceneRenderer::Draw(int pixelW, int pixelH) {
     width = pixelW;
     height = pixelH;
     drawn = 0;
+    ++frameNumber;
+    for (auto it = clipTracks.begin(); it != clipTracks.end();)
+        it = it->second.frame + 2 < frameNumber ? clipTracks.erase(it) : std::next(it);
     const auto cameras = engine::Camera::allCameras();
     const auto graphics = engine::Canvas::GraphicsInDrawOrder();
     if (cameras.empty() && graphics.empty()) return false;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/SpriteAtlas.h"
@@ -15,6 +16,7 @@
 
 namespace engine {
 class Camera;
+class GameObject;
 class Canvas;
 class Graphic;
 class Image;
@@ -55,6 +57,15 @@ private:
     SDL_FPoint WorldToSdl(const engine::Camera& cam, const engine::Vector3& w) const;
 
     void DrawRenderer(const engine::Camera& cam, engine::Renderer* r);
+    // How a piece's current animation bends its picture this frame.
+    struct Motion {
+        float sx = 1.f, sy = 1.f;  // scale
+        float dx = 0.f, dy = 0.f;  // offset, in halves of the picture's size
+        float rotation = 0.f;      // degrees, counter-clockwise
+        float alpha = 1.f;
+        float flash = 0.f;         // white added over the picture, 0..1
+    };
+    Motion PieceMotion(const engine::GameObject* go);
     void DrawSprite(const engine::Camera& cam, const engine::SpriteRenderer& s);
     void DrawLine(const engine::Camera& cam, const engine::LineRenderer& l);
     void DrawTrail(const engine::Camera& cam, const engine::TrailRenderer& t);
@@ -91,6 +102,15 @@ private:
     SDL_Rect clipRect{0, 0, 0, 0};
     int drawn = 0;
     std::string backdrop;
+    // When each piece's current clip started, as seen from here (the piece does not say).
+    struct ClipTrack {
+        std::string clip;
+        double start = 0.0;
+        bool playing = false;
+        long frame = 0;
+    };
+    std::unordered_map<int, ClipTrack> clipTracks;
+    long frameNumber = 0;
 };
 
 SDL_Color ToSdlColor(const engine::Color& c, float alphaScale = 1.f);

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 100000))
         ->needs(shot)
         ->capture_default_str();
+    cli.add_flag("--window", opt.inWindow, "With --screenshot: draw in a real window instead of off-screen")
+        ->needs(shot);
     cli.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
     CLI11_PARSE(cli, argc, argv);
 
