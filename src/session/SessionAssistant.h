@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "session/ChipInfo.h"
 #include "session/Combinations.h"
 #include "session/Mix.h"
+#include "session/Move.h"
+#include "session/Solution.h"
 
 namespace Korvane {
 
@@ -194,14 +197,48 @@ public:
     // src/session/ and get an alias here, like ChipInfo above.
     //
     // StartSession starts the three routines below, in this order, after the idle animation.
-    // Until the matching code defines them (and SwapByPlayer, which the pieces call),
-    // SessionPending.cpp holds placeholders; delete that file in the commit that adds the real
-    // definitions (the linker reports the duplicates otherwise).
     // ==========================================================================================
+    using Solution = Korvane::Solution;
+    using Move = Korvane::Move;
+
+    // Match analysis (SessionMatching.cpp). The group that lines through the cell form, or none;
+    // a universal piece's colour is changed while it is tried and restored before returning.
+    std::optional<Solution> MatchAnaliz(Slot* slot);
+    // MatchAnaliz of every cell, in board order.
+    std::vector<Solution> FindSolutions();
+    // One resolution pass over the groups (sorted in place): destroys, scores, makes special pieces.
+    void MatchSolutions(std::vector<Solution>& solutions);
+
+    // Swaps and mixes (SessionSwap.cpp).
+    void SwapByPlayer(Chip* a, Chip* b, bool onlyForMatching, bool byAI);
+    void SwapByPlayer(const Move& move, bool onlyForMatching, bool byAI);
+    engine::Routine SwapByPlayerRoutine(engine::Ref<Chip> a, engine::Ref<Chip> b, bool onlyForMatching,
+                                        bool byAI);
+    // Instant exchange with fresh movement numbers (the shuffle).
+    void Swap(Chip* a, Chip* b);
+    // Trial exchange of two cells' pieces; a second call restores the board exactly.
+    void AnalizSwap(const Move& move);
+    void MixChips(Chip* a, Chip* b);
+    void ReduceMovesByUser(int decount);
+    int GetMovesCount() const;
+
+    // Solutions, hints and shuffle (SessionHints.cpp).
+    std::vector<Move> FindHints();
+    void ShowHint(bool bTest);
+    engine::Routine Shuffle(bool f, bool showpage);
+    void RawShuffle(const std::vector<Slot*>& slots);
     engine::Routine ShowingHintRoutine();
     engine::Routine ShuffleRoutine();
     engine::Routine FindingSolutionsRoutine();
-    void SwapByPlayer(Chip* a, Chip* b, bool onlyForMatching, bool byAI);
+    // What the move search reads of a quiet board (SessionHints.cpp).
+    struct HintGrid;
+
+private:
+    std::optional<Solution> AnalizColor(Slot* slot, Chip* start);
+    // Reused by the analysis so that trying a cell allocates only the group it finds.
+    std::array<std::vector<Chip*>, 4> walkScratch;
+
+public:
     // ---- end of the matching section ----
 };
 

@@ -1,0 +1,216 @@
+// Match analysis: which groups the board holds, which of them a pass resolves, what they score
+// and where their special piece is born.
+#include <algorithm>
+#include <cmath>
+
+#include "board/Chip.h"
+#include "board/FieldAssistant.h"
+#include "board/LevelProfile.h"
+#include "board/Slot.h"
+#include "board/Utils.h"
+#include "pieces/Jam.h"
+#include "pieces/SimpleChip.h"
+#include "session/SessionAssistant.h"
+#include "session/SessionSeams.h"
+
+namespace Korvane {
+
+namespace {
+
+bool LevelHas(FieldTarget bit) { return LevelProfile::main && HasFlag(LevelProfile::main->target, bit); }
+
+}  // namespace
+
+std::optional<Solution> SessionAssistant::AnalizColor(Slot* slot, Chip* start) {
+    // Pieces met walking outwards, per direction of straightSides (Top, Bottom, Right, Left).
+    // A board side is at most LevelProfile::maxSize, but a level may be authored larger.
+    constexpr int kDirs = 4;
+    std::array<std::vector<Chip*>, kDirs>& found = walkScratch;
+    const int id = start->id;
+    const int2 origin = slot->coord;
+    for (int d = 0; d < kDirs; ++d) {
+        found[d].clear();
+        const int2 step = Utils::SideOffset(Utils::straightSides[d]);
+        int2 c = origin + step;
+        for (;;) {
+            Slot* s = Slot::GetSlot(c);
+            if (!s) break;
+            Chip* p = s->chip.get();
+            if (!p) break;
+            if (p->id != id && !p->IsUniversalColor()) break;
+            if (!p->IsMatcheble()) break;
+            found[d].push_back(p);
+            c = c + step;
+        }
+    }
+    const int top = 0, bottom = 1, right = 2, left = 3;
+    const int H = static_cast<int>(found[right].size() + found[left].size());
+    const int V = static_cast<int>(found[top].size() + found[bottom].size());
+    if (H < 2 && V < 2) return std::nullopt;
+
+    Solution s;
+    s.h = H >= 2;
+    s.v = V >= 2;
+    s.chips.reserve(1 + (s.h ? H : 0) + (s.v ? V : 0));
+    s.chips.push_back(start);
+    if (s.h) {
+        s.chips.insert(s.chips.end(), found[right].begin(), found[right].end());
+        s.chips.insert(s.chips.end(), found[left].begin(), found[left].end());
+    }
+    if (s.v) {
+        s.chips.insert(s.chips.end(), found[top].begin(), found[top].end());
+        s.chips.insert(s.chips.end(), found[bottom].begin(), found[bottom].end());
+    }
+    s.count = static_cast<int>(s.chips.size());
+    s.x = origin.x;
+    s.y = origin.y;
+    s.id = id;
+    int onJam = 0;
+    const bool jamLevel = LevelHas(FieldTarget::Jam);
+    for (Chip* p : s.chips) {
+        if (!p->IsBombable()) s.b = true;
+        s.potential += p->GetPotencial();
+        if (jamLevel && p->slot.get() && !Jam::GetType(p->slot.get()).empty()) ++onJam;
+    }
+    // Pulling a group partly onto jam is worth more than one that is all on or all off it.
+    if (onJam > 0) s.potential += (s.count - onJam) * 10;
+    return s;
+}
+
+std::optional<Solution> SessionAssistant::MatchAnaliz(Slot* slot) {
+    if (!slot) return std::nullopt;
+    Chip* chip = slot->chip.get();
+    if (!chip || !chip->IsMatcheble()) return std::nullopt;
+    if (!chip->IsUniversalColor()) return AnalizColor(slot, chip);
+
+    // A universal piece takes whichever colour gives the richer group; the earlier colour on a tie.
+    std::optional<Solution> best;
+    for (int i = 0; i < colorsCount; ++i) {
+        chip->id = i;
+        std::optional<Solution> s = AnalizColor(slot, chip);
+        if (s && (!best || s->potential > best->potential)) best = std::move(s);
+    }
+    chip->id = Chip::universalColorId;
+    return best;
+}
+
+std::vector<Solution> SessionAssistant::FindSolutions() {
+    std::vector<Solution> result;
+    for (auto& [coord, slot] : Slot::all) {
+        std::optional<Solution> s = MatchAnaliz(slot);
+        if (s) result.push_back(std::move(*s));
+    }
+    return result;
+}
+
+void SessionAssistant::MatchSolutions(std::vector<Solution>& solutions) {
+    if (!isPlaying) return;
+    const auto profile = LevelProfile::main;
+    if (!profile) return;
+
+    // Richest first; equal ones keep the board's order so a run is reproducible.
+    std::stable_sort(solutions.begin(), solutions.end(),
+                     [](const Solution& a, const Solution& b) { return a.potential > b.potential; });
+
+    const int width = std::max(profile->width, 0);
+    const int height = std::max(profile->height, 0);
+    std::vector<char> free(static_cast<size_t>(width) * height, 0);
+    auto index = [&](int x, int y) -> int {
+        if (x < 0 || y < 0 || x >= width || y >= height) return -1;
+        return x * height + y;
+    };
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            Slot* s = Slot::GetSlot(int2(x, y));
+            free[index(x, y)] = (s && s->chip.get()) ? 1 : 0;
+        }
+
+    // Overlapping groups: the richer one takes the pieces, the other is dropped whole.
+    std::vector<Solution*> accepted;
+    for (Solution& s : solutions) {
+        bool ok = true;
+        for (Chip* p : s.chips) {
+            Slot* ps = p->slot.get();
+            const int i = ps ? index(ps->x(), ps->y()) : -1;
+            if (i < 0 || !free[i]) {
+                ok = false;
+                break;
+            }
+        }
+        if (!ok) continue;
+        for (Chip* p : s.chips) free[index(p->slot.get()->x(), p->slot.get()->y())] = 0;
+        accepted.push_back(&s);
+    }
+
+    const bool jamLevel = HasFlag(profile->target, FieldTarget::Jam);
+    const bool duelLevel = HasFlag(profile->target, FieldTarget::Duel);
+    for (Solution* sp : accepted) {
+        Solution& s = *sp;
+        ++eventCount;
+
+        std::string jamType;
+        auto anyOn = [&](const char* type) {
+            for (Chip* p : s.chips)
+                if (p->slot.get() && Jam::GetType(p->slot.get()) == type) return true;
+            return false;
+        };
+        if (jamLevel && anyOn("Jam A")) jamType = "Jam A";
+        if (duelLevel) {
+            if (SessionSeams::DuelPlayerTurn()) {
+                if (anyOn("Jam A"))
+                    jamType = "Jam A";
+                else if (anyOn("Jam B"))
+                    jamType = "Jam B";
+            } else if (anyOn("Jam B")) {
+                jamType = "Jam B";
+            }
+        }
+
+        // A piece that started moving since the analysis: this and the later groups wait for the
+        // next pass, which finds them again.
+        for (Chip* p : s.chips)
+            if (!p->IsMatcheble()) return;
+
+        for (Chip* p : s.chips) {
+            if (p->id != s.id && !p->IsUniversalColor()) continue;
+            Slot* cell = p->slot.get();
+            if (!cell) continue;
+            const int2 coord = cell->coord;
+            if (!cell->block) FieldAssistant::main->BlockCrush(coord, true, false);
+            p->jamType = jamType;
+            p->DestroyChip();
+            if (cell->biscuit) FieldAssistant::main->BiscuitCrush(coord);
+        }
+
+        s.chips[s.count / 2]->SetScore(std::ldexp(1.f, s.count - 3));
+
+        // The special piece goes where the player (or the last fall) put a piece.
+        std::stable_sort(s.chips.begin(), s.chips.end(),
+                         [](const Chip* a, const Chip* b) { return a->movementID > b->movementID; });
+
+        if (s.b) continue;
+        for (const Combinations& row : combinations) {
+            const bool fits =
+                row.square ? s.q : (s.count >= row.minCount && row.horizontal == s.h && row.vertical == s.v);
+            if (!fits) continue;
+            Chip* birthChip = nullptr;
+            for (Chip* p : s.chips)
+                if (p->chipType == "SimpleChip" && p->slot.get()) {
+                    birthChip = p;
+                    break;
+                }
+            if (!birthChip) continue;
+            Slot* birth = birthChip->slot.get();
+            for (Chip* p : s.chips) {
+                if (p == birthChip || p->chipType != "SimpleChip") continue;
+                if (auto* simple = dynamic_cast<SimpleChip*>(p->logic)) simple->target = birth;
+            }
+            if (FieldAssistant::main)
+                FieldAssistant::main->GetNewBomb(birth->coord, row.chip, birth->transform()->position(),
+                                                 s.id);
+            break;
+        }
+    }
+}
+
+}  // namespace Korvane
