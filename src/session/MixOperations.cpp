@@ -12,6 +12,11 @@ void MixOperations::Register(const std::string& function, Operation op) { Table(
 
 void MixOperations::Unregister(const std::string& function) { Table().erase(function); }
 
+MixOperations::Operation MixOperations::Find(const std::string& function) {
+    auto it = Table().find(function);
+    return it == Table().end() ? Operation() : it->second;
+}
+
 bool MixOperations::Run(const std::string& function, Chip* primary, Chip* secondary) {
     auto it = Table().find(function);
     if (it == Table().end() || !it->second) return false;

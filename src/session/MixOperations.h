@@ -19,6 +19,8 @@ class MixOperations {
     // Replaces any operation of that name.
     static void Register(const std::string& function, Operation op);
     static void Unregister(const std::string& function);
+    // The operation of that name, or an empty one.
+    static Operation Find(const std::string& function);
     // False when no operation of that name is registered or the primary does not answer it.
     static bool Run(const std::string& function, Chip* primary, Chip* secondary);
 

@@ -202,8 +202,7 @@ class MatchTest : public GameTest {
     }
 
     // What every settled board must satisfy: nothing busy, every piece resting on the centre of its
-    // cell, no group left that would resolve on its own, and a move to make unless a shuffle is
-    // under way (the session is then not playing).
+    // cell, no group left that would resolve on its own, and a move to make or a shuffle coming.
     void ExpectSettledBoard() {
         EXPECT_TRUE(Chip::busyList.empty()) << Chip::busyList.size() << " pieces busy" << Drawing();
         for (const auto& [c, s] : Slot::all) {
@@ -214,8 +213,10 @@ class MatchTest : public GameTest {
             EXPECT_TRUE(p.x == 0.f && p.y == 0.f) << "piece off its cell at " << c.ToString();
         }
         EXPECT_TRUE(session()->FindSolutions().empty()) << "ready-made group left" << Drawing();
-        if (session()->isPlaying) {
-            EXPECT_FALSE(session()->FindHints().empty()) << "no move and no shuffle" << Drawing();
+        // A board without a move must be on its way to a shuffle, which holds the session still.
+        if (session()->isPlaying && session()->FindHints().empty()) {
+            EXPECT_TRUE(StepUntil([&] { return !session()->isPlaying; }, static_cast<int>(2.f / kDt)))
+                << "no move and no shuffle" << Drawing();
         }
     }
 };
