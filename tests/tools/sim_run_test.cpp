@@ -76,7 +76,7 @@ TEST_F(SimRun, SwapWithoutMatchIsUndone) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto dumps = r.Dumps();
     ASSERT_EQ(dumps.size(), 2u);
-    EXPECT_EQ(dumps[1]["cells"], dumps[0]["cells"]);
+    EXPECT_TRUE(dumps[1]["cells"] == dumps[0]["cells"]) << "the board changed";
     EXPECT_EQ(dumps[1]["session"]["movesCount"], dumps[0]["session"]["movesCount"]);
     EXPECT_EQ(dumps[1]["session"]["swapEvent"], dumps[0]["session"]["swapEvent"]);
     EXPECT_EQ(dumps[1]["session"]["score"], 0);
@@ -170,8 +170,9 @@ TEST_F(SimRun, SameSeedSameOutput) {
     const Result c = Run("run " + Fixture("sim_score30.json") + " --seed 8" + steps);
     ASSERT_EQ(a.exitCode, 0) << a.err;
     ASSERT_EQ(a.lines.size(), 2u);
-    EXPECT_EQ(a.out, b.out);
-    EXPECT_NE(a.lines[0], c.lines[0]);
+    // Compared as a whole; the dumps are too long to print.
+    EXPECT_TRUE(a.out == b.out) << "the same seed and steps printed different dumps";
+    EXPECT_FALSE(a.lines[1] == c.lines[1]) << "another seed played exactly alike";
     const auto dumps = a.Dumps();
     EXPECT_EQ(dumps[1]["session"]["movesCount"], 27);
     EXPECT_GT(dumps[1]["session"]["score"].get<int>(), 0);
@@ -190,7 +191,7 @@ TEST_F(SimRun, ScriptAndDoStepsInOrder) {
     const Result viaDo = Run("run " + Fixture("sim_line3.json") +
                              " --do dump --do 'swap 2 4 Right' --do 'settle 30' --do dump --no-final-dump");
     ASSERT_EQ(viaScript.exitCode, 0) << viaScript.err;
-    EXPECT_EQ(viaScript.out, viaDo.out);
+    EXPECT_TRUE(viaScript.out == viaDo.out) << "the script and the --do steps gave different dumps";
     const auto dumps = viaScript.Dumps();
     ASSERT_EQ(dumps.size(), 2u);
     EXPECT_EQ(dumps[1]["session"]["score"], 100);

@@ -170,6 +170,14 @@ void Simulation::Frame() {
 
 void Simulation::WatchPages() {
     NoteEvents();
+    // The base loop decides once a limit or the goals routine is over, by the same test as here;
+    // the level has ended when its routines have cleared isPlaying and removed the board.
+    if (const SessionAssistant* s = SessionAssistant::main) {
+        if (result.empty() && (s->limitationRoutineIsOver || s->targetRoutineIsOver))
+            result =
+                !s->CheckReachedTheTarget() && s->sessionLimitation == Limitation::Moves ? "lose" : "win";
+        if (!result.empty() && !s->isPlaying && Slot::all.empty()) ended = true;
+    }
     // The page listener sees every switch; this catches a result page shown before it listened.
     if (const auto page = CurrentPage()) NotePage(*page);
 }
