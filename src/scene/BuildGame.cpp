@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "profile/ProjectParameters.h"
+#include "scene/InterfaceScene.h"
 #include "scene/TemplateLooks.h"
 #include "scene/Templates.h"
 #include "session/SessionAssistant.h"
@@ -29,6 +30,7 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
 
     game.parameters = Add<ProjectParameters>(game.root, "ProjectParameters");
     game.parameters->LoadFromFile(sceneDir + "/parameters.json");
+    AddInterfaceAndServices(game.root, sceneDir);
 
     TemplateLooks looks;
     looks.LoadFromFile(sceneDir + "/templates.json");
@@ -42,7 +44,7 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     game.session->LoadCatalogueFile(sceneDir + "/catalogue.json");
     game.animation = Add<AnimationAssistant>(game.root, "AnimationAssistant");
     game.field = Add<FieldAssistant>(game.root, "FieldAssistant");
-    // Further assistants go here, one line each: Add<UIAssistant>(game.root, "UIAssistant");
+    // Further assistants go here, one line each.
     return game;
 }
 

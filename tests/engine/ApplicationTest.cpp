@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -16,6 +18,9 @@ using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Each test is its own process and ctest runs them side by side: the folder is named by pid.
+int serial = 0;
 
 // Sets environment variables for one test and puts them back after.
 class EnvGuard {
@@ -46,7 +51,7 @@ class EnvGuard {
 class ApplicationTest : public ::testing::Test {
   protected:
     fs::path tmp =
-        fs::temp_directory_path() / ("zf_app_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::temp_directory_path() / ("zf_app_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
     EnvGuard env;
     void TearDown() override {
         Application::ResetSettings();

@@ -1,6 +1,8 @@
 // Text resources: lookup with extension fallbacks, confinement to the resources folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -12,10 +14,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Each test is its own process and ctest runs them side by side: the folder is named by pid.
+int serial = 0;
+
 class ResourcesTest : public ::testing::Test {
   protected:
     fs::path dir =
-        fs::temp_directory_path() / ("zf_resources_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::temp_directory_path() / ("zf_resources_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
     fs::path root = dir / "resources";
 
     void SetUp() override {

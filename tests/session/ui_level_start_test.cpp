@@ -22,8 +22,6 @@ class UILevelStart : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        // What the scene builder adds for the interface and the services.
-        scene::AddInterfaceAndServices(game.root, std::string(ZF_DEFAULT_DATA_DIR) + "/scene");
         token = UIAssistant::onShowPage.AddListener([this](const std::string& n) { pages.push_back(n); });
     }
     std::vector<std::string> pages;

@@ -4,11 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include "board/Chip.h"
+#include "board/FieldAssistant.h"
 #include "board/Level.h"
 #include "board/LevelReader.h"
 #include "board/Slot.h"
 #include "engine/Random.h"
 #include "pieces/IBlock.h"
+#include "session/CPanel.h"
 #include "session/SessionAssistant.h"
 
 namespace Korvane {
@@ -43,10 +45,14 @@ std::shared_ptr<LevelProfile> GameTest::ReadLevel(const std::string& path) {
 bool GameTest::StartLevel(const std::shared_ptr<LevelProfile>& level, int maxFrames) {
     if (!level) return false;
     Level::all[level->level] = level;
+    // As the map does: a level is not loaded while a page animates.
+    for (int i = 0; i < maxFrames && CPanel::uiAnimation > 0; ++i) Step();
+    const Field* previous = FieldAssistant::main ? FieldAssistant::main->field.get() : nullptr;
     if (!Level::LoadLevel(level->level, true)) return false;
     for (int i = 0; i < maxFrames; ++i) {
         Step();
-        if (SessionAssistant::main && SessionAssistant::main->isPlaying) {
+        const bool rebuilt = FieldAssistant::main && FieldAssistant::main->field.get() != previous;
+        if (rebuilt && SessionAssistant::main && SessionAssistant::main->isPlaying) {
             if (boardOnly) SessionAssistant::main->StopAllCoroutines();
             return true;
         }
