@@ -5,7 +5,7 @@
 namespace Korvane {
 
 class BoardCensus {
-public:
+  public:
     // Cells whose block is of the plain crate kind, chocolate, an unlit candle, a bag.
     static int Blocks();
     static int Chocolates();

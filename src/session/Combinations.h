@@ -5,8 +5,8 @@
 namespace Korvane {
 
 struct Combinations {
-    int priority = 0;     // rows are searched lowest first
-    std::string chip;     // factory name of the piece to create
+    int priority = 0;  // rows are searched lowest first
+    std::string chip;  // factory name of the piece to create
     bool horizontal = true;
     bool vertical = true;
     bool square = false;  // square groups are never produced, so such a row never fits

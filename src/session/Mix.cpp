@@ -4,7 +4,9 @@
 
 namespace Korvane {
 
-bool Mix::Compare(const std::string& a, const std::string& b) const { return pair == Pair<std::string>(a, b); }
+bool Mix::Compare(const std::string& a, const std::string& b) const {
+    return pair == Pair<std::string>(a, b);
+}
 
 const Mix* Mix::FindMix(const std::string& a, const std::string& b) {
     if (!SessionAssistant::main) return nullptr;

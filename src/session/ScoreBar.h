@@ -9,7 +9,7 @@ namespace Korvane {
 enum class StarType : int { First = 0, Second = 1, Third = 2 };
 
 class ScoreBar : public engine::Component {
-public:
+  public:
     // Raised once for each star at the moment it is earned.
     static engine::Event<StarType> onStarGet;
 

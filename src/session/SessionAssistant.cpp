@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <fstream>
 
+#include "board/Chip.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "profile/ProjectParameters.h"
-
-#include "board/Chip.h"
 
 namespace Korvane {
 
@@ -193,9 +192,7 @@ void SessionAssistant::Reset() {
     // swaping, isOnAntifreeze and colorMask are left alone: StartSession and the board own them.
 }
 
-bool SessionAssistant::CanIWait() const {
-    return isPlaying && Chip::busyList.empty();
-}
+bool SessionAssistant::CanIWait() const { return isPlaying && Chip::busyList.empty(); }
 
 void SessionAssistant::RegenColorMask() {
     int level = 1;

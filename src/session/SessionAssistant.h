@@ -9,6 +9,9 @@
 //   SessionTargets.cpp     goal counters, the target routine, judging
 //   SessionLevelEnd.cpp    end-of-level burst, win record, lose page
 //   SessionHazards.cpp     weed and glass growth routines
+//   SessionSupport.h       pages, sounds, tracking and board questions shared by these sources
+//   SessionHooks.h         what the session asks of controllers that join the game later
+//   BoardCensus.h          the goal counts read from the cells
 //   (matching code)        match analysis, swaps and mixes, solutions, hints, shuffle: see the
 //                          section "Matching, swaps, hints and shuffle" at the end of the class.
 #include <array>
@@ -36,7 +39,7 @@ class Slot;
 enum class BOOSTER_USE : int32_t { NOTUSED = 0, BOOSTER = 1 };
 
 class SessionAssistant : public engine::Component {
-public:
+  public:
     using ChipInfo = Korvane::ChipInfo;
     using Combinations = Korvane::Combinations;
     using Mix = Korvane::Mix;
@@ -193,8 +196,10 @@ public:
     // ==========================================================================================
     // Matching, swaps, hints and shuffle — owned by the matching code, in its own sources
     // (SessionMatching.cpp, SessionSwap.cpp, SessionHints.cpp, ...). Add members here, inside
-    // this section only. Types of their own (Solution, Move) go in their own headers under
-    // src/session/ and get an alias here, like ChipInfo above.
+    // this section only: MatchAnaliz, FindSolutions, MatchSolutions, SwapByPlayer(Move, ...),
+    // Swap, AnalizSwap, MixChips, ReduceMovesByUser, GetMovesCount, FindHints, ShowHint,
+    // Shuffle, RawShuffle and their routines. Types of their own (Solution, Move) go in their own
+    // headers under src/session/ and get an alias here, like ChipInfo above.
     //
     // StartSession starts the three routines below, in this order, after the idle animation.
     // ==========================================================================================

@@ -34,10 +34,10 @@ struct SessionHooks {
     // One spreading obstacle kind: how many there are, its last-crush value and growth seed
     // (shared with the obstacles, which write them when hit), and its growth step.
     struct Hazard {
-        std::function<int()> count;          // default: 0 (no such obstacle)
-        std::function<int&()> lastCrush;     // default: a value of the hook's own
-        std::function<int&()> seed;          // default: a value of the hook's own
-        std::function<void()> grow;          // default: nothing
+        std::function<int()> count;       // default: 0 (no such obstacle)
+        std::function<int&()> lastCrush;  // default: a value of the hook's own
+        std::function<int&()> seed;       // default: a value of the hook's own
+        std::function<void()> grow;       // default: nothing
         int ownLastCrush = 0;
         int ownSeed = 0;
 

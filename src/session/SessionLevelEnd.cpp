@@ -120,8 +120,8 @@ engine::Routine SessionAssistant::YouWinMoves() {
     isPlaying = false;
     co_await engine::Until([] { return CPanel::uiAnimation == 0; });
     ShowPage("YouWin");
-    LogEvent(LevelEventName("i_scene_win_"), SessionHooks::CurrentLevelString(), "get", 0,
-                                LevelLimit(), remainMoves);
+    LogEvent(LevelEventName("i_scene_win_"), SessionHooks::CurrentLevelString(), "get", 0, LevelLimit(),
+             remainMoves);
 }
 
 engine::Routine SessionAssistant::YouWinTime() {
@@ -138,8 +138,7 @@ void SessionAssistant::ShowLosePopup() {
     Shot("YouLoseVoice");
     isPlaying = false;
     ShowPage("YouLose");
-    LogEvent(LevelEventName("i_scene_lose_"), SessionHooks::CurrentLevelString(), "get", 0,
-                                LevelLimit(), 0);
+    LogEvent(LevelEventName("i_scene_lose_"), SessionHooks::CurrentLevelString(), "get", 0, LevelLimit(), 0);
 }
 
 }  // namespace Korvane

@@ -57,8 +57,7 @@ void SessionAssistant::StartSession(FieldTarget sessionType, Limitation limitati
 
     if (SessionHooks::showField) SessionHooks::showField();
 
-    LogEvent(LevelEventName("i_scene_start_"), SessionHooks::CurrentLevelString(), "get", 0,
-                                LevelLimit(), 0);
+    LogEvent(LevelEventName("i_scene_start_"), SessionHooks::CurrentLevelString(), "get", 0, LevelLimit(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -94,7 +93,8 @@ engine::Routine SessionAssistant::TimeLimitRoutine() {
 
     while (timeLeft > 0.f && !targetRoutineIsOver) {
         // The clock only runs on the board page at normal speed.
-        if (engine::Time::timeScale == 1.f && CurrentPage() == "Field") timeLeft = std::max(0.f, timeLeft - 1.f);
+        if (engine::Time::timeScale == 1.f && CurrentPage() == "Field")
+            timeLeft = std::max(0.f, timeLeft - 1.f);
         if (timeLeft <= 10.f) Shot("TimeWarrning");
         co_await engine::Seconds(1);
         if (timeLeft <= 0.f) {
@@ -241,7 +241,8 @@ engine::Routine QuitRoutine(SessionAssistant* session) {
     session->isPlaying = false;
     if (SessionHooks::initCursor) SessionHooks::initCursor();
     ShowPage("Loading");
-    co_await engine::Until([] { return NoPanelAnimates() && (!SessionHooks::isSyncDone || SessionHooks::isSyncDone()); });
+    co_await engine::Until(
+        [] { return NoPanelAnimates() && (!SessionHooks::isSyncDone || SessionHooks::isSyncDone()); });
     RemoveField();
     if (SessionHooks::levelMapPopup) SessionHooks::levelMapPopup();
 }
@@ -264,7 +265,8 @@ bool TutorialRunning() { return SessionHooks::tutorialRunning && SessionHooks::t
 }  // namespace
 
 void SessionAssistant::ShowSettingPopup() {
-    if (iteraction && isPlaying && !TutorialRunning() && CurrentPage() == "Field" && !PanelVisible("LoadingSimple"))
+    if (iteraction && isPlaying && !TutorialRunning() && CurrentPage() == "Field" &&
+        !PanelVisible("LoadingSimple"))
         ShowPage("Settings");
 }
 

@@ -16,8 +16,12 @@ void ShowPage(std::string_view name) {
     if (UIAssistant::main) UIAssistant::main->ShowPage(name);
 }
 std::string CurrentPage() { return UIAssistant::main ? UIAssistant::main->CurrentPage : std::string(); }
-std::string CurrentPageLower() { return UIAssistant::main ? UIAssistant::main->CurrentPageLower() : std::string(); }
-bool PanelVisible(std::string_view name) { return UIAssistant::main && UIAssistant::main->GetPanelVisible(name); }
+std::string CurrentPageLower() {
+    return UIAssistant::main ? UIAssistant::main->CurrentPageLower() : std::string();
+}
+bool PanelVisible(std::string_view name) {
+    return UIAssistant::main && UIAssistant::main->GetPanelVisible(name);
+}
 
 void Shot(std::string_view sound) { AudioAssistant::Shot(sound); }
 

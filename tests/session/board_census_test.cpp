@@ -20,7 +20,7 @@ namespace {
 
 // Obstacles reduced to the answers the goals ask of them.
 class TestBlock : public IBlock {
-public:
+  public:
     bool removable = true;
     bool bag = false;
     void BlockCrush(bool) override {}
@@ -34,7 +34,7 @@ public:
 };
 
 class TestLayer : public IBiscuit {
-public:
+  public:
     bool glass = false;
     void Crush() override {}
     int GetLevels() override { return 1; }
@@ -44,7 +44,7 @@ public:
 };
 
 class BoardCensusTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         world = std::make_unique<engine::World>();
         auto* go = engine::GameObject::Create("Game");

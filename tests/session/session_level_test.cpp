@@ -15,7 +15,7 @@ using namespace Korvane;
 namespace {
 
 class SessionLevel : public Korvane::GameTest {
-protected:
+  protected:
     // The 9 x 9 fixture as a moves level of `moves` moves whose score goal is met at once.
     std::shared_ptr<LevelProfile> WonLevel(int moves) {
         auto level = ReadLevel("levels/board_9x9.json");

@@ -28,7 +28,7 @@ namespace {
 constexpr float kDt = 1.f / 60.f;
 
 class SessionPages : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         world = std::make_unique<engine::World>();
         auto* go = engine::GameObject::Create("Game");

@@ -29,7 +29,7 @@ constexpr float kDt = 1.f / 60.f;
 class Host : public engine::Component {};
 
 class SessionRoutines : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         world = std::make_unique<engine::World>();
         auto* go = engine::GameObject::Create("Game");

@@ -15,7 +15,7 @@ using namespace Korvane;
 namespace {
 
 class SessionState : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         world = std::make_unique<engine::World>();
         auto* go = engine::GameObject::Create("Session");
@@ -140,12 +140,8 @@ TEST_F(SessionState, ColorMaskRotatesWithTheLevelNumber) {
         std::array<int, 6> mask;
     };
     const Case cases[] = {
-        {1, {0, 1, 2, 3, 4, 5}},
-        {2, {1, 2, 3, 4, 5, 0}},
-        {3, {2, 3, 4, 5, 0, 1}},
-        {7, {0, 1, 2, 3, 4, 5}},
-        {1005, {2, 3, 4, 5, 0, 1}},
-        {0, {5, 0, 1, 2, 3, 4}},  // the remainder stays non-negative
+        {1, {0, 1, 2, 3, 4, 5}},    {2, {1, 2, 3, 4, 5, 0}}, {3, {2, 3, 4, 5, 0, 1}}, {7, {0, 1, 2, 3, 4, 5}},
+        {1005, {2, 3, 4, 5, 0, 1}}, {0, {5, 0, 1, 2, 3, 4}},  // the remainder stays non-negative
         {-4, {1, 2, 3, 4, 5, 0}},
     };
     for (const auto& c : cases) {
@@ -159,7 +155,8 @@ TEST_F(SessionState, RestoreColorMaskInvertsTheRotation) {
     profile->level = 3;
     session->RegenColorMask();
     EXPECT_EQ(session->GetRestoreColorMask(0), 4);
-    for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(session->GetRestoreColorMask(session->colorMask[slot]), slot);
+    for (int slot = 0; slot < 6; ++slot)
+        EXPECT_EQ(session->GetRestoreColorMask(session->colorMask[slot]), slot);
     EXPECT_EQ(session->GetRestoreColorMask(10), -1);  // universal colour
     EXPECT_EQ(session->GetRestoreColorMask(-1), -1);
 }
@@ -174,10 +171,8 @@ TEST_F(SessionState, ResourceIsTheShareOfTheLimitLeft) {
         float expected;
     };
     const Case cases[] = {
-        {true, Limitation::Moves, 20, 5, 99.f, 0.25f},
-        {true, Limitation::Moves, 20, 0, 99.f, 0.f},
-        {true, Limitation::Time, 60, 99, 15.f, 0.25f},
-        {true, Limitation::Time, 60, 99, 60.f, 1.f},
+        {true, Limitation::Moves, 20, 5, 99.f, 0.25f}, {true, Limitation::Moves, 20, 0, 99.f, 0.f},
+        {true, Limitation::Time, 60, 99, 15.f, 0.25f}, {true, Limitation::Time, 60, 99, 60.f, 1.f},
         {true, Limitation::Moves, 0, 5, 0.f, 1.f},  // nothing to measure against
         {false, Limitation::Moves, 0, 5, 0.f, 1.f},
     };
@@ -301,7 +296,8 @@ TEST_F(SessionState, ShippedCatalogueMakesEverySpecialKind) {
     // The row search of the match resolution, on a group's flags and size.
     auto pieceFor = [&](bool h, bool v, int count) -> std::string {
         for (const auto& row : session->combinations)
-            if (!row.square && count >= row.minCount && row.horizontal == h && row.vertical == v) return row.chip;
+            if (!row.square && count >= row.minCount && row.horizontal == h && row.vertical == v)
+                return row.chip;
         return "";
     };
     struct Shape {
@@ -329,7 +325,7 @@ TEST_F(SessionState, ShippedCatalogueMakesEverySpecialKind) {
         EXPECT_EQ(pieceFor(s.h, s.v, s.count), s.piece) << s.what;
         made.insert(s.piece);
     }
-    const std::set<std::string> specials = {"SimpleBomb", "HLineBomb", "VLineBomb", "CrossBomb",
+    const std::set<std::string> specials = {"SimpleBomb", "HLineBomb",      "VLineBomb", "CrossBomb",
                                             "ColorBomb",  "UltraColorBomb", "Ladybird"};
     for (const auto& kind : specials) EXPECT_TRUE(made.count(kind)) << kind << " cannot be made";
 
