@@ -84,14 +84,7 @@ class SimTest : public ::testing::Test {
         return r;
     }
 
-    // Parts of the game join it one by one; until the matching code (and with it the bot's move
-    // search) is in, the simulator says so and these tests have nothing to drive.
-    bool HasMatching() {
-        const Result r =
-            Run("run '" + std::string(ZF_TEST_FIXTURES) + "/levels/sim_line3.json' --do 'autoplay 0'");
-        return !(r.exitCode == 2 && r.err.find("not available yet") != std::string::npos);
-    }
-    // The same for the interface: without it the dump's page and sounds are null.
+    // The interface joins the scene separately; without it the dump's page is null.
     bool HasInterface() {
         const Result r = Run("run '" + std::string(ZF_TEST_FIXTURES) + "/levels/sim_line3.json'");
         const auto j = nlohmann::json::parse(r.out, nullptr, false);

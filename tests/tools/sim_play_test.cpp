@@ -24,7 +24,6 @@ std::string Figures(const std::string& line) {
 }  // namespace
 
 TEST_F(SimPlay, StatisticsLine) {
-    if (!HasMatching()) GTEST_SKIP() << "the game has no matching code yet";
     const Result r = Run("play " + Fixture("sim_score30.json") + " --runs 3");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 1u) << r.out;
@@ -36,7 +35,6 @@ TEST_F(SimPlay, StatisticsLine) {
 
 // The same command twice, and spread over several workers: the same figures.
 TEST_F(SimPlay, FiguresDependOnlyOnTheSeed) {
-    if (!HasMatching()) GTEST_SKIP() << "the game has no matching code yet";
     const std::string cmd = "play " + Fixture("sim_score30.json") + " --runs 4 --seed 11 --json";
     const Result one = Run(cmd);
     const Result again = Run(cmd);
@@ -67,7 +65,6 @@ TEST_F(SimPlay, FiguresDependOnlyOnTheSeed) {
 
 // The line says what the JSON says.
 TEST_F(SimPlay, LineAndJsonAgree) {
-    if (!HasMatching()) GTEST_SKIP() << "the game has no matching code yet";
     const std::string cmd = "play " + Fixture("sim_score30.json") + " --runs 2 --bot random --seed 3";
     const Result line = Run(cmd);
     const Result json = Run(cmd + " --json");
@@ -85,7 +82,6 @@ TEST_F(SimPlay, LineAndJsonAgree) {
 
 // A run cut off by --max-seconds counts as unfinished.
 TEST_F(SimPlay, UnfinishedRuns) {
-    if (!HasMatching()) GTEST_SKIP() << "the game has no matching code yet";
     const Result r = Run("play " + Fixture("sim_score30.json") + " --runs 2 --max-seconds 3 --json");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto j = ordered_json::parse(r.lines.at(0));
@@ -94,7 +90,6 @@ TEST_F(SimPlay, UnfinishedRuns) {
 }
 
 TEST_F(SimPlay, BadCommandLinesExit2AndBadLevelsExit3) {
-    if (!HasMatching()) GTEST_SKIP() << "the game has no matching code yet";
     const std::string level = Fixture("sim_score30.json");
     for (const std::string& args :
          std::vector<std::string>{"play", "play " + level + " --runs 0", "play " + level + " --bot clever",

@@ -175,10 +175,6 @@ int RunPlay(const PlayOptions& o) {
     }
     GameSetup setup;
     if (const int code = PrepareSetup("play", o.common, setup)) return code;
-    if (!Simulation::BotAvailable()) {
-        std::cerr << "zentrafoil-sim play: not available yet: the game has no move search for the bot\n";
-        return exit_code::usage;
-    }
 
     int jobs = o.jobs;
     if (jobs == 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

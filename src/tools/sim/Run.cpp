@@ -53,10 +53,6 @@ int CollectSteps(const RunOptions& o, std::vector<Step>& steps) {
     for (const auto& p : problems) std::cerr << "zentrafoil-sim run: " << p << '\n';
     if (!problems.empty()) return exit_code::usage;
     for (const auto& s : steps) {
-        if (s.kind == Step::Kind::Autoplay && !Simulation::BotAvailable())
-            return Usage(
-                fmt::format("{} (\"{}\"): \"autoplay\" is not available yet: the game has no move search",
-                            s.origin, s.text));
         // The touch input is not in the game yet: these gestures have nothing to go through.
         if (s.kind == Step::Kind::Drag || s.kind == Step::Kind::Tap)
             return Usage(fmt::format("{} (\"{}\"): \"{}\" is not available yet: the game has no touch input",

@@ -21,25 +21,12 @@
 #include "pieces/IBlock.h"
 #include "pieces/Jam.h"
 #include "profile/ProjectParameters.h"
+#include "services/AudioAssistant.h"
 #include "services/TrackingAssistant.h"
+#include "session/Move.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionSupport.h"
-
-// The interface and the audio join the game separately; until they are there the dump says so
-// with null pages and null sounds rather than inventing them.
-#if __has_include("session/UIAssistant.h")
 #include "session/UIAssistant.h"
-#define ZF_SIM_HAS_UI 1
-#endif
-// The move search the bot plays with comes with the matching code.
-#if __has_include("session/Move.h")
-#include "session/Move.h"
-#define ZF_SIM_HAS_MOVES 1
-#endif
-#if __has_include("services/AudioAssistant.h")
-#include "services/AudioAssistant.h"
-#define ZF_SIM_HAS_AUDIO 1
-#endif
 
 namespace sim {
 
@@ -97,9 +84,7 @@ Simulation::Simulation(const GameSetup& setup, double startLimit)
     for (const auto& [name, value] : setup.params)
         if (ProjectParameters::main) ProjectParameters::main->SetFromText(name, value);
 
-#ifdef ZF_SIM_HAS_UI
     pageListener = UIAssistant::onShowPage.AddListener([this](const std::string& page) { NotePage(page); });
-#endif
 
     // A fresh copy: the board plays a clone, but nothing of this run may reach the next one.
     auto profile = setup.profile->GetClone();
@@ -122,16 +107,10 @@ Simulation::Simulation(const GameSetup& setup, double startLimit)
         engine::Log::Error("level {} did not reach the board within {} s", profile->level, startLimit);
 }
 
-Simulation::~Simulation() {
-#ifdef ZF_SIM_HAS_UI
-    UIAssistant::onShowPage.RemoveListener(pageListener);
-#endif
-}
+Simulation::~Simulation() { UIAssistant::onShowPage.RemoveListener(pageListener); }
 
 std::optional<std::string> Simulation::CurrentPage() const {
-#ifdef ZF_SIM_HAS_UI
     if (UIAssistant::main) return UIAssistant::main->CurrentPage;
-#endif
     return std::nullopt;
 }
 
@@ -242,20 +221,7 @@ void Simulation::AnswerDecisionPages() {
     if (s && s->wait && CurrentPage().value_or("NoMoreMoves") == "NoMoreMoves") s->wait = false;
 }
 
-bool Simulation::BotAvailable() {
-#ifdef ZF_SIM_HAS_MOVES
-    return true;
-#else
-    return false;
-#endif
-}
-
 long Simulation::Autoplay(long maxMoves, double maxSeconds) {
-#ifndef ZF_SIM_HAS_MOVES
-    (void)maxMoves;
-    (void)maxSeconds;
-    return 0;
-#else
     const long maxFrames = std::lround(maxSeconds * fps);
     const float settleTime = ProjectParameters::main ? ProjectParameters::main->findsolution_duration : 0.2f;
     // The solution pass comes findsolution_duration after the last landing; the bot waits for it
@@ -294,7 +260,6 @@ long Simulation::Autoplay(long maxMoves, double maxSeconds) {
         Frame();
     }
     return moves;
-#endif
 }
 
 int Simulation::Score() const { return SessionAssistant::main ? SessionAssistant::main->score : 0; }
@@ -401,16 +366,12 @@ ordered_json Simulation::Dump() {
     eventsReported = recorded.size();
     d["events"] = std::move(events);
 
-#ifdef ZF_SIM_HAS_AUDIO
     ordered_json sounds = ordered_json::array();
     const auto& played = AudioAssistant::PlayedEffects();
     for (size_t i = std::min(soundsReported, played.size()); i < played.size(); ++i)
         sounds.push_back(played[i]);
     soundsReported = played.size();
     d["sounds"] = std::move(sounds);
-#else
-    d["sounds"] = nullptr;
-#endif
     return d;
 }
 

@@ -40,8 +40,6 @@ class Simulation {
     // The bot plays until the level has ended, maxMoves moves have been made (-1: no limit) and
     // played out, or maxSeconds of game time have passed in this call. Returns the moves made.
     long Autoplay(long maxMoves, double maxSeconds);
-    // The game has the move search the bot needs.
-    static bool BotAvailable();
 
     // "win" / "lose" once the base loop has decided; empty before.
     const std::string& Result() const { return result; }
