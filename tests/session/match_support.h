@@ -21,6 +21,7 @@
 #include "board/Chip.h"
 #include "board/LevelProfile.h"
 #include "board/Slot.h"
+#include "pieces/IBlock.h"
 #include "session/SessionAssistant.h"
 #include "support/GameTest.h"
 
@@ -121,6 +122,24 @@ inline std::shared_ptr<LevelProfile> BoardLevel(const std::vector<std::string>& 
         }
     }
     return level;
+}
+
+// A plain crate for the tests: covers its cell, takes no hits.
+class TestCrate : public IBlock {
+  public:
+    void BlockCrush(bool) override {}
+    bool CanBeCrushedByNearSlot() override { return false; }
+    void Initialize() override {}
+    bool CanItContainChip() override { return true; }
+    bool CanRemoveBy() override { return false; }
+    int GetLevels() override { return 1; }
+    void SetSortingLayer(const std::string&, int) override {}
+};
+
+inline void PutCrate(Slot* s) {
+    auto* crate = s->gameObject->AddComponent<TestCrate>();
+    crate->slot = s;
+    s->block = crate;
 }
 
 // The base of the matching scenarios: a board from text, and reading it back.

@@ -6,32 +6,14 @@
 
 #include "engine/Time.h"
 #include "match_support.h"
-#include "pieces/IBlock.h"
 #include "session/MixOperations.h"
 
 using namespace Korvane;
 using Korvane::testing::BoardOptions;
 using Korvane::testing::MatchTest;
+using Korvane::testing::PutCrate;
 
 namespace {
-
-// A plain crate for the tests: covers its cell, takes no hits.
-class TestCrate : public IBlock {
-  public:
-    void BlockCrush(bool) override {}
-    bool CanBeCrushedByNearSlot() override { return false; }
-    void Initialize() override {}
-    bool CanItContainChip() override { return true; }
-    bool CanRemoveBy() override { return false; }
-    int GetLevels() override { return 1; }
-    void SetSortingLayer(const std::string&, int) override {}
-};
-
-void PutCrate(Slot* s) {
-    auto* crate = s->gameObject->AddComponent<TestCrate>();
-    crate->slot = s;
-    s->block = crate;
-}
 
 // Swapping (0, 0) right makes the blue row B B B at x = 1..3; fillers elsewhere.
 const std::vector<std::string> kBlueRow = {"- - - - -", "- - - - -", "B R B B -"};
