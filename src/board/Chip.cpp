@@ -13,6 +13,8 @@
 #include "board/Utils.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/MeshRenderer.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "pieces/IBiscuit.h"
@@ -68,6 +70,8 @@ void Chip::Initialize() {
     if (initialized) return;
     initialized = true;
     logic = GetComponent<IChipLogic>();
+    spr = GetComponent<engine::SpriteRenderer>();
+    meshrend = GetComponent<engine::MeshRenderer>();
     if (logic)
         chipType = logic->GetChipType();
     else
@@ -365,6 +369,12 @@ float Chip::ClipLength(const std::string& clip) const {
 void Chip::SetSortingLayer(const std::string& layer, int order) {
     sortingLayer = layer;
     sortingOrder = order;
+    for (engine::Renderer* r :
+         {static_cast<engine::Renderer*>(spr), static_cast<engine::Renderer*>(meshrend)})
+        if (r) {
+            r->sortingLayerName = layer;
+            r->sortingOrder = order;
+        }
 }
 
 engine::Routine Chip::ChipPhysics() {

@@ -15,6 +15,11 @@
 #include "engine/Routine.h"
 #include "engine/Transform.h"
 
+namespace engine {
+class SpriteRenderer;
+class MeshRenderer;
+}  // namespace engine
+
 namespace Korvane {
 
 class Slot;
@@ -76,6 +81,9 @@ class Chip : public engine::Component {
     std::string skin;
     std::string sortingLayer = "Chips";
     int sortingOrder = 0;
+    // The piece's renderers, taken when it starts (absent on a template without them).
+    engine::SpriteRenderer* spr = nullptr;
+    engine::MeshRenderer* meshrend = nullptr;
 
     // Pieces that move or animate; the board is settled only when it is empty.
     static std::vector<Chip*> busyList;

@@ -22,17 +22,10 @@
 #include "pieces/Jam.h"
 #include "pieces/SimpleChip.h"
 #include "profile/ProjectParameters.h"
+#include "services/AdsAssistantS.h"
 #include "session/CPanel.h"
 #include "session/SessionAssistant.h"
-
-#if __has_include("session/UIAssistant.h")
 #include "session/UIAssistant.h"
-#define ZF_FIELD_HAS_UI 1
-#endif
-#if __has_include("services/AdsAssistantS.h")
-#include "services/AdsAssistantS.h"
-#define ZF_FIELD_HAS_ADS 1
-#endif
 
 namespace Korvane {
 
@@ -49,11 +42,7 @@ float Param(float ProjectParameters::*field) {
 }
 
 void ShowPage(const std::string& name) {
-#ifdef ZF_FIELD_HAS_UI
     if (UIAssistant::main) UIAssistant::main->ShowPage(name);
-#else
-    (void)name;
-#endif
 }
 
 std::string ColorName(int id) { return Chip::chipTypes[std::clamp(id, 0, 5)]; }
@@ -148,10 +137,8 @@ engine::Routine FieldAssistant::StartLevelRoutine() {
     startingLevel = true;
     ShowPage("Loading");
     co_await Utils::WaitFor([] { return CPanel::uiAnimation == 0; }, 0.f);
-#ifdef ZF_FIELD_HAS_ADS
     if (AdsAssistantS::main)
         AdsAssistantS::main->ShowInterstitial(AdsAssistantS::Placement::Level_Start, false);
-#endif
     SessionAssistant* session = SessionAssistant::main;
     if (session) session->SetEnabled(false);
     SessionAssistant::Reset();

@@ -32,6 +32,8 @@ void TemplateLooks::LoadFromJson(const nlohmann::json& doc) {
         }
         TemplateLook look;
         look.sprite = v.value("sprite", std::string());
+        if (v.contains("layer") && v["layer"].is_string()) look.layer = v["layer"].get<std::string>();
+        if (v.contains("order") && v["order"].is_number_integer()) look.order = v["order"].get<int>();
         if (v.contains("scale") && v["scale"].is_number()) look.scale = v["scale"].get<float>();
         look.colored = v.value("colored", false);
         if (v.contains("id") && v["id"].is_number_integer()) look.id = v["id"].get<int>();

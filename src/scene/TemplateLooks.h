@@ -12,6 +12,9 @@ namespace Korvane::scene {
 
 struct TemplateLook {
     std::string sprite;
+    // Sorting layer and order of the sprite; empty layer: the renderer's default.
+    std::string layer;
+    int order = 0;
     float scale = 1.f;
     bool colored = false;
     int id = Chip::uncoloredId;

@@ -5,6 +5,7 @@
 #include "board/SlotGravity.h"
 #include "board/SlotTeleport.h"
 #include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "pieces/BunnyChip.h"
 #include "pieces/SimpleChip.h"
@@ -12,22 +13,15 @@
 #include "pieces/SugarChip.h"
 #include "scene/PlaceholderSpecial.h"
 
-#if __has_include("engine/SpriteRenderer.h")
-#include "engine/SpriteRenderer.h"
-#define ZF_SCENE_HAS_SPRITES 1
-#endif
-
 namespace Korvane::scene {
 
 namespace {
 
-void AddSprite(engine::GameObject* go, const std::string& sprite) {
-#ifdef ZF_SCENE_HAS_SPRITES
-    if (!sprite.empty()) go->AddComponent<engine::SpriteRenderer>()->sprite = sprite;
-#else
-    (void)go;
-    (void)sprite;
-#endif
+engine::SpriteRenderer* AddSprite(engine::GameObject* go, const std::string& sprite) {
+    if (sprite.empty()) return nullptr;
+    auto* r = go->AddComponent<engine::SpriteRenderer>();
+    r->sprite = sprite;
+    return r;
 }
 
 void AddChildren(engine::GameObject* go, const TemplateLook& look) {
@@ -77,7 +71,11 @@ engine::GameObject* MakeDecoration(const std::string& name, const TemplateLook& 
     engine::GameObject* go = engine::GameObject::Create(name);
     if (!go) return nullptr;
     go->transform->localScale = engine::Vector3(look.scale);
-    AddSprite(go, TemplateLooks::SpriteFor(look, colorId));
+    if (engine::SpriteRenderer* r = AddSprite(go, TemplateLooks::SpriteFor(look, colorId));
+        r && !look.layer.empty()) {
+        r->sortingLayerName = look.layer;
+        r->sortingOrder = look.order;
+    }
     AddChildren(go, look);
     return go;
 }

@@ -257,3 +257,28 @@ TEST_F(ChipFlags, FlashingStopsWhenTheNextEventComes) {
     EXPECT_FALSE(c->IsPlaying("hint"));
     EXPECT_EQ(c->current_clip, "basic");
 }
+
+TEST_F(ChipFlags, AHiddenPieceLeavesItsCellShrinksAndGoes) {
+    StartRow(2);
+    engine::Ref<Chip> c = ChipAt(0, 0);
+    c->HideChip();
+    EXPECT_TRUE(c->destroying);
+    EXPECT_EQ(ChipAt(0, 0), nullptr);
+    EXPECT_FALSE(c->slot);
+    float last = c->transform()->localScale.x;
+    int frames = 0;
+    while (c && frames++ < 120) {
+        Step();
+        if (!c) break;
+        EXPECT_LE(c->transform()->localScale.x, last);
+        last = c->transform()->localScale.x;
+    }
+    EXPECT_FALSE(c);
+    EXPECT_LT(frames, 30);  // 6 units a second from below 1
+    // Hiding twice is one hide.
+    engine::Ref<Chip> d = ChipAt(1, 0);
+    d->HideChip();
+    d->HideChip();
+    while (d) Step();
+    EXPECT_TRUE(Chip::busyList.empty());
+}
