@@ -213,7 +213,11 @@ void SessionAssistant::MixChips(Chip* a, Chip* b) {
     const std::string function = row->function;
 
     ++eventCount;
-    if (primary == a && b->slot.get()) b->slot.get()->SetChip(a);
+    if (primary == a && b->slot.get()) {
+        b->slot.get()->SetChip(a);
+        // It already stands on that cell; make it exact, so it does not start a fall of no length.
+        SettleOnCell(a);
+    }
     secondary->HideChip(false);
     if (primary->jamType.empty()) primary->jamType = secondary->jamType;
     if (!MixOperations::Run(function, primary, secondary))
