@@ -7,6 +7,7 @@
 #include "engine/Random.h"
 #include "profile/ProjectParameters.h"
 #include "scene/InterfaceScene.h"
+#include "scene/SpecialTemplates.h"
 #include "scene/TemplateLooks.h"
 #include "scene/Templates.h"
 #include "session/SessionAssistant.h"
@@ -37,6 +38,7 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     game.content = Add<ContentAssistant>(game.root, "ContentAssistant");
     AddBoardTemplates(game.content->cItems, looks);
     AddPieceTemplates(game.content->cItems, looks);
+    AddSpecialTemplates(game.content->cItems, looks, sceneDir);
     // Further subsystems add their templates here, one call each.
     game.content->Initialize();
 
