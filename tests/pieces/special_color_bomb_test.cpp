@@ -108,8 +108,9 @@ TEST_F(ColorBombTest, UltraWithUltraStrikesAllButStonesUnderAntifreeze) {
     Make(8, 8, "Stone");
     Make(3, 7, "Stone");
     engine::Ref<Chip> cross = Make(7, 1, "CrossBomb");
-    Chip* moved = Make(4, 5, "UltraColorBomb");
-    engine::Ref<Chip> primary = Make(4, 4, "UltraColorBomb");
+    // At the top, so nothing falls and matches while the bomb picks its targets.
+    Chip* moved = Make(4, 8, "UltraColorBomb");
+    engine::Ref<Chip> primary = Make(4, 7, "UltraColorBomb");
     const int pieces = static_cast<int>(Slot::all.size()) - 2;
     MixPieces(moved, primary.get());
     const int events = SessionAssistant::main->eventCount;
@@ -144,9 +145,9 @@ TEST_F(ColorBombTest, UltraWithUltraStrikesAllButStonesUnderAntifreeze) {
 // directions at random.
 TEST_F(ColorBombTest, UltraWithLineBombMakesBothDirections) {
     ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
-    Chip* moved = Make(4, 5, "VLineBomb");
+    Chip* moved = Make(4, 8, "VLineBomb");
     const int color = moved->id;
-    Chip* primary = Make(4, 4, "UltraColorBomb");
+    Chip* primary = Make(4, 7, "UltraColorBomb");
     int simple = 0;
     for (const auto& [c, s] : Slot::all)
         if (Chip* p = s->chip; p && p->chipType == "SimpleChip" && p->id == color) ++simple;

@@ -153,41 +153,14 @@ class SpecialTest : public GameTest {
     }
 
     // The mix of two neighbouring pieces as the session runs it once the moved piece has landed on
-    // the other: the count moves on for the finished swap, then the mix itself.
+    // the other: the count moves on for the finished swap, then the session mixes them.
     static void MixPieces(Chip* moved, Chip* other) {
         ASSERT_TRUE(moved && other);
-        SessionAssistant* session = SessionAssistant::main;
-        const Mix* row = Mix::FindMix(moved->chipType, other->chipType);
-        ASSERT_NE(row, nullptr) << moved->chipType << " + " << other->chipType << " is no mix";
-        Chip* primary = other->chipType == row->pair.a ? other : (moved->chipType == row->pair.a ? moved : nullptr);
-        ASSERT_NE(primary, nullptr);
-        Chip* secondary = primary == moved ? other : moved;
-        const std::string function = row->function;
+        ASSERT_TRUE(Mix::ContainsThisMix(moved->chipType, other->chipType))
+            << moved->chipType << " + " << other->chipType << " is no mix";
         moved->transform()->SetPosition(other->transform()->position());
-        session->EventCounter();
-        session->EventCounter();
-        if (primary == moved)
-            if (Slot* s = other->slot.get()) s->chip = moved;
-        secondary->HideChip(false);
-        if (primary->jamType.empty()) primary->jamType = secondary->jamType;
-        bool ran = true;
-        if (function == "SimpleMix" && primary->GetComponent<SimpleBomb>())
-            primary->GetComponent<SimpleBomb>()->SimpleMix(secondary);
-        else if (function == "LineMix" && primary->GetComponent<CrossBomb>())
-            primary->GetComponent<CrossBomb>()->LineMix(secondary);
-        else if (function == "CrossMix" && primary->GetComponent<CrossBomb>())
-            primary->GetComponent<CrossBomb>()->CrossMix(secondary);
-        else if (function == "CrossSimpleMix" && primary->GetComponent<CrossBomb>())
-            primary->GetComponent<CrossBomb>()->CrossSimpleMix(secondary);
-        else if (function == "ColorMix" && primary->GetComponent<ColorBomb>())
-            primary->GetComponent<ColorBomb>()->ColorMix(secondary);
-        else if (function == "UltraColorMix" && primary->GetComponent<UltraColorBomb>())
-            primary->GetComponent<UltraColorBomb>()->UltraColorMix(secondary);
-        else if (function == "LadybirdsMix" && primary->GetComponent<Ladybird>())
-            primary->GetComponent<Ladybird>()->LadybirdsMix(secondary);
-        else
-            ran = false;
-        EXPECT_TRUE(ran) << function << " not answered by " << primary->chipType;
+        SessionAssistant::main->EventCounter();
+        SessionAssistant::main->MixChips(moved, other);
     }
 
     // Every piece of the board as it stands now, by cell; Reached() tells which of them have since
