@@ -426,23 +426,28 @@ def stone():
 
 
 def cell(shade):
+    # Opaque, so the board's many cells are cheap to draw without a graphics card.
     svg = Svg(128, 128)
     fill = ("#2d3d78", "#3a4d92")[shade]
     top = ("#3a4c8e", "#4a5fa8")[shade]
+    edge = ("#26346a", "#31427f")[shade]
     g = svg.linear([(0, top, 1), (1, fill, 1)])
-    svg.add(f'<rect x="1" y="1" width="126" height="126" rx="10" fill="{g}" opacity="0.92"/>')
-    svg.add('<rect x="4" y="4" width="120" height="120" rx="8" fill="none" stroke="#ffffff" '
+    svg.add(f'<rect x="0" y="0" width="128" height="128" fill="{edge}"/>')
+    svg.add(f'<rect x="2" y="2" width="124" height="124" rx="10" fill="{g}"/>')
+    svg.add('<rect x="5" y="5" width="118" height="118" rx="8" fill="none" stroke="#ffffff" '
             'stroke-width="2" opacity="0.07"/>')
     return svg.text()
 
 
 def wall():
-    # Vertical segment between two cells; the board turns it for top and bottom edges.
+    # Vertical segment between two cells; the board turns it for top and bottom edges. Its ends
+    # are cut straight, so segments in a row join into one rail.
     svg = Svg(24, 128)
     g = svg.linear([(0, "#fff3d1", 1), (0.5, "#f0c979", 1), (1, "#b8823a", 1)], x1=0, y1=0, x2=1, y2=0)
-    # Nearly square ends, so segments in a row join into one rail.
-    svg.add(f'<rect x="4" y="0" width="16" height="128" rx="4" fill="{g}" stroke="#6b3f10" stroke-width="2.5"/>')
-    svg.add('<rect x="8" y="4" width="4" height="120" rx="2" fill="#ffffff" opacity="0.6"/>')
+    svg.add(f'<rect x="4" y="0" width="16" height="128" fill="{g}"/>')
+    svg.add('<rect x="3" y="0" width="2.5" height="128" fill="#6b3f10"/>')
+    svg.add('<rect x="18.5" y="0" width="2.5" height="128" fill="#6b3f10"/>')
+    svg.add('<rect x="8" y="0" width="4" height="128" fill="#ffffff" opacity="0.55"/>')
     return svg.text()
 
 
@@ -491,8 +496,7 @@ def board_frame():
     # Drawn stretched around the board; the transparent middle lets the cells show.
     svg = Svg(256, 256, slice=(44, 44, 44, 44))
     g = svg.linear([(0, "#a77bff", 1), (1, "#5a36c2", 1)])
-    svg.add('<rect x="6" y="10" width="244" height="244" rx="26" fill="#000000" opacity="0.3"/>')
-    svg.add('<rect x="6" y="6" width="244" height="244" rx="26" fill="#141a3a" opacity="0.55"/>')
+    # Only the rim: the middle stays clear (the cells fill it), which keeps it cheap to draw.
     svg.add(f'<rect x="6" y="6" width="244" height="244" rx="26" fill="none" stroke="{g}" stroke-width="10"/>')
     svg.add('<rect x="12" y="12" width="232" height="232" rx="21" fill="none" stroke="#ffffff" '
             'stroke-width="2" opacity="0.35"/>')

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <cstdlib>
@@ -41,7 +43,9 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 }  // namespace
 
-App::App(AppOptions options) : opt(std::move(options)) { offscreen = !opt.screenshot.empty() && !opt.inWindow; }
+App::App(AppOptions options) : opt(std::move(options)) {
+    offscreen = (!opt.screenshot.empty() || opt.benchmarkFrames > 0) && !opt.inWindow;
+}
 
 App::~App() {
     // The world goes first: its audio sources and renderers talk to what follows.
@@ -200,9 +204,11 @@ void App::EnsureCamera() {
         own->backgroundColor = engine::Color(0.12f, 0.09f, 0.26f, 1.f);
         ownCamera = own;
     }
-    // Frames the base 9 x 9 board with a margin, whatever the window's shape.
+    // Frames the board (at least 9 x 9) with a margin, whatever the window's shape.
     const float o = Korvane::ProjectParameters::main ? Korvane::ProjectParameters::main->slot_offset : 0.7f;
-    const float board = o * 9.f * 1.12f;
+    const auto& level = Korvane::LevelProfile::main;
+    const int cells = std::max({9, level ? level->width : 9, level ? level->height : 9});
+    const float board = o * cells * 1.12f;
     own->orthographicSize = std::max(board * 0.5f * pixelH / pixelW, board * 0.5f);
 }
 
@@ -256,12 +262,16 @@ void App::DrawBackdrop() {
 }
 
 void App::DrawFrame() {
-    SDL_SetRenderDrawColor(renderer, 30, 24, 64, 255);
-    SDL_RenderClear(renderer);
     // Our own camera means the scene has no pages yet: the page background goes behind the board.
     scene->SetBackdrop(ownCamera ? "background" : "");
+    // A scene with a camera clears the screen itself.
+    if (engine::Camera::allCameras().empty()) {
+        SDL_SetRenderDrawColor(renderer, 30, 24, 64, 255);
+        SDL_RenderClear(renderer);
+    }
     if (!scene->Draw(pixelW, pixelH)) DrawBackdrop();
     text.EndFrame();
+    atlas.EndFrame();
 }
 
 bool App::SaveScreenshot(const std::string& file) {
@@ -298,6 +308,10 @@ int App::Run() {
 
     int frame = 0;
     auto last = std::chrono::steady_clock::now();
+    // Benchmark: processor time of the world's step and of drawing, after a warm-up in which the
+    // pictures get their rasters of the sizes they are drawn at.
+    constexpr int kWarmUp = 30;
+    std::clock_t stepCpu = 0, drawCpu = 0;
     while (running) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e);
@@ -305,19 +319,37 @@ int App::Run() {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         const bool shooting = !opt.screenshot.empty();
-        if (shooting) dt = kFixedDt;  // reproducible frames, whatever the machine's speed
+        const bool benchmark = opt.benchmarkFrames > 0;
+        if (shooting || benchmark) dt = kFixedDt;  // reproducible frames, whatever the machine's speed
         if (levelStarted) EnsureCamera();
+        const std::clock_t c0 = std::clock();
         world->Step(static_cast<float>(dt));
         audioBackend->Sync();
         if (engine::Application::quitRequested()) running = false;
+        const std::clock_t c1 = std::clock();
         DrawFrame();
+        if (benchmark && !offscreen) SDL_RenderPresent(renderer);
+        const std::clock_t c2 = std::clock();
         ++frame;
+        if (benchmark && frame > kWarmUp) {
+            stepCpu += c1 - c0;
+            drawCpu += c2 - c1;
+        }
+        if (benchmark && frame >= kWarmUp + opt.benchmarkFrames) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(renderer, &info);
+            const double per = 1000.0 / CLOCKS_PER_SEC / opt.benchmarkFrames;
+            std::printf("benchmark: %d frames at %dx%d, renderer %s: step %.3f ms, draw %.3f ms of CPU a frame\n",
+                        opt.benchmarkFrames, pixelW, pixelH, info.name ? info.name : "?", stepCpu * per,
+                        drawCpu * per);
+            return 0;
+        }
         if (shooting && frame >= std::max(1, opt.frames)) {
             const bool ok = SaveScreenshot(opt.screenshot);
             if (ok) engine::Log::Info("screenshot: {} frames, saved {}", frame, opt.screenshot);
             return ok ? 0 : 1;
         }
-        if (offscreen) continue;
+        if (offscreen || benchmark) continue;
         SDL_RenderPresent(renderer);
         if (!vsync) {
             // Without vsync, cap at 60 frames a second rather than spinning.

@@ -150,6 +150,54 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
                              const std::vector<float>& us, const std::vector<float>& ys,
                              const std::vector<float>& vs, SDL_Color col) {
     // xs/us (and ys/vs) come in pairs per cell: [f0, f1, f0, f1, ...] and [t0, t1, ...].
+    const bool axisAligned = std::abs(c[0].x - c[1].x) < 0.01f && std::abs(c[3].x - c[2].x) < 0.01f &&
+                             std::abs(c[1].y - c[2].y) < 0.01f && std::abs(c[0].y - c[3].y) < 0.01f;
+    if (axisAligned) {
+        // Upright rectangles go through the renderer's copy and fill, which the software renderer
+        // does many times faster than textured triangles.
+        Flush();
+        int tw = 1, th = 1;
+        const bool copyOnly = col.a == 255 && atlas.IsOpaque(tex);
+        if (tex) {
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+            SDL_SetTextureAlphaMod(tex, col.a);
+            if (copyOnly) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        } else {
+            SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
+        }
+        for (size_t j = 0; j + 1 < ys.size(); j += 2) {
+            for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+                const SDL_FPoint p0 = At(c, xs[i], ys[j]), p1 = At(c, xs[i + 1], ys[j + 1]);
+                SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x),
+                              std::abs(p1.y - p0.y)};
+                if (!tex) {
+                    SDL_RenderFillRectF(renderer, &dst);
+                    continue;
+                }
+                const float u0 = us[i], u1 = us[i + 1], v0 = vs[j], v1 = vs[j + 1];
+                const SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1) * tw)),
+                                   static_cast<int>(std::lround(std::min(v0, v1) * th)),
+                                   std::max(1, static_cast<int>(std::lround(std::abs(u1 - u0) * tw))),
+                                   std::max(1, static_cast<int>(std::lround(std::abs(v1 - v0) * th)))};
+                if (std::lround(dst.w) == src.w && std::lround(dst.h) == src.h) {
+                    // Pixel for pixel: on whole pixels, so it is a plain copy.
+                    dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(src.w), static_cast<float>(src.h)};
+                }
+                int flip = SDL_FLIP_NONE;
+                if ((p1.x - p0.x) * (u1 - u0) < 0) flip |= SDL_FLIP_HORIZONTAL;
+                if ((p1.y - p0.y) * (v1 - v0) < 0) flip |= SDL_FLIP_VERTICAL;
+                SDL_RenderCopyExF(renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            }
+        }
+        if (tex) {
+            SDL_SetTextureColorMod(tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex, 255);
+            if (copyOnly) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        }
+        ++drawn;
+        return;
+    }
     for (size_t j = 0; j + 1 < ys.size(); j += 2) {
         for (size_t i = 0; i + 1 < xs.size(); i += 2) {
             SDL_Vertex v[4];
@@ -165,6 +213,15 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
     ++drawn;
 }
 
+SDL_Texture* SceneRenderer::TextureFor(const SpriteAtlas::Sprite& s, const SDL_FPoint c[4]) {
+    const bool upright = std::abs(c[0].x - c[1].x) < 0.01f && std::abs(c[1].y - c[2].y) < 0.01f;
+    if (!upright) return s.texture;
+    const int w = static_cast<int>(std::lround(std::abs(c[3].x - c[0].x)));
+    const int h = static_cast<int>(std::lround(std::abs(c[0].y - c[1].y)));
+    SDL_Texture* t = atlas.Sized(s, w, h);
+    return t ? t : s.texture;
+}
+
 void SceneRenderer::EmitSliced(const SpriteAtlas::Sprite& s, const SDL_FPoint c[4], Vector2 size, SDL_Color col,
                                bool tiled) {
     std::vector<Span> sx, sy;
@@ -175,8 +232,8 @@ void SceneRenderer::EmitSliced(const SpriteAtlas::Sprite& s, const SDL_FPoint c[
         sx = SliceSpans(size.x, s.border[0], s.border[2], s.width, false);
         sy = SliceSpans(size.y, s.border[3], s.border[1], s.height, true);
     } else {
-        sx = {{0.f, 1.f, 0.f, 1.f}};
-        sy = {{0.f, 1.f, 1.f, 0.f}};
+        EmitGrid(TextureFor(s, c), c, {0.f, 1.f}, {0.f, 1.f}, {0.f, 1.f}, {1.f, 0.f}, col);
+        return;
     }
     std::vector<float> xs, us, ys, vs;
     for (const Span& p : sx) xs.insert(xs.end(), {p.f0, p.f1}), us.insert(us.end(), {p.t0, p.t1});
@@ -478,7 +535,7 @@ void SceneRenderer::DrawImage(const engine::Image& img, const SDL_FPoint c0[4], 
         std::copy(d, d + 4, c);
     }
     if (img.type == ImageType::Simple) {
-        EmitGrid(tex, c, {0, 1}, {0, 1}, {0, 1}, {1, 0}, col);
+        EmitGrid(TextureFor(*sp, c), c, {0, 1}, {0, 1}, {0, 1}, {1, 0}, col);
         return;
     }
     EmitSliced(*sp, c, size, col, img.type == ImageType::Tiled);
@@ -571,16 +628,26 @@ bool SceneRenderer::Draw(int pixelW, int pixelH) {
         if (first) {
             // The first camera clears its part of the screen with its colour.
             const engine::Rect pr = cam->pixelRect();
-            const SDL_Color bg = ToSdlColor(cam->backgroundColor);
-            SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
+            const SDL_Color clearColour = ToSdlColor(cam->backgroundColor);
             const SDL_FRect area{pr.x, height - pr.y - pr.height, pr.width, pr.height};
-            SDL_RenderFillRectF(renderer, &area);
-            if (const auto* bg = backdrop.empty() ? nullptr : atlas.Find(backdrop)) {
+            const SpriteAtlas::Sprite* bg = backdrop.empty() ? nullptr : atlas.Find(backdrop);
+            if (!bg || !bg->opaque) {
+                // A clear is a plain fill: blending every pixel costs the software renderer dearly.
+                SDL_SetRenderDrawColor(renderer, clearColour.r, clearColour.g, clearColour.b, 255);
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_RenderFillRectF(renderer, &area);
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            }
+            if (bg) {
                 // Cover the area, keeping the picture's proportions.
                 const float k = std::max(area.w / bg->width, area.h / bg->height);
                 const SDL_FRect dst{area.x + (area.w - bg->width * k) / 2, area.y + (area.h - bg->height * k) / 2,
                                     bg->width * k, bg->height * k};
-                SDL_RenderCopyF(renderer, bg->texture, nullptr, &dst);
+                SDL_Texture* tex = atlas.Sized(*bg, static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h)));
+                if (!tex) tex = bg->texture;
+                if (atlas.IsOpaque(tex)) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+                SDL_RenderCopyF(renderer, tex, nullptr, &dst);
+                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
             }
             first = false;
         }

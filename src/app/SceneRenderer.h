@@ -87,6 +87,9 @@ private:
     // corners' extent in the same units.
     void EmitSliced(const SpriteAtlas::Sprite& s, const SDL_FPoint corners[4], engine::Vector2 size, SDL_Color c,
                     bool tiled);
+    // The texture to draw a whole picture with over the corners: one rastered at the size it is
+    // drawn at when the corners are upright and such a raster is ready, else the shared one.
+    SDL_Texture* TextureFor(const SpriteAtlas::Sprite& s, const SDL_FPoint corners[4]);
     void EmitRadial(SDL_Texture* tex, const SDL_FPoint corners[4], float amount, int method, int origin,
                     bool clockwise, SDL_Color c);
     void Push(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni);

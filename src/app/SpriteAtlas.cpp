@@ -54,10 +54,55 @@ bool ReadSvgSize(const std::string& text, float& w, float& h, float border[4]) {
 
 SpriteAtlas::~SpriteAtlas() { Clear(); }
 
+void SpriteAtlas::ClearSized() {
+    for (auto& [_, r] : sized)
+        if (r.texture) {
+            opaqueTextures.erase(r.texture);
+            SDL_DestroyTexture(r.texture);
+        }
+    sized.clear();
+}
+
 void SpriteAtlas::Clear() {
+    ClearSized();
     for (auto& [_, s] : sprites)
         if (s.texture) SDL_DestroyTexture(s.texture);
     sprites.clear();
+    opaqueTextures.clear();
+}
+
+SDL_Texture* SpriteAtlas::Raster(const std::string& svg, const std::string& name, int w, int h, bool& opaque) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SDL_Surface* raster = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!raster) {
+        engine::Log::Warning("sprites: {} did not load: {}", name, IMG_GetError());
+        return nullptr;
+    }
+    // The format render targets use, so drawing needs no conversion.
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(raster, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raster);
+    if (!surface) return nullptr;
+    opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    if (!tex) {
+        engine::Log::Warning("sprites: no texture for {}: {}", name, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    if (opaque) opaqueTextures.insert(tex);
+    return tex;
 }
 
 int SpriteAtlas::Load(SDL_Renderer* r, const std::string& dir, float scale) {
@@ -72,41 +117,57 @@ int SpriteAtlas::Load(SDL_Renderer* r, const std::string& dir, float scale) {
     }
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         if (entry.path().extension() != ".svg") continue;
-        const std::string name = entry.path().stem().string();
         std::ifstream in(entry.path(), std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        float w = 0, h = 0;
         Sprite s;
-        if (!ReadSvgSize(text, w, h, s.border)) {
+        s.name = entry.path().stem().string();
+        s.svg.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!ReadSvgSize(s.svg, s.width, s.height, s.border)) {
             engine::Log::Warning("sprites: {} has no readable size; skipped", entry.path().string());
             continue;
         }
-        const int pw = std::max(1, static_cast<int>(std::lround(w * scale)));
-        const int ph = std::max(1, static_cast<int>(std::lround(h * scale)));
-        SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-        SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, pw, ph) : nullptr;
-        if (rw) SDL_RWclose(rw);
-        if (!surface) {
-            engine::Log::Warning("sprites: {} did not load: {}", entry.path().string(), IMG_GetError());
-            continue;
-        }
-        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
-        s.texture = tex;
-        s.pixelWidth = surface->w;
-        s.pixelHeight = surface->h;
-        s.width = w;
-        s.height = h;
-        SDL_FreeSurface(surface);
-        if (!tex) {
-            engine::Log::Warning("sprites: no texture for {}: {}", name, SDL_GetError());
-            continue;
-        }
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-        sprites[name] = s;
+        const int pw = std::max(1, static_cast<int>(std::lround(s.width * scale)));
+        const int ph = std::max(1, static_cast<int>(std::lround(s.height * scale)));
+        s.texture = Raster(s.svg, entry.path().string(), pw, ph, s.opaque);
+        if (!s.texture) continue;
+        SDL_QueryTexture(s.texture, nullptr, nullptr, &s.pixelWidth, &s.pixelHeight);
+        sprites[s.name] = std::move(s);
     }
     engine::Log::Info("sprites: {} pictures from {} at {:.2f} px per unit", sprites.size(), dir, scale);
     return static_cast<int>(sprites.size());
+}
+
+SDL_Texture* SpriteAtlas::Sized(const Sprite& s, int w, int h) {
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || s.svg.empty()) return nullptr;
+    if (w == s.pixelWidth && h == s.pixelHeight) return s.texture;
+    std::string key = s.name;
+    key += '@' + std::to_string(w) + 'x' + std::to_string(h);
+    SizedRaster& r = sized[key];
+    if (r.lastFrame != frame) r.streak = r.lastFrame == frame - 1 ? r.streak + 1 : 1;
+    r.lastFrame = frame;
+    if (!r.texture && !r.failed && r.streak >= kFramesBeforeSized && madeThisFrame < kSizedPerFrame &&
+        sized.size() <= kMaxSized) {
+        ++madeThisFrame;
+        bool opaque = false;
+        r.texture = Raster(s.svg, s.name, w, h, opaque);
+        r.failed = !r.texture;
+    }
+    return r.texture;
+}
+
+void SpriteAtlas::EndFrame() {
+    ++frame;
+    madeThisFrame = 0;
+    for (auto it = sized.begin(); it != sized.end();) {
+        if (frame - it->second.lastFrame > 120) {
+            if (it->second.texture) {
+                opaqueTextures.erase(it->second.texture);
+                SDL_DestroyTexture(it->second.texture);
+            }
+            it = sized.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SpriteAtlas::Rescale(float scale) {

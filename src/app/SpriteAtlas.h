@@ -1,6 +1,10 @@
 #pragma once
 // The game's SVG pictures, rasterised once at the size the screen needs and kept as textures.
+// A picture drawn at one size for a few frames running also gets a raster of exactly that size,
+// so it is copied rather than scaled (which matters on the software renderer).
 #include <SDL.h>
+
+#include <cstdint>
 
 #include <string>
 #include <string_view>
@@ -18,7 +22,10 @@ public:
         // Nine-slice borders left, top, right, bottom in the picture's own units, from the SVG's
         // data-slice="l t r b" attribute (zero when absent).
         float border[4] = {0, 0, 0, 0};
+        bool opaque = false;  // every pixel fully covered: may be copied without blending
         bool HasBorder() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
+        std::string name;
+        std::string svg;  // the source, for rasters of other sizes
     };
 
     // Picture units per world unit: a 128-unit piece or cell picture is 1.6 world units, which the
@@ -37,17 +44,44 @@ public:
     void Rescale(float scale);
     float Scale() const { return loadedScale; }
 
+    // Whether a texture of the atlas covers every pixel it is drawn on.
+    bool IsOpaque(SDL_Texture* t) const { return t && opaqueTextures.count(t) > 0; }
+
     // Null for an unknown name (logged once per name).
     const Sprite* Find(std::string_view name) const;
     size_t Count() const { return sprites.size(); }
 
+    // The picture rastered at exactly w x h pixels, once that size has been asked for on a few
+    // frames running; null until then (draw the shared raster scaled meanwhile).
+    SDL_Texture* Sized(const Sprite& s, int w, int h);
+    // Ages the sized rasters: those not asked for in a while are dropped. Once per frame.
+    void EndFrame();
+    size_t SizedCount() const { return sized.size(); }
+
+    static constexpr int kFramesBeforeSized = 3;
+    static constexpr int kSizedPerFrame = 24;
+    static constexpr size_t kMaxSized = 600;
+
 private:
+    struct SizedRaster {
+        SDL_Texture* texture = nullptr;
+        long lastFrame = -10;
+        int streak = 0;
+        bool failed = false;
+    };
+    // A texture of the SVG at w x h; null (logged) when it does not raster.
+    SDL_Texture* Raster(const std::string& svg, const std::string& name, int w, int h, bool& opaque);
     void Clear();
+    void ClearSized();
+    std::unordered_map<std::string, SizedRaster> sized;  // name + size
+    long frame = 0;
+    int madeThisFrame = 0;
     SDL_Renderer* renderer = nullptr;
     std::string directory;
     float loadedScale = 1.f;
     std::unordered_map<std::string, Sprite> sprites;
     mutable std::unordered_set<std::string> reportedMissing;
+    std::unordered_set<SDL_Texture*> opaqueTextures;
 };
 
 }  // namespace app

@@ -30,8 +30,12 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 100000))
         ->needs(shot)
         ->capture_default_str();
-    cli.add_flag("--window", opt.inWindow, "With --screenshot: draw in a real window instead of off-screen")
-        ->needs(shot);
+    auto* bench = cli.add_option("--benchmark-frames", opt.benchmarkFrames,
+                                 "Time this many frames (off-screen, software) and print the CPU time per frame")
+                      ->check(CLI::Range(1, 1000000))
+                      ->excludes(shot);
+    cli.add_flag("--window", opt.inWindow, "With --screenshot or --benchmark-frames: use a real window instead");
+    (void)bench;
     cli.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
     CLI11_PARSE(cli, argc, argv);
 

@@ -163,6 +163,8 @@ TEST_F(Screenshot, BadOptionsAreRefusedWithAMessage) {
         {"--frames 3", "screenshot"},  // frames only make sense with a screenshot
         {"--frames 0 --screenshot x.png", "frames"},
         {"--level-number -4 --screenshot x.png", "level-number"},
+        {"--benchmark-frames 3 --screenshot x.png", "excludes"},
+        {"--lang Klingon --screenshot x.png", "--lang"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -171,6 +173,35 @@ TEST_F(Screenshot, BadOptionsAreRefusedWithAMessage) {
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     }
     EXPECT_FALSE(fs::exists("x.png"));
+#endif
+}
+
+TEST_F(Screenshot, BenchmarkPrintsTheTimePerFrame) {
+#if ZF_HAVE_SDL
+    const std::string level = std::string(ZF_TEST_FIXTURES) + "/levels/window_board.json";
+    const GameRun r = RunGame("--level '" + level + "' --benchmark-frames 5");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("benchmark: 5 frames at 540x960, renderer software: step "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(" ms of CPU a frame"), std::string::npos) << r.output;
+#endif
+}
+
+TEST_F(Screenshot, MissingOrDamagedLevelEndsTheProgramWithALogLine) {
+#if ZF_HAVE_SDL
+    const struct {
+        std::string args, says;
+    } cases[] = {
+        {"--level '" + (dir / "none.json").string() + "'", "cannot read"},
+        {"--level '" + std::string(ZF_TEST_FIXTURES) + "/levels/bad_width.json'", "holds no usable level"},
+        {"--level '" + std::string(ZF_TEST_FIXTURES) + "/levels/window_board.json' --level-number 9", "has no level 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const GameRun r = RunGame(c.args + " --screenshot '" + (dir / "x.png").string() + "' --frames 1");
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(dir / "x.png"));
+    }
 #endif
 }
 
