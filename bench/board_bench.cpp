@@ -26,6 +26,11 @@ std::shared_ptr<LevelProfile> Board(int size, bool withPieces) {
     p->width = p->height = size;
     p->colorCount = 6;
     p->target = FieldTarget::Score;
+    // Out of reach: cascades never win the level, so the board keeps playing.
+    p->firstStarScore = 100000000;
+    p->secondStarScore = 200000000;
+    p->thirdStarScore = 300000000;
+    p->limit = 1000;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             SlotSettings s({x, y});

@@ -104,6 +104,10 @@ std::shared_ptr<LevelProfile> GameTest::PlainLevel(int width, int height, int nu
     p->target = FieldTarget::Score;
     p->limitation = Limitation::Moves;
     p->limit = 20;
+    // Out of reach, so cascades never end the level by themselves.
+    p->firstStarScore = 1000000;
+    p->secondStarScore = 2000000;
+    p->thirdStarScore = 3000000;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) p->slots->emplace_back(int2{x, y});
     return p;
