@@ -11,7 +11,6 @@
 #include "pieces/SimpleChip.h"
 #include "pieces/StoneChip.h"
 #include "pieces/SugarChip.h"
-#include "scene/PlaceholderSpecial.h"
 
 namespace Korvane::scene {
 
@@ -134,12 +133,6 @@ void AddPieceTemplates(TemplateList& list, const TemplateLooks& looks) {
     AddPieceKind(list, looks, "BunnyChip", [](engine::GameObject* go) { go->AddComponent<BunnyChip>(); });
     AddPieceKind(list, looks, "Sugar", [](engine::GameObject* go) { go->AddComponent<SugarChip>(); });
     AddPieceKind(list, looks, "Stone", [](engine::GameObject* go) { go->AddComponent<StoneChip>(); });
-    for (const char* special :
-         {"SimpleBomb", "HLineBomb", "VLineBomb", "CrossBomb", "ColorBomb", "UltraColorBomb", "Ladybird"}) {
-        const std::string type = special;
-        AddPieceKind(list, looks, type,
-                     [type](engine::GameObject* go) { go->AddComponent<PlaceholderSpecial>(type); });
-    }
 }
 
 }  // namespace Korvane::scene

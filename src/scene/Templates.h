@@ -28,9 +28,8 @@ engine::GameObject* MakePiece(const std::string& name, const TemplateLook& look,
 
 // "SlotEmpty0", "SlotEmpty1", "Warp", "SugarDrop", "Wall", "ScoreBubble".
 void AddBoardTemplates(TemplateList& list, const TemplateLooks& looks);
-// "SimpleChip<Colour>", "BunnyChip<Colour>", "Sugar", "Stone" and the special kinds
-// ("SimpleBomb<Colour>", "HLineBomb<Colour>", "VLineBomb<Colour>", "CrossBomb<Colour>",
-// "ColorBomb<Colour>", "Ladybird<Colour>", "UltraColorBomb") as stand-ins until they exist.
+// "SimpleChip<Colour>", "BunnyChip<Colour>", "Sugar", "Stone". The special kinds come with
+// AddSpecialTemplates.
 void AddPieceTemplates(TemplateList& list, const TemplateLooks& looks);
 
 }  // namespace Korvane::scene
