@@ -364,6 +364,26 @@ def color_bomb():
     return svg.text()
 
 
+def color_bomb_of(colour):
+    # The sprinkled ball, ringed in its colour and marked with its silhouette.
+    base, light, dark = COLOURS[colour]
+    svg = Svg(128, 128)
+    svg.add(ellipse(64, 69, 54, 54, "#000000", opacity=0.3))
+    ring = svg.radial([(0, light, 1), (0.6, base, 1), (1, dark, 1)], cx=0.4, cy=0.32, r=0.8)
+    svg.add(ellipse(64, 64, 56, 56, ring, stroke=dark, sw=3))
+    ball = svg.radial([(0, "#5b4b78", 1), (0.6, "#2a2140", 1), (1, "#120c1f", 1)], cx=0.38, cy=0.32, r=0.75)
+    svg.add(ellipse(64, 64, 45, 45, ball, stroke="#07040d", sw=3))
+    names = list(COLOURS)
+    for i in range(14):
+        a = math.radians(i * 137.5)
+        r = 16 + 24 * math.sqrt((i + 0.5) / 14)
+        c = names[i % 6]
+        svg.add(ellipse(64 + math.cos(a) * r, 64 + math.sin(a) * r, 3.2, 3.2, COLOURS[c][1]))
+    emblem(svg, colour, 64, 64, 17, fill=light, outline="#ffffff")
+    svg.add(ellipse(46, 40, 16, 8, "#ffffff", rot=-35, opacity=0.45))
+    return svg.text()
+
+
 def ultra_color_bomb():
     svg = Svg(128, 128)
     svg.add(ellipse(64, 69, 52, 52, "#000000", opacity=0.3))
@@ -675,6 +695,25 @@ def glow():
     return svg.text()
 
 
+def fx_beam():
+    # A bright line of light; effects stretch it along its length.
+    svg = Svg(128, 64)
+    across = svg.linear([(0, "#ffffff", 0), (0.35, "#ffffff", 0.35), (0.5, "#ffffff", 1), (0.65, "#ffffff", 0.35),
+                         (1, "#ffffff", 0)])
+    svg.add(f'<rect x="0" y="0" width="128" height="64" fill="{across}"/>')
+    return svg.text()
+
+
+def fx_star():
+    svg = Svg(128, 128)
+    g = svg.radial([(0, "#ffffff", 0.9), (0.5, "#ffffff", 0.25), (1, "#ffffff", 0)])
+    svg.add(ellipse(64, 64, 64, 64, g))
+    svg.add(sparkle(64, 64, 62))
+    svg.add(path("M" + " L".join(f"{f(64 + x)},{f(64 + y)}" for x, y in star_points(4, 40, 9, start=-45)) + " Z",
+                 fill="#ffffff", opacity=0.7))
+    return svg.text()
+
+
 def ring():
     svg = Svg(128, 128)
     svg.add(ellipse(64, 64, 56, 56, "none", stroke="#ffffff", sw=8))
@@ -692,6 +731,7 @@ def main():
         files[f"cross_bomb_{c}"] = line_bomb(c, vertical=True, horizontal=True)
         files[f"ladybird_{c}"] = ladybird(c)
         files[f"bunny_{c}"] = bunny(c)
+        files[f"color_bomb_{c}"] = color_bomb_of(c)
     files["color_bomb"] = color_bomb()
     files["ultra_color_bomb"] = ultra_color_bomb()
     files["sugar"] = sugar()
@@ -723,6 +763,8 @@ def main():
     files["particle_shard"] = particle_shard()
     files["glow"] = glow()
     files["ring"] = ring()
+    files["fx_beam"] = fx_beam()
+    files["fx_star"] = fx_star()
     for name, text in files.items():
         with open(os.path.join(OUT, name + ".svg"), "w") as fh:
             fh.write(text)
