@@ -100,6 +100,11 @@ std::vector<Move> SessionAssistant::FindHints() {
         return c.x >= 0 && c.y >= 0 && c.x < grid.width && c.y < grid.height;
     };
 
+    // Most neighbours are two simple pieces; ask the mix table about that pair once (its rows are
+    // compared by text, which adds up over a whole board).
+    static const std::string kSimple = "SimpleChip";
+    const bool simplesMix = Mix::ContainsThisMix(kSimple, kSimple);
+
     for (Side d : {Side::Right, Side::Top}) {
         for (auto& [coord, s] : Slot::all) {
             Slot* n = (*s)[d];
@@ -134,7 +139,9 @@ std::vector<Move> SessionAssistant::FindHints() {
                     move.solution = std::move(sb);
                 AnalizSwap(move);
             }
-            if (Mix::ContainsThisMix(a->chipType, b->chipType)) move.potencial += 100;
+            const bool simplePair = a->chipType == kSimple && b->chipType == kSimple;
+            if (simplePair ? simplesMix : Mix::ContainsThisMix(a->chipType, b->chipType))
+                move.potencial += 100;
             if (move.potencial > 0) moves.push_back(std::move(move));
         }
     }

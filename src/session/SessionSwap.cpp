@@ -187,7 +187,10 @@ void SessionAssistant::AnalizSwap(const Move& move) {
     const Placement pa = keep(a), pb = keep(b);
     const engine::Vector3 fromPos = from->transform()->localPosition;
     const engine::Vector3 toPos = to->transform()->localPosition;
+    // Parent first without the matrix work: the setter then finds the parent in place.
+    a->transform()->SetParent(to->transform(), false);
     to->SetChip(a);
+    b->transform()->SetParent(from->transform(), false);
     from->SetChip(b);
     auto place = [](Chip* c, const Placement& p, const engine::Vector3& offset) {
         engine::Transform* t = c->transform();
