@@ -78,7 +78,10 @@ void Ladybird::Awake() {
 
 void Ladybird::OnDestroy() {
     // A ladybird removed in flight (the level ended) gives its cell back.
-    if (Slot* t = target.get(); t && IsReserved(t)) Release(t);
+    if (Slot* t = target.get(); t && IsReserved(t))
+        Release(t);
+    else if (target.Raw())
+        Release(nullptr);  // a cell gone with the board: drop what is dead
     target = nullptr;
 }
 
@@ -162,7 +165,7 @@ engine::Routine Ladybird::Destroying() {
     c->busy = true;
     c->gravity = false;
     BoardShot("LadybirdCreate");
-    c->SetSortingLayer("Foreground", 0);
+    SetSortingLayer("Foreground", 0);
     if (Slot* s = c->slot.get()) {
         startCell = s;
         if (FieldAssistant::main) {
@@ -225,7 +228,8 @@ engine::Routine Ladybird::Destroying() {
 
     c->busy = false;
     BombFx::EventCounter();
-    if (Slot* s = target.get()) Release(s);
+    // Also when the cell went during the flight: its entry must not stay behind.
+    if (target.Raw()) Release(target.Raw());
     target = nullptr;
     co_await engine::Seconds(0.1);
     c->Play(Chip::ani_death);
@@ -233,10 +237,22 @@ engine::Routine Ladybird::Destroying() {
     engine::Destroy(gameObject);
 }
 
+engine::SpriteRenderer* Ladybird::Wings() const {
+    engine::Transform* wings = transform()->Find("wings");
+    return wings ? wings->GetComponent<engine::SpriteRenderer>() : nullptr;
+}
+
+void Ladybird::SetSortingLayer(const std::string& layer, int order) {
+    if (Chip* c = chip()) c->SetSortingLayer(layer, order);
+    if (engine::SpriteRenderer* r = Wings()) {
+        r->sortingLayerName = layer;
+        r->sortingOrder = order + 1;
+    }
+}
+
 void Ladybird::ApplySkin(const std::string& skin) {
     if (Chip* c = chip()) c->SetSkin(skin);
-    engine::Transform* wings = transform()->Find("wings");
-    engine::SpriteRenderer* r = wings ? wings->GetComponent<engine::SpriteRenderer>() : nullptr;
+    engine::SpriteRenderer* r = Wings();
     if (!r) return;
     const bool marked = skin == "wing_vertical" || skin == "wing_horizontal" || skin == "wing_rhombus";
     r->sprite = marked ? "ladybird_" + skin : std::string();
@@ -275,7 +291,7 @@ engine::Routine Ladybird::LadybirdsMixRoutine(Chip* secondary) {
         if (cell) bt->SetParent(cell->transform(), true);
         bt->SetPosition(at);
         bt->localScale = Vector3(scale);
-        bird->SetSortingLayer("Foreground", 0);
+        if (Ladybird* l = bird->GetComponent<Ladybird>()) l->SetSortingLayer("Foreground", 0);
         Ladybird* logic = bird->GetComponent<Ladybird>();
         if (logic && !skin.empty()) logic->ApplySkin(skin);
         bird->jamType = c->jamType;

@@ -11,6 +11,10 @@
 #include "engine/Transform.h"
 #include "pieces/IBomb.h"
 
+namespace engine {
+class SpriteRenderer;
+}
+
 namespace Korvane {
 
 class Slot;
@@ -49,10 +53,14 @@ class Ladybird : public IBomb {
     // "wing_rhombus"; anything else shows none).
     void ApplySkin(const std::string& skin);
 
+    // The piece's sorting layer, its wing markings just above it.
+    void SetSortingLayer(const std::string& layer, int order);
+
     static bool IsReserved(const Slot* s);
     static void Release(const Slot* s);
 
   private:
+    engine::SpriteRenderer* Wings() const;
     // The cell it took off from (not a target of its own fallback choice).
     engine::Ref<Slot> startCell;
 };

@@ -69,6 +69,7 @@ struct SpriteLayer {
     float time = 0.4f;
     float delay = 0.f;
     float rotation = 0.f;
+    std::string layer = "Foreground";
     int order = 50;
     engine::Color color = engine::Color::white();
 };
@@ -83,6 +84,7 @@ struct ParticleLayer {
     float gravity = 0.f;
     float rotation = 0.f;
     float delay = 0.f;
+    std::string layer = "Foreground";
     int order = 55;
     engine::ParticleSystemShapeType shape = engine::ParticleSystemShapeType::Circle;
     engine::Color color = engine::Color::white();
@@ -99,6 +101,7 @@ struct LightningLook {
     float endWidth = 0.05f;
     float frequency = 15.f;
     float fadeOut = 0.25f;
+    std::string layer = "Foreground";
     int order = 60;
     std::string sprite;
 };
@@ -125,6 +128,7 @@ EffectLook ReadEffect(const std::string& name, const json& v) {
             l.time = Num(s, "time", l.time);
             l.delay = Num(s, "delay", l.delay);
             l.rotation = Num(s, "rotation", l.rotation);
+            l.layer = s.value("layer", l.layer);
             l.order = static_cast<int>(Num(s, "order", static_cast<float>(l.order)));
             l.color = Hex(s, "color", l.color);
             e.sprites.push_back(l);
@@ -143,6 +147,7 @@ EffectLook ReadEffect(const std::string& name, const json& v) {
             l.gravity = Num(p, "gravity", l.gravity);
             l.rotation = Num(p, "rotation", l.rotation);
             l.delay = Num(p, "delay", l.delay);
+            l.layer = p.value("layer", l.layer);
             l.order = static_cast<int>(Num(p, "order", static_cast<float>(l.order)));
             l.color = Hex(p, "color", l.color);
             const std::string shape = p.value("shape", std::string("Circle"));
@@ -170,6 +175,7 @@ engine::GameObject* MakeEffect(const std::string& name, const EffectLook& look) 
         auto* r = child->AddComponent<engine::SpriteRenderer>();
         r->sprite = l.sprite;
         r->color = engine::Color(l.color.r, l.color.g, l.color.b, l.alphaFrom);
+        r->sortingLayerName = l.layer;
         r->sortingOrder = l.order;
         engine::Tween::Scale(t, l.scaleTo, l.time).SetDelay(l.delay).SetEase(engine::Ease::OutQuad).SetTarget(child);
         const engine::Ref<engine::SpriteRenderer> ref(r);
@@ -206,6 +212,7 @@ engine::GameObject* MakeEffect(const std::string& name, const EffectLook& look) 
         ps->sizeOverLifetimeStart = 1.f;
         ps->sizeOverLifetimeEnd = 0.4f;
         ps->sprite = l.sprite;
+        ps->sortingLayerName = l.layer;
         ps->sortingOrder = l.order;
     }
     // Each effect goes by itself; callers may remove it sooner.
@@ -220,10 +227,12 @@ engine::GameObject* MakeLightning(const LightningLook& look) {
     line->startWidth = look.width;
     line->endWidth = look.endWidth;
     line->sprite = look.sprite;
+    line->sortingLayerName = look.layer;
     line->sortingOrder = look.order;
     auto* l = go->AddComponent<Lightning>();
     l->frequency = look.frequency;
     l->fadeOutTime = look.fadeOut;
+    l->sortingLayer = look.layer;
     l->sortingOrder = look.order;
     return go;
 }
@@ -307,7 +316,9 @@ void AddSpecialTemplates(TemplateList& list, const TemplateLooks& fallback, cons
     AddSpecialKind(list, "Ladybird", lookOf("Ladybird"), [](engine::GameObject* go, int) {
         // The wing markings of a ladybird that carries a bomb.
         engine::GameObject* wings = engine::GameObject::Create("wings", go->transform);
-        wings->AddComponent<engine::SpriteRenderer>()->sortingOrder = 1;
+        auto* r = wings->AddComponent<engine::SpriteRenderer>();
+        r->sortingLayerName = "Chips";
+        r->sortingOrder = 1;
         go->AddComponent<Ladybird>();
     });
 
@@ -331,6 +342,7 @@ void AddSpecialTemplates(TemplateList& list, const TemplateLooks& fallback, cons
         lightning.fadeOut = Num(l, "fadeOut", lightning.fadeOut);
         lightning.order = static_cast<int>(Num(l, "order", static_cast<float>(lightning.order)));
         lightning.sprite = l.value("sprite", std::string());
+        lightning.layer = l.value("layer", lightning.layer);
     }
     AddTemplate(list, "Lightning", [lightning] { return MakeLightning(lightning); }, "effect");
 
