@@ -176,10 +176,11 @@ void SessionAssistant::MatchSolutions(std::vector<Solution>& solutions) {
             Slot* cell = p->slot.get();
             if (!cell) continue;
             const int2 coord = cell->coord;
-            if (!cell->block) FieldAssistant::main->BlockCrush(coord, true, false);
+            FieldAssistant* field = FieldAssistant::main;
+            if (!cell->block && field) field->BlockCrush(coord, true, false);
             p->jamType = jamType;
             p->DestroyChip();
-            if (cell->biscuit) FieldAssistant::main->BiscuitCrush(coord);
+            if (cell->biscuit && field) field->BiscuitCrush(coord);
         }
 
         s.chips[s.count / 2]->SetScore(std::ldexp(1.f, s.count - 3));

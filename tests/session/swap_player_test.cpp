@@ -174,6 +174,26 @@ TEST_F(PlayerSwap, ASecondRequestWhileOneAnimatesIsDropped) {
     EXPECT_EQ(session()->eventCount, before.events + 1);
 }
 
+TEST_F(PlayerSwap, APieceDestroyedDuringTheAnimationStopsTheSwapForNothing) {
+    ASSERT_TRUE(StartBoard(kBlueRow));
+    const Snapshot before = Take();
+    session()->SwapByPlayer(before.a, before.b, false, false);
+    Step(4);
+    // Something else (a bomb, say) takes the other piece.
+    before.b->DestroyChip();
+    Step();
+    EXPECT_FALSE(session()->swaping);
+    EXPECT_FALSE(before.a->busy);
+    EXPECT_EQ(session()->movesCount, before.moves);
+    EXPECT_EQ(session()->eventCount, before.events);
+    EXPECT_EQ(session()->swapEvent, before.swaps);
+    // The moved piece was left half-way and goes back to its own cell.
+    SettleQuiet(1.f);
+    EXPECT_EQ(At(0, 0), before.a);
+    EXPECT_EQ(before.a->transform()->localPosition, engine::Vector3(0.f));
+    EXPECT_EQ(session()->movesCount, before.moves);
+}
+
 TEST_F(PlayerSwap, TheComputerSwapsWithoutMovesAndKeepsASwapThatMatchesNothing) {
     ASSERT_TRUE(StartBoard(kNoMatch));
     const Snapshot before = Take();
