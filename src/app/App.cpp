@@ -5,23 +5,23 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
-#include <cstdlib>
 #include <thread>
 
 #include "board/Level.h"
 #include "board/LevelReader.h"
 #include "engine/Application.h"
-#include "engine/Resources.h"
-#include "engine/SortingLayer.h"
-#include "profile/ProjectParameters.h"
-#include "scene/BuildGame.h"
 #include "engine/AudioBackend.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
 #include "engine/Screen.h"
+#include "engine/SortingLayer.h"
+#include "profile/ProjectParameters.h"
+#include "scene/BuildGame.h"
 
 namespace app {
 
@@ -31,8 +31,8 @@ constexpr double kFixedDt = 1.0 / 60.0;
 constexpr int kLevelsPerEpisode = 15;
 
 // Back to front. The scene names these layers; this is their order on screen.
-const std::vector<std::string> kSortingLayers = {"Default", "Background", "Slots", "Chips", "SlotFront",
-                                                 "Foreground", "UI", "Tutorial"};
+const std::vector<std::string> kSortingLayers = {"Default",   "Background", "Slots", "Chips",
+                                                 "SlotFront", "Foreground", "UI",    "Tutorial"};
 
 std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -119,7 +119,8 @@ void App::UpdateScreenSize() {
     input.SetSizes(ww, wh, pixelW, pixelH);
     engine::Screen::SetResolution(pixelW, pixelH);
     float ddpi = 0;
-    if (window && SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+    if (window && SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 &&
+        ddpi > 0)
         engine::Screen::SetDpi(ddpi * pixelW / std::max(1, ww));
 }
 
@@ -129,9 +130,11 @@ void App::InitEngine() {
     if (opt.offline) engine::Application::SetInternetReachable(false);
     if (opt.language) engine::Application::SetSystemLanguage(*opt.language);
     // Off-screen runs are reproducible; a window plays a new game each time unless a seed is given.
-    const uint64_t seed = opt.seed ? *opt.seed
-                          : !opt.screenshot.empty() ? 1u
-                                      : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const uint64_t seed =
+        opt.seed ? *opt.seed
+        : !opt.screenshot.empty()
+            ? 1u
+            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::InitState(seed);
     audioBackend = std::make_shared<MixerAudioBackend>(audio);
     engine::AudioBackend::Use(audioBackend);
@@ -144,7 +147,11 @@ void App::InitEngine() {
 }
 
 bool App::StartRequestedLevel() {
-    if (opt.levelFile.empty() && opt.levelNumber <= 0) return true;
+    if (opt.levelFile.empty() && opt.levelNumber <= 0) {
+        // Until the game has its own first page, a plain start plays the first built-in level.
+        if (!engine::Resources::Exists("ep/ep_0001")) return true;
+        opt.levelNumber = 1;
+    }
     std::string text, from;
     if (!opt.levelFile.empty()) {
         const auto file = ReadFile(opt.levelFile);
@@ -188,7 +195,8 @@ bool App::StartRequestedLevel() {
         engine::Log::Error("level: level {} of {} did not start", chosen->level, from);
         return false;
     }
-    engine::Log::Info("level: playing level {} of {} ({}x{})", chosen->level, from, chosen->width, chosen->height);
+    engine::Log::Info("level: playing level {} of {} ({}x{})", chosen->level, from, chosen->width,
+                      chosen->height);
     return true;
 }
 
@@ -221,14 +229,17 @@ void App::HandleEvent(const SDL_Event& e) {
         return;
     }
     switch (e.type) {
-        case SDL_QUIT: running = false; break;
+        case SDL_QUIT:
+            running = false;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 UpdateScreenSize();
                 atlas.Rescale(pixelH / kReferenceHeight);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -236,7 +247,8 @@ void App::DrawBackdrop() {
     if (const auto* bg = atlas.Find("background")) {
         // Cover the window, keeping the picture's proportions.
         const float k = std::max(pixelW / bg->width, pixelH / bg->height);
-        const SDL_FRect dst{(pixelW - bg->width * k) / 2, (pixelH - bg->height * k) / 2, bg->width * k, bg->height * k};
+        const SDL_FRect dst{(pixelW - bg->width * k) / 2, (pixelH - bg->height * k) / 2, bg->width * k,
+                            bg->height * k};
         SDL_RenderCopyF(renderer, bg->texture, nullptr, &dst);
     }
     // An empty board until a level is on it: 9 x 9 cells centred a little above the middle.
@@ -280,7 +292,8 @@ bool App::SaveScreenshot(const std::string& file) {
         shot = target;
     } else {
         shot = SDL_CreateRGBSurfaceWithFormat(0, pixelW, pixelH, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (shot && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+        if (shot && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                         shot->pitch) != 0) {
             engine::Log::Error("window: cannot read the frame: {}", SDL_GetError());
             SDL_FreeSurface(shot);
             return false;
@@ -339,9 +352,10 @@ int App::Run() {
             SDL_RendererInfo info{};
             SDL_GetRendererInfo(renderer, &info);
             const double per = 1000.0 / CLOCKS_PER_SEC / opt.benchmarkFrames;
-            std::printf("benchmark: %d frames at %dx%d, renderer %s: step %.3f ms, draw %.3f ms of CPU a frame\n",
-                        opt.benchmarkFrames, pixelW, pixelH, info.name ? info.name : "?", stepCpu * per,
-                        drawCpu * per);
+            std::printf(
+                "benchmark: %d frames at %dx%d, renderer %s: step %.3f ms, draw %.3f ms of CPU a frame\n",
+                opt.benchmarkFrames, pixelW, pixelH, info.name ? info.name : "?", stepCpu * per,
+                drawCpu * per);
             return 0;
         }
         if (shooting && frame >= std::max(1, opt.frames)) {

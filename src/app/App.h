@@ -5,9 +5,6 @@
 
 #include <memory>
 
-#include "engine/Camera.h"
-#include "engine/World.h"
-
 #include "app/AppOptions.h"
 #include "app/InputBridge.h"
 #include "app/MixerAudioBackend.h"
@@ -15,11 +12,13 @@
 #include "app/SdlAudio.h"
 #include "app/SpriteAtlas.h"
 #include "app/TextRenderer.h"
+#include "engine/Camera.h"
+#include "engine/World.h"
 
 namespace app {
 
 class App {
-public:
+  public:
     explicit App(AppOptions options);
     ~App();
     App(const App&) = delete;
@@ -28,7 +27,7 @@ public:
     // Runs until the window closes (or the screenshot is saved). Returns the exit code.
     int Run();
 
-private:
+  private:
     bool InitVideo();
     void InitEngine();
     // The level asked for on the command line, started as the game starts one. False (logged)

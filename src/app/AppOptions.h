@@ -19,7 +19,8 @@ struct AppOptions {
     std::string screenshot;  // non-empty: render frames off-screen, save this PNG, exit
     int frames = 30;
     bool inWindow = false;
-    int benchmarkFrames = 0;  // > 0: time this many frames, print the figures, exit   // the screenshot comes from a real window instead of off-screen
+    int benchmarkFrames = 0;  // > 0: time this many frames, print the figures, exit   // the screenshot comes
+                              // from a real window instead of off-screen
     int width = 540;
     int height = 960;
 };

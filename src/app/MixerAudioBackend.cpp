@@ -16,8 +16,12 @@ int MixerAudioBackend::PlayerFor(int sourceId) {
 void MixerAudioBackend::Submit(const engine::AudioRequest& r) {
     using Kind = engine::AudioRequest::Kind;
     switch (r.kind) {
-        case Kind::PlayOneShot: audio.PlayOneShot(r.clip, r.volume); break;
-        case Kind::Play: audio.Play(PlayerFor(r.sourceId), r.clip, r.loop, r.volume); break;
+        case Kind::PlayOneShot:
+            audio.PlayOneShot(r.clip, r.volume);
+            break;
+        case Kind::Play:
+            audio.Play(PlayerFor(r.sourceId), r.clip, r.loop, r.volume);
+            break;
         case Kind::Stop:
             if (auto it = players.find(r.sourceId); it != players.end()) audio.Stop(it->second);
             break;
@@ -37,7 +41,8 @@ void MixerAudioBackend::Sync() {
     for (const engine::AudioSource* s : engine::AudioSource::All()) {
         const int id = s->GetInstanceID();
         alive.insert(id);
-        if (auto it = players.find(id); it != players.end()) audio.SetVolume(it->second, s->EffectiveVolume());
+        if (auto it = players.find(id); it != players.end())
+            audio.SetVolume(it->second, s->EffectiveVolume());
     }
     for (auto it = players.begin(); it != players.end();) {
         if (alive.count(it->first)) {

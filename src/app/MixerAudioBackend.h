@@ -10,7 +10,7 @@
 namespace app {
 
 class MixerAudioBackend : public engine::AudioBackend {
-public:
+  public:
     explicit MixerAudioBackend(SdlAudio& audio) : audio(audio) {}
 
     void Submit(const engine::AudioRequest& request) override;
@@ -19,7 +19,7 @@ public:
     // Follows the sources' volumes and forgets sources that are gone. Once per frame.
     void Sync();
 
-private:
+  private:
     int PlayerFor(int sourceId);
     SdlAudio& audio;
     std::map<int, int> players;  // source instance id -> player

@@ -18,8 +18,8 @@
 #include "engine/SortingLayer.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
-#include "engine/Time.h"
 #include "engine/TextMesh.h"
+#include "engine/Time.h"
 #include "engine/TrailRenderer.h"
 
 namespace app {
@@ -32,7 +32,9 @@ namespace {
 constexpr float kPpu = SpriteAtlas::kPixelsPerUnit;
 constexpr char kDefaultParticle[] = "particle_dot";
 
-SDL_FPoint Lerp(SDL_FPoint a, SDL_FPoint b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+SDL_FPoint Lerp(SDL_FPoint a, SDL_FPoint b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 
 // Point at fractions (fx across, fy up) of the parallelogram bl, tl, tr, br.
 SDL_FPoint At(const SDL_FPoint c[4], float fx, float fy) {
@@ -103,7 +105,8 @@ SDL_Color ToSdlColor(const engine::Color& c, float alphaScale) {
     return {b(c.r), b(c.g), b(c.b), b(c.a * alphaScale)};
 }
 
-SceneRenderer::SceneRenderer(SDL_Renderer* r, SpriteAtlas& a, TextRenderer& t) : renderer(r), atlas(a), text(t) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* r, SpriteAtlas& a, TextRenderer& t)
+    : renderer(r), atlas(a), text(t) {}
 
 SDL_FPoint SceneRenderer::WorldToSdl(const engine::Camera& cam, const Vector3& w) const {
     const Vector3 s = cam.WorldToScreenPoint(w);
@@ -112,8 +115,9 @@ SDL_FPoint SceneRenderer::WorldToSdl(const engine::Camera& cam, const Vector3& w
 
 void SceneRenderer::Flush() {
     if (!batch.indices.empty())
-        SDL_RenderGeometry(renderer, batch.texture, batch.vertices.data(), static_cast<int>(batch.vertices.size()),
-                           batch.indices.data(), static_cast<int>(batch.indices.size()));
+        SDL_RenderGeometry(renderer, batch.texture, batch.vertices.data(),
+                           static_cast<int>(batch.vertices.size()), batch.indices.data(),
+                           static_cast<int>(batch.indices.size()));
     batch.vertices.clear();
     batch.indices.clear();
 }
@@ -131,7 +135,8 @@ void SceneRenderer::Push(SDL_Texture* tex, const SDL_Vertex* v, int nv, const in
 void SceneRenderer::SetClip(const engine::Rect* clip) {
     SDL_Rect want{0, 0, 0, 0};
     if (clip) {
-        const int x0 = static_cast<int>(std::floor(clip->xMin())), x1 = static_cast<int>(std::ceil(clip->xMax()));
+        const int x0 = static_cast<int>(std::floor(clip->xMin())),
+                  x1 = static_cast<int>(std::ceil(clip->xMax()));
         const int y0 = static_cast<int>(std::floor(height - clip->yMax()));
         const int y1 = static_cast<int>(std::ceil(height - clip->yMin()));
         want = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
@@ -182,12 +187,14 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
                                    std::max(1, static_cast<int>(std::lround(std::abs(v1 - v0) * th)))};
                 if (std::lround(dst.w) == src.w && std::lround(dst.h) == src.h) {
                     // Pixel for pixel: on whole pixels, so it is a plain copy.
-                    dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(src.w), static_cast<float>(src.h)};
+                    dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(src.w),
+                           static_cast<float>(src.h)};
                 }
                 int flip = SDL_FLIP_NONE;
                 if ((p1.x - p0.x) * (u1 - u0) < 0) flip |= SDL_FLIP_HORIZONTAL;
                 if ((p1.y - p0.y) * (v1 - v0) < 0) flip |= SDL_FLIP_VERTICAL;
-                SDL_RenderCopyExF(renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+                SDL_RenderCopyExF(renderer, tex, &src, &dst, 0.0, nullptr,
+                                  static_cast<SDL_RendererFlip>(flip));
             }
         }
         if (tex) {
@@ -222,8 +229,8 @@ SDL_Texture* SceneRenderer::TextureFor(const SpriteAtlas::Sprite& s, const SDL_F
     return t ? t : s.texture;
 }
 
-void SceneRenderer::EmitSliced(const SpriteAtlas::Sprite& s, const SDL_FPoint c[4], Vector2 size, SDL_Color col,
-                               bool tiled) {
+void SceneRenderer::EmitSliced(const SpriteAtlas::Sprite& s, const SDL_FPoint c[4], Vector2 size,
+                               SDL_Color col, bool tiled) {
     std::vector<Span> sx, sy;
     if (tiled) {
         sx = TileSpans(size.x, s.width, false);
@@ -247,14 +254,16 @@ void SceneRenderer::EmitRadial(SDL_Texture* tex, const SDL_FPoint c[4], float am
     const float sweep = (method == 2 ? 90.f : method == 3 ? 180.f : 360.f) * amount;
     if (sweep <= 0.f) return;
     float cx = 0.5f, cy = 0.5f, start = 90.f;  // degrees, counter-clockwise from +x
-    if (method == 2) {  // Radial90: pivot in a corner (0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right)
+    if (method ==
+        2) {  // Radial90: pivot in a corner (0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right)
         static constexpr float px[4] = {0, 0, 1, 1}, py[4] = {0, 1, 1, 0}, st[4] = {90, 0, 270, 180};
         const int o = std::clamp(origin, 0, 3);
         cx = px[o];
         cy = py[o];
         start = clockwise ? st[o] : st[o] - 90.f;
     } else if (method == 3) {  // Radial180: pivot on an edge (0 bottom, 1 left, 2 top, 3 right)
-        static constexpr float px[4] = {0.5f, 0, 0.5f, 1}, py[4] = {0, 0.5f, 1, 0.5f}, st[4] = {180, 90, 0, 270};
+        static constexpr float px[4] = {0.5f, 0, 0.5f, 1}, py[4] = {0, 0.5f, 1, 0.5f},
+                               st[4] = {180, 90, 0, 270};
         const int o = std::clamp(origin, 0, 3);
         cx = px[o];
         cy = py[o];
@@ -360,7 +369,8 @@ void SceneRenderer::DrawSprite(const engine::Camera& cam, const engine::SpriteRe
         // The same picture added on top in white lightens it without hiding its shape.
         Flush();
         SDL_SetTextureBlendMode(sp->texture, SDL_BLENDMODE_ADD);
-        EmitSliced(*sp, c, size * kPpu, ToSdlColor(engine::Color(1, 1, 1, mo.flash * mo.alpha * s.color.a)), tiled);
+        EmitSliced(*sp, c, size * kPpu, ToSdlColor(engine::Color(1, 1, 1, mo.flash * mo.alpha * s.color.a)),
+                   tiled);
         Flush();
         SDL_SetTextureBlendMode(sp->texture, SDL_BLENDMODE_BLEND);
     }
@@ -488,11 +498,16 @@ void SceneRenderer::DrawTextMesh(const engine::Camera& cam, const engine::TextMe
 }
 
 void SceneRenderer::DrawRenderer(const engine::Camera& cam, engine::Renderer* r) {
-    if (auto* s = dynamic_cast<engine::SpriteRenderer*>(r)) DrawSprite(cam, *s);
-    else if (auto* l = dynamic_cast<engine::LineRenderer*>(r)) DrawLine(cam, *l);
-    else if (auto* p = dynamic_cast<engine::ParticleSystem*>(r)) DrawParticles(cam, *p);
-    else if (auto* t = dynamic_cast<engine::TextMesh*>(r)) DrawTextMesh(cam, *t);
-    else if (auto* tr = dynamic_cast<engine::TrailRenderer*>(r)) DrawTrail(cam, *tr);
+    if (auto* s = dynamic_cast<engine::SpriteRenderer*>(r))
+        DrawSprite(cam, *s);
+    else if (auto* l = dynamic_cast<engine::LineRenderer*>(r))
+        DrawLine(cam, *l);
+    else if (auto* p = dynamic_cast<engine::ParticleSystem*>(r))
+        DrawParticles(cam, *p);
+    else if (auto* t = dynamic_cast<engine::TextMesh*>(r))
+        DrawTextMesh(cam, *t);
+    else if (auto* tr = dynamic_cast<engine::TrailRenderer*>(r))
+        DrawTrail(cam, *tr);
 }
 
 void SceneRenderer::DrawImage(const engine::Image& img, const SDL_FPoint c0[4], SDL_Color col) {
@@ -507,13 +522,16 @@ void SceneRenderer::DrawImage(const engine::Image& img, const SDL_FPoint c0[4], 
         const float amount = img.fillAmount();
         if (amount <= 0.f) return;
         const int method = static_cast<int>(img.fillMethod);
-        if (img.fillMethod == engine::FillMethod::Horizontal || img.fillMethod == engine::FillMethod::Vertical) {
+        if (img.fillMethod == engine::FillMethod::Horizontal ||
+            img.fillMethod == engine::FillMethod::Vertical) {
             const bool horizontal = img.fillMethod == engine::FillMethod::Horizontal;
             const bool fromEnd = img.fillOrigin == 1;
             const float a = fromEnd ? 1.f - amount : 0.f, b = fromEnd ? 1.f : amount;
             std::vector<float> xs{0, 1}, us{0, 1}, ys{0, 1}, vs{1, 0};
-            if (horizontal) xs = us = {a, b};
-            else ys = {a, b}, vs = {1.f - a, 1.f - b};
+            if (horizontal)
+                xs = us = {a, b};
+            else
+                ys = {a, b}, vs = {1.f - a, 1.f - b};
             EmitGrid(tex, c, xs, us, ys, vs, col);
         } else {
             EmitRadial(tex, c, amount, method, img.fillOrigin, img.fillClockwise, col);
@@ -528,10 +546,13 @@ void SceneRenderer::DrawImage(const engine::Image& img, const SDL_FPoint c0[4], 
         // Shrink to the picture's proportions, centred.
         const float want = sp->width / sp->height, have = size.x / size.y;
         float fx = 1.f, fy = 1.f;
-        if (have > want) fx = want / have;
-        else fy = have / want;
+        if (have > want)
+            fx = want / have;
+        else
+            fy = have / want;
         const float x0 = (1 - fx) / 2, y0 = (1 - fy) / 2;
-        const SDL_FPoint d[4] = {At(c0, x0, y0), At(c0, x0, y0 + fy), At(c0, x0 + fx, y0 + fy), At(c0, x0 + fx, y0)};
+        const SDL_FPoint d[4] = {At(c0, x0, y0), At(c0, x0, y0 + fy), At(c0, x0 + fx, y0 + fy),
+                                 At(c0, x0 + fx, y0)};
         std::copy(d, d + 4, c);
     }
     if (img.type == ImageType::Simple) {
@@ -583,8 +604,10 @@ void SceneRenderer::DrawGraphic(engine::Graphic* g) {
     for (int i = 0; i < 4; ++i) c[i] = ToSdl(sc[i]);
     engine::Color col = g->color;
     col.a = alpha;
-    if (auto* img = dynamic_cast<engine::Image*>(g)) DrawImage(*img, c, ToSdlColor(col));
-    else if (auto* t = dynamic_cast<engine::Text*>(g)) DrawUiText(*t, c, ToSdlColor(col));
+    if (auto* img = dynamic_cast<engine::Image*>(g))
+        DrawImage(*img, c, ToSdlColor(col));
+    else if (auto* t = dynamic_cast<engine::Text*>(g))
+        DrawUiText(*t, c, ToSdlColor(col));
 }
 
 bool SceneRenderer::Draw(int pixelW, int pixelH) {
@@ -641,9 +664,10 @@ bool SceneRenderer::Draw(int pixelW, int pixelH) {
             if (bg) {
                 // Cover the area, keeping the picture's proportions.
                 const float k = std::max(area.w / bg->width, area.h / bg->height);
-                const SDL_FRect dst{area.x + (area.w - bg->width * k) / 2, area.y + (area.h - bg->height * k) / 2,
-                                    bg->width * k, bg->height * k};
-                SDL_Texture* tex = atlas.Sized(*bg, static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h)));
+                const SDL_FRect dst{area.x + (area.w - bg->width * k) / 2,
+                                    area.y + (area.h - bg->height * k) / 2, bg->width * k, bg->height * k};
+                SDL_Texture* tex = atlas.Sized(*bg, static_cast<int>(std::lround(dst.w)),
+                                               static_cast<int>(std::lround(dst.h)));
                 if (!tex) tex = bg->texture;
                 if (atlas.IsOpaque(tex)) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
                 SDL_RenderCopyF(renderer, tex, nullptr, &dst);
@@ -656,8 +680,8 @@ bool SceneRenderer::Draw(int pixelW, int pixelH) {
             if (gr.cam == cam) groups.push_back(&gr);
         size_t next = 0;
         auto drawGroupsUpTo = [&](int layer, int order, bool all) {
-            while (next < groups.size() &&
-                   (all || groups[next]->layer < layer || (groups[next]->layer == layer && groups[next]->order <= order))) {
+            while (next < groups.size() && (all || groups[next]->layer < layer ||
+                                            (groups[next]->layer == layer && groups[next]->order <= order))) {
                 for (engine::Graphic* g : groups[next]->items) DrawGraphic(g);
                 SetClip(nullptr);
                 ++next;

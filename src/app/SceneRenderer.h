@@ -32,7 +32,7 @@ class TrailRenderer;
 namespace app {
 
 class SceneRenderer {
-public:
+  public:
     SceneRenderer(SDL_Renderer* renderer, SpriteAtlas& atlas, TextRenderer& text);
 
     // Draws one frame into the current target of size pixelW x pixelH. False when the scene has
@@ -45,7 +45,7 @@ public:
     // Sprites, quads and text blocks drawn in the last frame (for the benchmark and the log).
     int DrawnItems() const { return drawn; }
 
-private:
+  private:
     struct Batch {
         SDL_Texture* texture = nullptr;
         std::vector<SDL_Vertex> vertices;
@@ -63,7 +63,7 @@ private:
         float dx = 0.f, dy = 0.f;  // offset, in halves of the picture's size
         float rotation = 0.f;      // degrees, counter-clockwise
         float alpha = 1.f;
-        float flash = 0.f;         // white added over the picture, 0..1
+        float flash = 0.f;  // white added over the picture, 0..1
     };
     Motion PieceMotion(const engine::GameObject* go);
     void DrawSprite(const engine::Camera& cam, const engine::SpriteRenderer& s);
@@ -85,8 +85,8 @@ private:
                   SDL_Color c);
     // A nine-slice (or plain) picture over the corners; borders in the picture's own units, size the
     // corners' extent in the same units.
-    void EmitSliced(const SpriteAtlas::Sprite& s, const SDL_FPoint corners[4], engine::Vector2 size, SDL_Color c,
-                    bool tiled);
+    void EmitSliced(const SpriteAtlas::Sprite& s, const SDL_FPoint corners[4], engine::Vector2 size,
+                    SDL_Color c, bool tiled);
     // The texture to draw a whole picture with over the corners: one rastered at the size it is
     // drawn at when the corners are upright and such a raster is ready, else the shared one.
     SDL_Texture* TextureFor(const SpriteAtlas::Sprite& s, const SDL_FPoint corners[4]);

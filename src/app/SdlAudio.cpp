@@ -66,7 +66,8 @@ const SdlAudio::Clip* SdlAudio::Find(std::string_view name, bool loop) {
     const bool music = !SoundSynth::HasEffectRecipe(name) && (loop || IsTrack(name));
     const SynthSound sound = music ? SoundSynth::Music(name) : SoundSynth::Effect(name);
     Clip c{ChunkOf(sound), sound.Seconds()};
-    if (!c.chunk) engine::Log::Warning("audio: clip \"{}\" could not be made: {}", name, Mix_GetError());
+    if (!c.chunk)
+        engine::Log::Warning("audio: clip \"{}\" could not be made: {}", name, Mix_GetError());
     else if (!music && !SoundSynth::HasEffectRecipe(name))
         engine::Log::Debug("audio: no recipe for \"{}\"; a plain blip stands in", name);
     auto [it, _] = chunks.emplace(std::string(name), c);
@@ -75,7 +76,9 @@ const SdlAudio::Clip* SdlAudio::Find(std::string_view name, bool loop) {
 
 float SdlAudio::ClipLength(std::string_view name) {
     if (!SoundSynth::HasEffectRecipe(name) && !IsTrack(name)) return 0.f;
-    if (!open) return (SoundSynth::HasEffectRecipe(name) ? SoundSynth::Effect(name) : SoundSynth::Music(name)).Seconds();
+    if (!open)
+        return (SoundSynth::HasEffectRecipe(name) ? SoundSynth::Effect(name) : SoundSynth::Music(name))
+            .Seconds();
     const Clip* c = Find(name, false);
     return c ? c->seconds : 0.f;
 }

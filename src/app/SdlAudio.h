@@ -11,7 +11,7 @@
 namespace app {
 
 class SdlAudio {
-public:
+  public:
     SdlAudio() = default;
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
@@ -40,7 +40,7 @@ public:
     float ClipLength(std::string_view name);
     size_t ClipCount() const { return chunks.size(); }
 
-private:
+  private:
     struct Clip {
         Mix_Chunk* chunk = nullptr;
         float seconds = 0.f;

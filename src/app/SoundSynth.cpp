@@ -32,15 +32,15 @@ float FastSine(double phase) {
 
 // One voice: an oscillator with a pitch sweep, an envelope and optional filters.
 struct Note {
-    double start = 0.0;       // seconds
-    double dur = 0.1;         // seconds
-    double f0 = 440.0;        // Hz at start
-    double f1 = -1.0;         // Hz at end (exponential sweep); < 0 keeps f0
+    double start = 0.0;  // seconds
+    double dur = 0.1;    // seconds
+    double f0 = 440.0;   // Hz at start
+    double f1 = -1.0;    // Hz at end (exponential sweep); < 0 keeps f0
     Wave wave = Wave::Sine;
     double amp = 0.5;
-    double attack = 0.004;    // linear rise
-    double decay = 0.0;       // exponential fall time constant; 0 = flat until the end
-    double release = 0.01;    // linear fade at the very end, against clicks
+    double attack = 0.004;  // linear rise
+    double decay = 0.0;     // exponential fall time constant; 0 = flat until the end
+    double release = 0.01;  // linear fade at the very end, against clicks
     double vibratoHz = 0.0, vibratoSemis = 0.0;
     double tremoloHz = 0.0, tremoloDepth = 0.0;
     double lowpass = 0.0, lowpassEnd = -1.0;  // Hz; 0 = none
@@ -73,7 +73,8 @@ struct Buf {
         double lpA = 0.0;
         const double decayStep = n.decay > 0 ? std::exp(-1.0 / (n.decay * kSr)) : 1.0;
         double decayEnv = 1.0;
-        const double hpA = n.highpass > 0 ? (1.0 / (kTau * n.highpass)) / (1.0 / (kTau * n.highpass) + 1.0 / kSr) : 0;
+        const double hpA =
+            n.highpass > 0 ? (1.0 / (kTau * n.highpass)) / (1.0 / (kTau * n.highpass) + 1.0 / kSr) : 0;
         double vib = 1.0;
         for (size_t i = 0; i < count; ++i) {
             const double t = static_cast<double>(i) / kSr;
@@ -84,10 +85,18 @@ struct Buf {
             f *= fStep;
             double x = 0.0;
             switch (n.wave) {
-                case Wave::Sine: x = FastSine(phase); break;
-                case Wave::Triangle: x = 4.0 * std::abs(phase - 0.5) - 1.0; break;
-                case Wave::Square: x = phase < 0.5 ? 0.7 : -0.7; break;
-                case Wave::Saw: x = 2.0 * phase - 1.0; break;
+                case Wave::Sine:
+                    x = FastSine(phase);
+                    break;
+                case Wave::Triangle:
+                    x = 4.0 * std::abs(phase - 0.5) - 1.0;
+                    break;
+                case Wave::Square:
+                    x = phase < 0.5 ? 0.7 : -0.7;
+                    break;
+                case Wave::Saw:
+                    x = 2.0 * phase - 1.0;
+                    break;
                 case Wave::Noise:
                     rng = rng * 1664525u + 1013904223u;
                     x = static_cast<double>(rng >> 8) / static_cast<double>(1u << 23) - 1.0;
@@ -126,19 +135,37 @@ struct Buf {
         static constexpr double ratio[] = {1.0, 2.76, 5.40, 8.93};
         static constexpr double level[] = {1.0, 0.5, 0.25, 0.12};
         for (int k = 0; k < 4; ++k)
-            Add({.start = start, .dur = dur, .f0 = f * ratio[k], .amp = amp * level[k] * (k ? bright : 1.0),
-                 .attack = 0.002, .decay = dur / (2.0 + 1.5 * k)});
+            Add({.start = start,
+                 .dur = dur,
+                 .f0 = f * ratio[k],
+                 .amp = amp * level[k] * (k ? bright : 1.0),
+                 .attack = 0.002,
+                 .decay = dur / (2.0 + 1.5 * k)});
     }
 
     void Noise(double start, double dur, double amp, double lp, double lpEnd = -1, double hp = 0,
                double decay = 0, uint32_t seed = 7) {
-        Add({.start = start, .dur = dur, .wave = Wave::Noise, .amp = amp, .attack = 0.002, .decay = decay,
-             .lowpass = lp, .lowpassEnd = lpEnd, .highpass = hp, .seed = seed});
+        Add({.start = start,
+             .dur = dur,
+             .wave = Wave::Noise,
+             .amp = amp,
+             .attack = 0.002,
+             .decay = decay,
+             .lowpass = lp,
+             .lowpassEnd = lpEnd,
+             .highpass = hp,
+             .seed = seed});
     }
 
     void Tone(double start, double dur, double f0, double f1, Wave w, double amp, double decay = 0,
               double attack = 0.004) {
-        Add({.start = start, .dur = dur, .f0 = f0, .f1 = f1, .wave = w, .amp = amp, .attack = attack,
+        Add({.start = start,
+             .dur = dur,
+             .f0 = f0,
+             .f1 = f1,
+             .wave = w,
+             .amp = amp,
+             .attack = attack,
              .decay = decay});
     }
 
@@ -180,8 +207,16 @@ void Pop(Buf& b, double t, double f, double amp) {
 }
 
 void Zap(Buf& b, double t, double f0, double f1, double dur, double amp) {
-    b.Add({.start = t, .dur = dur, .f0 = f0, .f1 = f1, .wave = Wave::Saw, .amp = amp, .attack = 0.003,
-           .decay = dur * 0.6, .lowpass = 5000, .lowpassEnd = 1500});
+    b.Add({.start = t,
+           .dur = dur,
+           .f0 = f0,
+           .f1 = f1,
+           .wave = Wave::Saw,
+           .amp = amp,
+           .attack = 0.003,
+           .decay = dur * 0.6,
+           .lowpass = 5000,
+           .lowpassEnd = 1500});
     b.Tone(t, dur, f0 * 0.5, f1 * 0.5, Wave::Square, amp * 0.3, dur * 0.5);
 }
 
@@ -197,8 +232,8 @@ void Shatter(Buf& b, double t, double amp, uint32_t seed) {
     for (int i = 0; i < 7; ++i) b.Bell(t + r.Value() * 0.12, 2200 + r.Value() * 3000, 0.25, amp * 0.18);
 }
 
-void Arpeggio(Buf& b, double t, double root, std::initializer_list<int> steps, double gap, double len,
-              Wave w, double amp) {
+void Arpeggio(Buf& b, double t, double root, std::initializer_list<int> steps, double gap, double len, Wave w,
+              double amp) {
     double at = t;
     for (int s : steps) {
         b.Tone(at, len, Midi(root + s), -1, w, amp, len * 0.4);
@@ -209,157 +244,295 @@ void Arpeggio(Buf& b, double t, double root, std::initializer_list<int> steps, d
 
 void Formant(Buf& b, double t, double dur, double f0, double f1, double vowel0, double vowel1, double amp) {
     // A sawtooth through a sweeping low-pass reads as a cartoon voice.
-    b.Add({.start = t, .dur = dur, .f0 = f0, .f1 = f1, .wave = Wave::Saw, .amp = amp, .attack = 0.03,
-           .release = 0.08, .vibratoHz = 6, .vibratoSemis = 0.4, .lowpass = vowel0, .lowpassEnd = vowel1});
-    b.Add({.start = t, .dur = dur, .f0 = f0 * 2, .f1 = f1 * 2, .wave = Wave::Triangle, .amp = amp * 0.3,
-           .attack = 0.03, .release = 0.08, .vibratoHz = 6, .vibratoSemis = 0.4});
+    b.Add({.start = t,
+           .dur = dur,
+           .f0 = f0,
+           .f1 = f1,
+           .wave = Wave::Saw,
+           .amp = amp,
+           .attack = 0.03,
+           .release = 0.08,
+           .vibratoHz = 6,
+           .vibratoSemis = 0.4,
+           .lowpass = vowel0,
+           .lowpassEnd = vowel1});
+    b.Add({.start = t,
+           .dur = dur,
+           .f0 = f0 * 2,
+           .f1 = f1 * 2,
+           .wave = Wave::Triangle,
+           .amp = amp * 0.3,
+           .attack = 0.03,
+           .release = 0.08,
+           .vibratoHz = 6,
+           .vibratoSemis = 0.4});
 }
 
 using Recipe = std::function<void(Buf&)>;
 
 const std::map<std::string, Recipe, std::less<>>& Recipes() {
     static const std::map<std::string, Recipe, std::less<>> recipes = {
-        {"Buy", [](Buf& b) { b.Bell(0, 1318, 0.5, 0.5); b.Bell(0.09, 1760, 0.6, 0.5); }},
-        {"Stamp", [](Buf& b) {
+        {"Buy",
+         [](Buf& b) {
+             b.Bell(0, 1318, 0.5, 0.5);
+             b.Bell(0.09, 1760, 0.6, 0.5);
+         }},
+        {"Stamp",
+         [](Buf& b) {
              b.Tone(0, 0.18, 180, 60, Wave::Sine, 0.9, 0.05, 0.001);
              b.Noise(0, 0.06, 0.6, 4000, 800, 200, 0.015);
          }},
-        {"DailySpinBonus", [](Buf& b) { Arpeggio(b, 0, 72, {0, 4, 7, 12, 16, 19, 24}, 0.06, 0.25, Wave::Triangle, 0.4); }},
-        {"RainbowHeartCreate", [](Buf& b) {
+        {"DailySpinBonus",
+         [](Buf& b) {
+             Arpeggio(b, 0, 72, {0, 4, 7, 12, 16, 19, 24}, 0.06, 0.25, Wave::Triangle, 0.4);
+         }},
+        {"RainbowHeartCreate",
+         [](Buf& b) {
              for (int i = 0; i < 8; ++i)
-                 b.Add({.start = i * 0.04, .dur = 0.35, .f0 = Midi(76 + i * 2), .wave = Wave::Sine, .amp = 0.3,
-                        .decay = 0.12, .vibratoHz = 9, .vibratoSemis = 0.3});
+                 b.Add({.start = i * 0.04,
+                        .dur = 0.35,
+                        .f0 = Midi(76 + i * 2),
+                        .wave = Wave::Sine,
+                        .amp = 0.3,
+                        .decay = 0.12,
+                        .vibratoHz = 9,
+                        .vibratoSemis = 0.3});
              b.Noise(0, 0.4, 0.15, 9000, 14000, 4000, 0.15);
          }},
-        {"RainbowHeartCrush", [](Buf& b) {
+        {"RainbowHeartCrush",
+         [](Buf& b) {
              Rng r{3};
              for (int i = 0; i < 12; ++i) b.Bell(i * 0.03, Midi(96 - i * 2 + r.Range(0, 3)), 0.3, 0.22);
              Boom(b, 0, 0.4, 0.4);
          }},
-        {"GoldCoins", [](Buf& b) {
+        {"GoldCoins",
+         [](Buf& b) {
              Rng r{11};
-             for (int i = 0; i < 6; ++i) b.Bell(i * 0.07 + r.Value() * 0.02, 1500 + r.Value() * 900, 0.35, 0.35);
+             for (int i = 0; i < 6; ++i)
+                 b.Bell(i * 0.07 + r.Value() * 0.02, 1500 + r.Value() * 900, 0.35, 0.35);
          }},
-        {"MissionGet", [](Buf& b) { b.Bell(0, Midi(84), 0.5, 0.45); b.Bell(0.11, Midi(91), 0.7, 0.45); }},
-        {"TargetIsReached", [](Buf& b) {
+        {"MissionGet",
+         [](Buf& b) {
+             b.Bell(0, Midi(84), 0.5, 0.45);
+             b.Bell(0.11, Midi(91), 0.7, 0.45);
+         }},
+        {"TargetIsReached",
+         [](Buf& b) {
              Arpeggio(b, 0, 67, {0, 4, 7, 12}, 0.1, 0.4, Wave::Square, 0.25);
              for (int s : {0, 4, 7}) b.Tone(0.42, 0.7, Midi(79 + s), -1, Wave::Triangle, 0.3, 0.35, 0.01);
          }},
-        {"NoMoreMoves", [](Buf& b) {
+        {"NoMoreMoves",
+         [](Buf& b) {
              b.Tone(0, 0.28, Midi(67), -1, Wave::Triangle, 0.5, 0.2);
-             b.Add({.start = 0.28, .dur = 0.6, .f0 = Midi(62), .f1 = Midi(60), .wave = Wave::Triangle,
-                    .amp = 0.5, .decay = 0.35, .vibratoHz = 5, .vibratoSemis = 0.3});
+             b.Add({.start = 0.28,
+                    .dur = 0.6,
+                    .f0 = Midi(62),
+                    .f1 = Midi(60),
+                    .wave = Wave::Triangle,
+                    .amp = 0.5,
+                    .decay = 0.35,
+                    .vibratoHz = 5,
+                    .vibratoSemis = 0.3});
          }},
-        {"Shuffle", [](Buf& b) {
+        {"Shuffle",
+         [](Buf& b) {
              for (int i = 0; i < 3; ++i) b.Noise(i * 0.12, 0.16, 0.5, 1200, 6000, 400, 0, 20 + i);
          }},
-        {"TimeWarrning", [](Buf& b) {
+        {"TimeWarrning",
+         [](Buf& b) {
              b.Tone(0, 0.08, 1760, -1, Wave::Square, 0.35, 0.03, 0.001);
              b.Tone(0.25, 0.08, 1320, -1, Wave::Square, 0.35, 0.03, 0.001);
          }},
-        {"YouWin", [](Buf& b) {
+        {"YouWin",
+         [](Buf& b) {
              Arpeggio(b, 0, 72, {0, 4, 7, 12, 7, 12, 16}, 0.11, 0.35, Wave::Square, 0.22);
              for (int s : {0, 4, 7, 12}) b.Tone(0.8, 1.1, Midi(72 + s), -1, Wave::Triangle, 0.3, 0.5, 0.02);
          }},
-        {"YouWinFire", [](Buf& b) {
+        {"YouWinFire",
+         [](Buf& b) {
              b.Noise(0, 0.5, 0.35, 800, 7000, 300, 0, 41);
              Boom(b, 0.5, 0.5, 0.5);
              Rng r{42};
-             for (int i = 0; i < 18; ++i) b.Noise(0.6 + r.Value() * 0.6, 0.02, 0.35, 9000, -1, 2000, 0.008, i);
+             for (int i = 0; i < 18; ++i)
+                 b.Noise(0.6 + r.Value() * 0.6, 0.02, 0.35, 9000, -1, 2000, 0.008, i);
          }},
         {"YouWinVoice", [](Buf& b) { Formant(b, 0, 0.55, 330, 520, 900, 2600, 0.45); }},
-        {"YouLose", [](Buf& b) {
+        {"YouLose",
+         [](Buf& b) {
              double at = 0;
              for (int s : {67, 66, 65}) {
-                 b.Add({.start = at, .dur = 0.32, .f0 = Midi(s), .wave = Wave::Saw, .amp = 0.35, .attack = 0.02,
-                        .decay = 0.4, .lowpass = 1800});
+                 b.Add({.start = at,
+                        .dur = 0.32,
+                        .f0 = Midi(s),
+                        .wave = Wave::Saw,
+                        .amp = 0.35,
+                        .attack = 0.02,
+                        .decay = 0.4,
+                        .lowpass = 1800});
                  at += 0.34;
              }
-             b.Add({.start = at, .dur = 0.9, .f0 = Midi(64), .f1 = Midi(63), .wave = Wave::Saw, .amp = 0.35,
-                    .attack = 0.02, .decay = 0.6, .vibratoHz = 5, .vibratoSemis = 0.5, .lowpass = 1600});
+             b.Add({.start = at,
+                    .dur = 0.9,
+                    .f0 = Midi(64),
+                    .f1 = Midi(63),
+                    .wave = Wave::Saw,
+                    .amp = 0.35,
+                    .attack = 0.02,
+                    .decay = 0.6,
+                    .vibratoHz = 5,
+                    .vibratoSemis = 0.5,
+                    .lowpass = 1600});
          }},
-        {"YouLoseVoice", [](Buf& b) {
+        {"YouLoseVoice",
+         [](Buf& b) {
              Formant(b, 0, 0.25, 300, 280, 1500, 900, 0.4);
              Formant(b, 0.3, 0.5, 260, 180, 1200, 500, 0.4);
          }},
-        {"BoosterShaker", [](Buf& b) {
+        {"BoosterShaker",
+         [](Buf& b) {
              for (int i = 0; i < 8; ++i) b.Noise(i * 0.06, 0.05, 0.45, 9000, -1, 3000, 0.02, 60 + i);
          }},
-        {"BoosterSpoon", [](Buf& b) { b.Bell(0, 2100, 0.45, 0.45, 1.4); b.Bell(0.12, 2600, 0.35, 0.3, 1.4); }},
-        {"BoosterHand", [](Buf& b) {
+        {"BoosterSpoon",
+         [](Buf& b) {
+             b.Bell(0, 2100, 0.45, 0.45, 1.4);
+             b.Bell(0.12, 2600, 0.35, 0.3, 1.4);
+         }},
+        {"BoosterHand",
+         [](Buf& b) {
              b.Noise(0, 0.22, 0.4, 500, 4000, 200, 0, 70);
              Pop(b, 0.2, 700, 0.6);
          }},
-        {"ChipCrush", [](Buf& b) { Pop(b, 0, 950, 0.7); b.Bell(0.005, 2400, 0.12, 0.12); }},
+        {"ChipCrush",
+         [](Buf& b) {
+             Pop(b, 0, 950, 0.7);
+             b.Bell(0.005, 2400, 0.12, 0.12);
+         }},
         {"ChipDrop", [](Buf& b) { b.Tone(0, 0.06, 420, 300, Wave::Sine, 0.5, 0.02, 0.001); }},
         {"BombCrush", [](Buf& b) { Boom(b, 0, 0.9); }},
-        {"CreateBomb", [](Buf& b) { Zap(b, 0, 300, 1400, 0.25, 0.45); b.Bell(0.2, 1760, 0.3, 0.25); }},
-        {"CreateColorBomb", [](Buf& b) {
+        {"CreateBomb",
+         [](Buf& b) {
+             Zap(b, 0, 300, 1400, 0.25, 0.45);
+             b.Bell(0.2, 1760, 0.3, 0.25);
+         }},
+        {"CreateColorBomb",
+         [](Buf& b) {
              Zap(b, 0, 200, 2000, 0.35, 0.35);
              Arpeggio(b, 0.25, 79, {0, 4, 7, 11, 14}, 0.04, 0.3, Wave::Sine, 0.3);
          }},
-        {"CreateCrossBomb", [](Buf& b) { Zap(b, 0, 300, 1200, 0.18, 0.4); Zap(b, 0.14, 400, 1800, 0.18, 0.4); }},
-        {"ColorBombCrush", [](Buf& b) {
+        {"CreateCrossBomb",
+         [](Buf& b) {
+             Zap(b, 0, 300, 1200, 0.18, 0.4);
+             Zap(b, 0.14, 400, 1800, 0.18, 0.4);
+         }},
+        {"ColorBombCrush",
+         [](Buf& b) {
              Zap(b, 0, 2400, 150, 0.6, 0.45);
              Boom(b, 0.1, 0.5, 0.6);
              Rng r{5};
              for (int i = 0; i < 10; ++i) b.Bell(0.1 + i * 0.05, 1800 + r.Value() * 2500, 0.25, 0.15);
          }},
-        {"CrossBombCrush", [](Buf& b) { Zap(b, 0, 2200, 200, 0.35, 0.5); Boom(b, 0.02, 0.45, 0.45); }},
-        {"LadybirdCreate", [](Buf& b) {
-             b.Add({.start = 0, .dur = 0.45, .f0 = 180, .f1 = 260, .wave = Wave::Saw, .amp = 0.35, .attack = 0.02,
-                    .release = 0.08, .tremoloHz = 38, .tremoloDepth = 0.8, .lowpass = 2500});
+        {"CrossBombCrush",
+         [](Buf& b) {
+             Zap(b, 0, 2200, 200, 0.35, 0.5);
+             Boom(b, 0.02, 0.45, 0.45);
          }},
-        {"LadybirdCrush", [](Buf& b) {
-             b.Add({.start = 0, .dur = 0.25, .f0 = 260, .f1 = 160, .wave = Wave::Saw, .amp = 0.3, .release = 0.05,
-                    .tremoloHz = 38, .tremoloDepth = 0.8, .lowpass = 2500});
+        {"LadybirdCreate",
+         [](Buf& b) {
+             b.Add({.start = 0,
+                    .dur = 0.45,
+                    .f0 = 180,
+                    .f1 = 260,
+                    .wave = Wave::Saw,
+                    .amp = 0.35,
+                    .attack = 0.02,
+                    .release = 0.08,
+                    .tremoloHz = 38,
+                    .tremoloDepth = 0.8,
+                    .lowpass = 2500});
+         }},
+        {"LadybirdCrush",
+         [](Buf& b) {
+             b.Add({.start = 0,
+                    .dur = 0.25,
+                    .f0 = 260,
+                    .f1 = 160,
+                    .wave = Wave::Saw,
+                    .amp = 0.3,
+                    .release = 0.05,
+                    .tremoloHz = 38,
+                    .tremoloDepth = 0.8,
+                    .lowpass = 2500});
              Pop(b, 0.2, 800, 0.6);
          }},
-        {"SugarCreate", [](Buf& b) { Arpeggio(b, 0, 84, {0, 7, 12}, 0.05, 0.3, Wave::Sine, 0.35); }},
-        {"SugarCrush", [](Buf& b) {
+        {"SugarCreate",
+         [](Buf& b) {
+             Arpeggio(b, 0, 84, {0, 7, 12}, 0.05, 0.3, Wave::Sine, 0.35);
+         }},
+        {"SugarCrush",
+         [](Buf& b) {
              Arpeggio(b, 0, 84, {12, 7, 4, 0}, 0.06, 0.35, Wave::Triangle, 0.35);
              b.Noise(0, 0.3, 0.12, 9000, 12000, 5000, 0.1);
          }},
-        {"BunnyCrush", [](Buf& b) {
+        {"BunnyCrush",
+         [](Buf& b) {
              b.Tone(0, 0.12, 220, 660, Wave::Sine, 0.6, 0, 0.002);
              b.Tone(0.12, 0.2, 660, 330, Wave::Sine, 0.6, 0.1);
          }},
-        {"StoneCrush", [](Buf& b) {
+        {"StoneCrush",
+         [](Buf& b) {
              Rng r{17};
              for (int i = 0; i < 6; ++i) b.Noise(r.Value() * 0.12, 0.08, 0.5, 1800, 500, 100, 0.03, 80 + i);
              b.Tone(0, 0.2, 110, 60, Wave::Sine, 0.5, 0.07, 0.001);
          }},
         {"BreakIce", [](Buf& b) { Shatter(b, 0, 0.7, 90); }},
-        {"GlassCreate", [](Buf& b) { b.Bell(0, 2637, 0.6, 0.35, 1.2); b.Bell(0.05, 3520, 0.5, 0.2, 1.2); }},
+        {"GlassCreate",
+         [](Buf& b) {
+             b.Bell(0, 2637, 0.6, 0.35, 1.2);
+             b.Bell(0.05, 3520, 0.5, 0.2, 1.2);
+         }},
         {"GlassCrush", [](Buf& b) { Shatter(b, 0, 0.65, 91); }},
-        {"JellyCrush", [](Buf& b) {
-             b.Add({.start = 0, .dur = 0.3, .f0 = 300, .f1 = 120, .wave = Wave::Sine, .amp = 0.6, .decay = 0.12,
-                    .vibratoHz = 22, .vibratoSemis = 2.5});
+        {"JellyCrush",
+         [](Buf& b) {
+             b.Add({.start = 0,
+                    .dur = 0.3,
+                    .f0 = 300,
+                    .f1 = 120,
+                    .wave = Wave::Sine,
+                    .amp = 0.6,
+                    .decay = 0.12,
+                    .vibratoHz = 22,
+                    .vibratoSemis = 2.5});
              b.Noise(0, 0.1, 0.25, 900, 300, 0, 0.04, 93);
          }},
-        {"ChocolateCrush", [](Buf& b) {
+        {"ChocolateCrush",
+         [](Buf& b) {
              b.Tone(0, 0.15, 160, 70, Wave::Sine, 0.6, 0.05, 0.001);
              for (int i = 0; i < 4; ++i) b.Noise(i * 0.03, 0.05, 0.4, 3000, 900, 300, 0.015, 94 + i);
          }},
         {"CandleCrush", [](Buf& b) { b.Noise(0, 0.4, 0.55, 600, 200, 80, 0.12, 98); }},
-        {"KeyBox", [](Buf& b) {
+        {"KeyBox",
+         [](Buf& b) {
              Rng r{23};
              for (int i = 0; i < 4; ++i) b.Bell(i * 0.05, 3000 + r.Value() * 1500, 0.2, 0.25, 1.5);
          }},
-        {"KeyBoxCrush", [](Buf& b) {
+        {"KeyBoxCrush",
+         [](Buf& b) {
              b.Noise(0, 0.04, 0.6, 6000, 2000, 600, 0.01, 101);
              b.Tone(0.05, 0.12, 900, 600, Wave::Square, 0.3, 0.04, 0.001);
              b.Bell(0.1, 2400, 0.3, 0.3);
          }},
         {"ThornMove", [](Buf& b) { b.Noise(0, 0.3, 0.45, 2500, 1200, 700, 0, 102); }},
-        {"WeedCreate", [](Buf& b) {
+        {"WeedCreate",
+         [](Buf& b) {
              for (int i = 0; i < 5; ++i) b.Noise(i * 0.05, 0.06, 0.35, 5000, 2000, 1500, 0.02, 103 + i);
          }},
-        {"WeedCrush", [](Buf& b) {
+        {"WeedCrush",
+         [](Buf& b) {
              b.Noise(0, 0.05, 0.6, 9000, 4000, 2500, 0.015, 110);
              b.Noise(0.08, 0.05, 0.5, 9000, 4000, 2500, 0.015, 111);
          }},
-        {"BlockCrush", [](Buf& b) {
+        {"BlockCrush",
+         [](Buf& b) {
              b.Tone(0, 0.18, 200, 90, Wave::Triangle, 0.5, 0.06, 0.001);
              b.Noise(0, 0.2, 0.45, 2500, 600, 200, 0.06, 120);
          }},
@@ -372,9 +545,9 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
 
 struct Arrangement {
     double bpm;
-    int root;                       // midi note of the key
-    std::vector<int> scale;         // semitone steps of the mode
-    std::vector<int> progression;   // scale degree of each bar's chord
+    int root;                      // midi note of the key
+    std::vector<int> scale;        // semitone steps of the mode
+    std::vector<int> progression;  // scale degree of each bar's chord
     double swing;
     bool drums;
 };
@@ -388,7 +561,8 @@ Arrangement ArrangementFor(std::string_view name) {
     if (name == "Boss" || name == "Duel") return {132, 52, minor, {0, 5, 6, 4, 0, 5, 3, 4}, 0.0, true};
     const uint32_t h = Hash(name);
     Rng r{h};
-    Arrangement a{100.0 + r.Range(0, 30), 48 + r.Range(0, 10), (h & 1) ? major : minor, {}, 0.0, (h & 2) != 0};
+    Arrangement a{
+        100.0 + r.Range(0, 30), 48 + r.Range(0, 10), (h & 1) ? major : minor, {}, 0.0, (h & 2) != 0};
     a.progression.push_back(0);
     for (int i = 1; i < 7; ++i) a.progression.push_back(r.Range(1, 6));
     a.progression.push_back(4);
@@ -413,20 +587,39 @@ SynthSound MusicFor(std::string_view name) {
         const int chord = a.progression[bar];
         // pad: a soft triad over the whole bar
         for (int k : {0, 2, 4})
-            b.Add({.start = t0, .dur = 4 * beat, .f0 = Midi(degree(chord + k) + 12), .wave = Wave::Triangle,
-                   .amp = 0.07, .attack = 0.25, .release = 0.3, .vibratoHz = 4, .vibratoSemis = 0.08});
+            b.Add({.start = t0,
+                   .dur = 4 * beat,
+                   .f0 = Midi(degree(chord + k) + 12),
+                   .wave = Wave::Triangle,
+                   .amp = 0.07,
+                   .attack = 0.25,
+                   .release = 0.3,
+                   .vibratoHz = 4,
+                   .vibratoSemis = 0.08});
         // bass on the eighths
         for (int e = 0; e < 8; ++e) {
             const int note = degree(chord) - 12 + ((e % 4 == 3) ? 7 : 0);
-            b.Add({.start = t0 + e * beat / 2, .dur = beat / 2 * 0.9, .f0 = Midi(note), .wave = Wave::Square,
-                   .amp = 0.14, .attack = 0.005, .decay = beat * 0.4, .lowpass = 700});
+            b.Add({.start = t0 + e * beat / 2,
+                   .dur = beat / 2 * 0.9,
+                   .f0 = Midi(note),
+                   .wave = Wave::Square,
+                   .amp = 0.14,
+                   .attack = 0.005,
+                   .decay = beat * 0.4,
+                   .lowpass = 700});
         }
         // arpeggio on the sixteenths
         for (int s = 0; s < 16; ++s) {
             static constexpr int pattern[] = {0, 2, 4, 7, 4, 2, 0, 4};
             const double swing = (s % 2) ? a.swing * beat / 4 : 0.0;
-            b.Add({.start = t0 + s * beat / 4 + swing, .dur = beat / 4, .f0 = Midi(degree(chord + pattern[s % 8]) + 12),
-                   .wave = Wave::Square, .amp = 0.035, .attack = 0.002, .decay = beat / 8, .lowpass = 2500});
+            b.Add({.start = t0 + s * beat / 4 + swing,
+                   .dur = beat / 4,
+                   .f0 = Midi(degree(chord + pattern[s % 8]) + 12),
+                   .wave = Wave::Square,
+                   .amp = 0.035,
+                   .attack = 0.002,
+                   .decay = beat / 8,
+                   .lowpass = 2500});
         }
         // melody: a walk on the scale, resting every fourth bar
         if (bar % 4 != 3) {
@@ -436,11 +629,21 @@ SynthSound MusicFor(std::string_view name) {
                 if (r.Value() < 0.85) {
                     melody += r.Range(-2, 3);
                     melody = std::clamp(melody, 4, 12);
-                    b.Add({.start = t0 + at * beat, .dur = len * beat * 0.95, .f0 = Midi(degree(melody) + 12),
-                           .wave = Wave::Triangle, .amp = 0.16, .attack = 0.01, .decay = len * beat * 0.8,
-                           .vibratoHz = 5.5, .vibratoSemis = 0.15});
-                    b.Add({.start = t0 + at * beat, .dur = len * beat * 0.95, .f0 = Midi(degree(melody) + 24),
-                           .wave = Wave::Sine, .amp = 0.05, .decay = len * beat * 0.5});
+                    b.Add({.start = t0 + at * beat,
+                           .dur = len * beat * 0.95,
+                           .f0 = Midi(degree(melody) + 12),
+                           .wave = Wave::Triangle,
+                           .amp = 0.16,
+                           .attack = 0.01,
+                           .decay = len * beat * 0.8,
+                           .vibratoHz = 5.5,
+                           .vibratoSemis = 0.15});
+                    b.Add({.start = t0 + at * beat,
+                           .dur = len * beat * 0.95,
+                           .f0 = Midi(degree(melody) + 24),
+                           .wave = Wave::Sine,
+                           .amp = 0.05,
+                           .decay = len * beat * 0.5});
                 }
                 at += len;
             }
@@ -448,8 +651,10 @@ SynthSound MusicFor(std::string_view name) {
         if (a.drums) {
             for (int q = 0; q < 4; ++q) {
                 const double t = t0 + q * beat;
-                if (q % 2 == 0) b.Tone(t, 0.18, 140, 45, Wave::Sine, 0.35, 0.07, 0.001);
-                else b.Noise(t, 0.14, 0.14, 7000, 2500, 900, 0.05, 200 + bar);
+                if (q % 2 == 0)
+                    b.Tone(t, 0.18, 140, 45, Wave::Sine, 0.35, 0.07, 0.001);
+                else
+                    b.Noise(t, 0.14, 0.14, 7000, 2500, 900, 0.05, 200 + bar);
                 b.Noise(t + beat / 2, 0.04, 0.05, 12000, -1, 6000, 0.012, 300 + q);
                 b.Noise(t, 0.03, 0.04, 12000, -1, 6000, 0.01, 400 + q);
             }

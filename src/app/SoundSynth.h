@@ -16,7 +16,7 @@ struct SynthSound {
 };
 
 class SoundSynth {
-public:
+  public:
     static constexpr int SampleRate = 44100;
 
     // The effect names the game requests; each has its own recipe.

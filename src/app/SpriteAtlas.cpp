@@ -71,7 +71,8 @@ void SpriteAtlas::Clear() {
     opaqueTextures.clear();
 }
 
-SDL_Texture* SpriteAtlas::Raster(const std::string& svg, const std::string& name, int w, int h, bool& opaque) {
+SDL_Texture* SpriteAtlas::Raster(const std::string& svg, const std::string& name, int w, int h,
+                                 bool& opaque) {
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     SDL_Surface* raster = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
     if (rw) SDL_RWclose(rw);
@@ -85,8 +86,8 @@ SDL_Texture* SpriteAtlas::Raster(const std::string& svg, const std::string& name
     if (!surface) return nullptr;
     opaque = true;
     for (int y = 0; y < surface->h && opaque; ++y) {
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                            y * surface->pitch);
         for (int x = 0; x < surface->w; ++x)
             if ((row[x] >> 24) != 0xFF) {
                 opaque = false;

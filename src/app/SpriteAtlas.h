@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,7 +13,7 @@
 namespace app {
 
 class SpriteAtlas {
-public:
+  public:
     struct Sprite {
         SDL_Texture* texture = nullptr;
         int pixelWidth = 0, pixelHeight = 0;  // the raster
@@ -62,7 +61,7 @@ public:
     static constexpr int kSizedPerFrame = 24;
     static constexpr size_t kMaxSized = 600;
 
-private:
+  private:
     struct SizedRaster {
         SDL_Texture* texture = nullptr;
         long lastFrame = -10;

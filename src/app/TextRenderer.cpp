@@ -83,7 +83,8 @@ bool MatchFont(const char* pattern, uint32_t codepoint, std::string& file, int& 
         ok = true;
         if (codepoint) {
             FcCharSet* cs = nullptr;
-            ok = FcPatternGetCharSet(m, FC_CHARSET, 0, &cs) == FcResultMatch && cs && FcCharSetHasChar(cs, codepoint);
+            ok = FcPatternGetCharSet(m, FC_CHARSET, 0, &cs) == FcResultMatch && cs &&
+                 FcCharSetHasChar(cs, codepoint);
         }
     }
     FcPatternDestroy(m);
@@ -219,7 +220,8 @@ SDL_Point TextRenderer::Measure(std::string_view text, int sizePx, bool bold) {
     return {LineWidth(DecodeUtf8(text), sizePx, bold), f ? TTF_FontHeight(f) : sizePx};
 }
 
-std::vector<std::u32string> TextRenderer::Layout(std::string_view text, int sizePx, bool bold, int wrapWidth) {
+std::vector<std::u32string> TextRenderer::Layout(std::string_view text, int sizePx, bool bold,
+                                                 int wrapWidth) {
     std::vector<std::u32string> lines;
     const std::u32string all = DecodeUtf8(text);
     std::u32string para;
@@ -234,13 +236,17 @@ std::vector<std::u32string> TextRenderer::Layout(std::string_view text, int size
             size_t best = std::u32string::npos;
             for (size_t k = start; k < para.size(); ++k) {
                 if (!BreakableAfter(para[k]) && k + 1 != para.size()) continue;
-                if (LineWidth(para.substr(start, k + 1 - start), sizePx, bold) <= wrapWidth) best = k + 1;
-                else break;
+                if (LineWidth(para.substr(start, k + 1 - start), sizePx, bold) <= wrapWidth)
+                    best = k + 1;
+                else
+                    break;
             }
             if (best == std::u32string::npos) {
                 // No break fits: cut the word where it overflows (at least one character).
                 size_t k = start + 1;
-                while (k < para.size() && LineWidth(para.substr(start, k + 1 - start), sizePx, bold) <= wrapWidth) ++k;
+                while (k < para.size() &&
+                       LineWidth(para.substr(start, k + 1 - start), sizePx, bold) <= wrapWidth)
+                    ++k;
                 best = k;
             }
             std::u32string line = para.substr(start, best - start);
@@ -296,8 +302,8 @@ SDL_Surface* TextRenderer::RenderLine(const std::u32string& line, int sizePx, bo
         i = j;
     }
     const int height = std::max(1, ascent + descent);
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width + 2 * outline), height + 2 * outline,
-                                                         32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width + 2 * outline),
+                                                         height + 2 * outline, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return nullptr;
     SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
     for (const Run& r : runs) {
@@ -315,8 +321,8 @@ const TextRenderer::Block* TextRenderer::Get(std::string_view text, const TextSt
     if (primary[0] < 0 || text.empty()) return nullptr;
     const int size = std::clamp(st.sizePx, 4, 400);
     const int outline = std::clamp(st.outlinePx, 0, 32);
-    std::string key = std::to_string(size) + '|' + (st.bold ? 'b' : 'r') + '|' + std::to_string(outline) + '|' +
-                      std::to_string(wrapWidth) + '|' + std::to_string(st.hAlign) + '|';
+    std::string key = std::to_string(size) + '|' + (st.bold ? 'b' : 'r') + '|' + std::to_string(outline) +
+                      '|' + std::to_string(wrapWidth) + '|' + std::to_string(st.hAlign) + '|';
     key.append(text);
     if (auto it = blocks.find(key); it != blocks.end()) {
         it->second.lastUsed = frame;
@@ -337,9 +343,10 @@ const TextRenderer::Block* TextRenderer::Get(std::string_view text, const TextSt
             rendered.push_back(s);
             if (s) w = std::max(w, s->w + (pass == 0 ? 2 * o : 0));
         }
-        const int h = skip * static_cast<int>(lines.size() - 1) + (rendered.back() ? rendered.back()->h : size) +
-                      (pass == 0 ? 2 * o : 0);
-        SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+        const int h = skip * static_cast<int>(lines.size() - 1) +
+                      (rendered.back() ? rendered.back()->h : size) + (pass == 0 ? 2 * o : 0);
+        SDL_Surface* canvas =
+            SDL_CreateRGBSurfaceWithFormat(0, w, std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
         if (canvas) SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
         for (size_t i = 0; i < rendered.size(); ++i) {
             SDL_Surface* s = rendered[i];

@@ -27,7 +27,7 @@ struct TextStyle {
 };
 
 class TextRenderer {
-public:
+  public:
     TextRenderer() = default;
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
@@ -47,7 +47,7 @@ public:
     // The font files in use, for the log and tests: primary regular, primary bold, then fallbacks.
     std::vector<std::string> FontFiles() const;
 
-private:
+  private:
     struct Face {
         std::string file;
         int index = 0;

@@ -1,6 +1,5 @@
 // zentrafoil: the game in a window.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <string>
 
@@ -30,11 +29,13 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 100000))
         ->needs(shot)
         ->capture_default_str();
-    auto* bench = cli.add_option("--benchmark-frames", opt.benchmarkFrames,
-                                 "Time this many frames (off-screen, software) and print the CPU time per frame")
-                      ->check(CLI::Range(1, 1000000))
-                      ->excludes(shot);
-    cli.add_flag("--window", opt.inWindow, "With --screenshot or --benchmark-frames: use a real window instead");
+    auto* bench =
+        cli.add_option("--benchmark-frames", opt.benchmarkFrames,
+                       "Time this many frames (off-screen, software) and print the CPU time per frame")
+            ->check(CLI::Range(1, 1000000))
+            ->excludes(shot);
+    cli.add_flag("--window", opt.inWindow,
+                 "With --screenshot or --benchmark-frames: use a real window instead");
     (void)bench;
     cli.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
     CLI11_PARSE(cli, argc, argv);
@@ -46,16 +47,18 @@ int main(int argc, char** argv) {
             if (engine::Application::LanguageName(l) == language) opt.language = l;
         }
         if (!opt.language || *opt.language == engine::SystemLanguage::Unknown) {
-            std::fprintf(stderr, "--lang: unknown language \"%s\" (try English or Korean)\n", language.c_str());
+            std::fprintf(stderr, "--lang: unknown language \"%s\" (try English or Korean)\n",
+                         language.c_str());
             return 2;
         }
     }
     if (!size.empty()) {
         int w = 0, h = 0;
         char x = 0;
-        if (std::sscanf(size.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
-            w > 8192 || h > 8192) {
-            std::fprintf(stderr, "--size: expected WIDTHxHEIGHT between 64 and 8192, got \"%s\"\n", size.c_str());
+        if (std::sscanf(size.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+            h < 64 || w > 8192 || h > 8192) {
+            std::fprintf(stderr, "--size: expected WIDTHxHEIGHT between 64 and 8192, got \"%s\"\n",
+                         size.c_str());
             return 2;
         }
         opt.width = w;

@@ -15,7 +15,7 @@ namespace {
 using engine::Input;
 
 class InputBridgeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Input::Reset();
         world = std::make_unique<engine::World>();

@@ -20,7 +20,7 @@ namespace {
 constexpr int W = 540, H = 960;
 
 class PieceMotionTest : public Korvane::GameTest {
-protected:
+  protected:
     void SetUp() override {
         Korvane::GameTest::SetUp();
         engine::Screen::SetResolution(W, H);
@@ -55,7 +55,8 @@ protected:
         const int half = static_cast<int>(W / 9 * 0.6f), x0 = W / 2 - half, y0 = H / 2 - half;
         int n = 0;
         for (int y = y0; y < y0 + 2 * half; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) + y * target->pitch);
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) +
+                                                                y * target->pitch);
             for (int x = x0; x < x0 + 2 * half; ++x) {
                 const uint32_t p = row[x];
                 const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;

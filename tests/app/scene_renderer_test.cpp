@@ -38,7 +38,7 @@ struct Rgb {
 };
 
 class SceneRendererTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(target);
@@ -69,8 +69,8 @@ protected:
         cam->backgroundColor = Color(0, 0, 0, 1);
         return cam;
     }
-    engine::SpriteRenderer* MakeSprite(const char* sprite, Vector3 at, float scale, const char* layer = "Chips",
-                                       int order = 0) {
+    engine::SpriteRenderer* MakeSprite(const char* sprite, Vector3 at, float scale,
+                                       const char* layer = "Chips", int order = 0) {
         auto* go = world->CreateGameObject(sprite);
         go->transform->localPosition = at;
         go->transform->localScale = Vector3(scale);
@@ -104,7 +104,7 @@ protected:
     // Pixel at screen point (x, y) with the origin at the bottom-left, as the engine counts.
     Rgb At(int x, int y) const {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) +
-                                                              (H - 1 - y) * target->pitch);
+                                                            (H - 1 - y) * target->pitch);
         const uint32_t p = row[x];
         return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
     }
@@ -124,8 +124,9 @@ TEST_F(SceneRendererTest, EveryPictureLoads) {
     for (const auto& e : std::filesystem::directory_iterator(std::string(ZF_DEFAULT_ASSETS_DIR) + "/sprites"))
         files += e.path().extension() == ".svg";
     EXPECT_EQ(atlas.Count(), files);
-    for (const char* name : {"chip_red", "chip_orange", "chip_yellow", "chip_green", "chip_blue", "chip_purple",
-                             "cell_0", "cell_1", "wall", "warp", "sugar_drop", "sugar", "stone", "cursor"}) {
+    for (const char* name :
+         {"chip_red", "chip_orange", "chip_yellow", "chip_green", "chip_blue", "chip_purple", "cell_0",
+          "cell_1", "wall", "warp", "sugar_drop", "sugar", "stone", "cursor"}) {
         const auto* s = atlas.Find(name);
         ASSERT_NE(s, nullptr) << name;
         EXPECT_GT(s->pixelWidth, 0);
@@ -266,8 +267,10 @@ TEST_F(SceneRendererTest, InterfaceTextIsDrawnInItsRectangle) {
             const Rgb p = At(x, y);
             const bool white = p.r > 200 && p.g > 200 && p.b > 200;
             if (!white) continue;
-            if (y >= 400 && y < 450) ++inked;
-            else ++outside;
+            if (y >= 400 && y < 450)
+                ++inked;
+            else
+                ++outside;
         }
     EXPECT_GT(inked, 200);
     EXPECT_EQ(outside, 0);

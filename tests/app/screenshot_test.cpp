@@ -30,8 +30,8 @@ struct GameRun {
 
 // The game with no display and no sound device, whatever the machine has.
 GameRun RunGame(const std::string& args) {
-    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + GameProgram().string() + "' " + args +
-                            " 2>&1";
+    const std::string cmd =
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + GameProgram().string() + "' " + args + " 2>&1";
     GameRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -44,7 +44,7 @@ GameRun RunGame(const std::string& args) {
 }
 
 class Screenshot : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
 #if !ZF_HAVE_SDL
         GTEST_SKIP() << "the window program is not built here (no SDL2 found)";
@@ -78,7 +78,8 @@ bool Load(const fs::path& file, Picture& out) {
     out.h = c->h;
     out.rgb.resize(static_cast<size_t>(c->w) * c->h);
     for (int y = 0; y < c->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) + y * c->pitch);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) + y * c->pitch);
         for (int x = 0; x < c->w; ++x) out.rgb[static_cast<size_t>(y) * c->w + x] = row[x] & 0xFFFFFF;
     }
     SDL_FreeSurface(c);
@@ -116,11 +117,12 @@ TEST_F(Screenshot, LevelBoardIsDrawnWithCheckeredCellsAndPieces) {
     const float orthoSize = 0.7f * 9 * 1.12f * 0.5f * p.h / p.w;
     const float cell = 0.7f * p.h / (2 * orthoSize);
     auto centre = [&](int x, int y, float dx, float dy) {
-        return p.At(static_cast<int>(p.w / 2.f + (x - 4 + dx) * cell), static_cast<int>(p.h / 2.f - (y - 4 + dy) * cell));
+        return p.At(static_cast<int>(p.w / 2.f + (x - 4 + dx) * cell),
+                    static_cast<int>(p.h / 2.f - (y - 4 + dy) * cell));
     };
     auto distance = [](uint32_t a, uint32_t b) {
-        return std::abs(int(a >> 16 & 255) - int(b >> 16 & 255)) + std::abs(int(a >> 8 & 255) - int(b >> 8 & 255)) +
-               std::abs(int(a & 255) - int(b & 255));
+        return std::abs(int(a >> 16 & 255) - int(b >> 16 & 255)) +
+               std::abs(int(a >> 8 & 255) - int(b >> 8 & 255)) + std::abs(int(a & 255) - int(b & 255));
     };
     // A cell's tile shows in its corners; the two shades alternate like a checkerboard.
     const uint32_t shade[2] = {centre(0, 0, -0.42f, 0.42f), centre(1, 0, -0.42f, 0.42f)};
@@ -181,7 +183,8 @@ TEST_F(Screenshot, BenchmarkPrintsTheTimePerFrame) {
     const std::string level = std::string(ZF_TEST_FIXTURES) + "/levels/window_board.json";
     const GameRun r = RunGame("--level '" + level + "' --benchmark-frames 5");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("benchmark: 5 frames at 540x960, renderer software: step "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("benchmark: 5 frames at 540x960, renderer software: step "), std::string::npos)
+        << r.output;
     EXPECT_NE(r.output.find(" ms of CPU a frame"), std::string::npos) << r.output;
 #endif
 }
@@ -193,7 +196,8 @@ TEST_F(Screenshot, MissingOrDamagedLevelEndsTheProgramWithALogLine) {
     } cases[] = {
         {"--level '" + (dir / "none.json").string() + "'", "cannot read"},
         {"--level '" + std::string(ZF_TEST_FIXTURES) + "/levels/bad_width.json'", "holds no usable level"},
-        {"--level '" + std::string(ZF_TEST_FIXTURES) + "/levels/window_board.json' --level-number 9", "has no level 9"},
+        {"--level '" + std::string(ZF_TEST_FIXTURES) + "/levels/window_board.json' --level-number 9",
+         "has no level 9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -207,7 +211,8 @@ TEST_F(Screenshot, MissingOrDamagedLevelEndsTheProgramWithALogLine) {
 
 TEST_F(Screenshot, UnwritablePathFailsWithALogLine) {
 #if ZF_HAVE_SDL
-    const GameRun r = RunGame("--screenshot '" + (dir / "no" / "such" / "dir" / "out.png").string() + "' --frames 1");
+    const GameRun r =
+        RunGame("--screenshot '" + (dir / "no" / "such" / "dir" / "out.png").string() + "' --frames 1");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
 #endif

@@ -13,14 +13,52 @@ using app::SoundSynth;
 using app::SynthSound;
 
 // The names the game asks the audio for; every one needs a sound of its own.
-const std::vector<std::string> kRequested = {
-    "Buy", "Stamp", "DailySpinBonus", "RainbowHeartCreate", "RainbowHeartCrush", "GoldCoins", "MissionGet",
-    "TargetIsReached", "NoMoreMoves", "Shuffle", "TimeWarrning", "YouWin", "YouWinFire", "YouWinVoice",
-    "YouLose", "YouLoseVoice", "BoosterShaker", "BoosterSpoon", "BoosterHand", "ChipCrush", "ChipDrop",
-    "BombCrush", "CreateBomb", "CreateColorBomb", "CreateCrossBomb", "ColorBombCrush", "CrossBombCrush",
-    "LadybirdCreate", "LadybirdCrush", "SugarCreate", "SugarCrush", "BunnyCrush", "StoneCrush", "BreakIce",
-    "GlassCreate", "GlassCrush", "JellyCrush", "ChocolateCrush", "CandleCrush", "KeyBox", "KeyBoxCrush",
-    "ThornMove", "WeedCreate", "WeedCrush", "BlockCrush", "SandCrush"};
+const std::vector<std::string> kRequested = {"Buy",
+                                             "Stamp",
+                                             "DailySpinBonus",
+                                             "RainbowHeartCreate",
+                                             "RainbowHeartCrush",
+                                             "GoldCoins",
+                                             "MissionGet",
+                                             "TargetIsReached",
+                                             "NoMoreMoves",
+                                             "Shuffle",
+                                             "TimeWarrning",
+                                             "YouWin",
+                                             "YouWinFire",
+                                             "YouWinVoice",
+                                             "YouLose",
+                                             "YouLoseVoice",
+                                             "BoosterShaker",
+                                             "BoosterSpoon",
+                                             "BoosterHand",
+                                             "ChipCrush",
+                                             "ChipDrop",
+                                             "BombCrush",
+                                             "CreateBomb",
+                                             "CreateColorBomb",
+                                             "CreateCrossBomb",
+                                             "ColorBombCrush",
+                                             "CrossBombCrush",
+                                             "LadybirdCreate",
+                                             "LadybirdCrush",
+                                             "SugarCreate",
+                                             "SugarCrush",
+                                             "BunnyCrush",
+                                             "StoneCrush",
+                                             "BreakIce",
+                                             "GlassCreate",
+                                             "GlassCrush",
+                                             "JellyCrush",
+                                             "ChocolateCrush",
+                                             "CandleCrush",
+                                             "KeyBox",
+                                             "KeyBoxCrush",
+                                             "ThornMove",
+                                             "WeedCreate",
+                                             "WeedCrush",
+                                             "BlockCrush",
+                                             "SandCrush"};
 
 float Peak(const SynthSound& s) {
     float m = 0.f;
@@ -79,10 +117,12 @@ TEST(SoundSynth, MusicTracksAreDistinctSeamlessLoops) {
         EXPECT_LE(Peak(m), 1.f);
         // Never silent for a whole second.
         const size_t sec = SoundSynth::SampleRate;
-        for (size_t at = 0; at + sec <= m.samples.size(); at += sec) EXPECT_GT(Rms(m.samples, at, sec), 0.01f) << at;
+        for (size_t at = 0; at + sec <= m.samples.size(); at += sec)
+            EXPECT_GT(Rms(m.samples, at, sec), 0.01f) << at;
         // The wrap from the last sample to the first is no bigger a step than the music makes anyway.
         float maxStep = 0.f;
-        for (size_t i = 1; i < m.samples.size(); ++i) maxStep = std::max(maxStep, std::abs(m.samples[i] - m.samples[i - 1]));
+        for (size_t i = 1; i < m.samples.size(); ++i)
+            maxStep = std::max(maxStep, std::abs(m.samples[i] - m.samples[i - 1]));
         EXPECT_LE(std::abs(m.samples.front() - m.samples.back()), maxStep);
         for (const auto& other : seen) EXPECT_NE(other, m.samples);
         seen.push_back(m.samples);
@@ -96,7 +136,9 @@ TEST(SoundSynth, WavHeaderAndSamples) {
     ASSERT_EQ(wav.size(), 44u + 2 * s.samples.size());
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
-    auto u32 = [&](size_t at) { return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | uint32_t(wav[at + 3]) << 24; };
+    auto u32 = [&](size_t at) {
+        return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | uint32_t(wav[at + 3]) << 24;
+    };
     auto i16 = [&](size_t at) { return static_cast<int16_t>(wav[at] | wav[at + 1] << 8); };
     EXPECT_EQ(u32(4), wav.size() - 8);
     EXPECT_EQ(u32(24), uint32_t(SoundSynth::SampleRate));

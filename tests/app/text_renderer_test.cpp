@@ -25,7 +25,7 @@ bool SystemHasFontFor(uint32_t cp) {
 }
 
 class TextRendererTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         target = SDL_CreateRGBSurfaceWithFormat(0, 480, 120, 32, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(target, nullptr);
@@ -41,7 +41,8 @@ protected:
     int Inked(int x0, int x1) const {
         int n = 0;
         for (int y = 0; y < target->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) + y * target->pitch);
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) +
+                                                                y * target->pitch);
             for (int x = x0; x < x1; ++x) n += (row[x] & 0xFFFFFF) > 0x303030;
         }
         return n;
@@ -74,7 +75,7 @@ TEST_F(TextRendererTest, AlignmentPlacesTheTextInsideItsBox) {
     st.sizePx = 30;
     const struct {
         int hAlign;
-        int x0, x1;  // where the ink must be
+        int x0, x1;            // where the ink must be
         int emptyX0, emptyX1;  // and where it must not
     } cases[] = {{0, 0, 160, 320, 480}, {2, 320, 480, 0, 160}, {1, 160, 320, 0, 100}};
     for (const auto& c : cases) {
