@@ -23,7 +23,6 @@ bool LevelHas(FieldTarget bit) { return LevelProfile::main && HasFlag(LevelProfi
 
 std::optional<Solution> SessionAssistant::AnalizColor(Slot* slot, Chip* start) {
     // Pieces met walking outwards, per direction of straightSides (Top, Bottom, Right, Left).
-    // A board side is at most LevelProfile::maxSize, but a level may be authored larger.
     constexpr int kDirs = 4;
     std::array<std::vector<Chip*>, kDirs>& found = walkScratch;
     const int id = start->id;
