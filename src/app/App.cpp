@@ -313,6 +313,16 @@ bool App::SaveScreenshot(const std::string& file) {
 int App::Run() {
     if (!InitVideo()) return 1;
     atlas.Load(renderer, opt.assetsDir + "/sprites", std::max(0.2f, pixelH / kReferenceHeight));
+    if (window) {
+        // The window's icon: the yellow star piece.
+        if (SDL_RWops* rw = SDL_RWFromFile((opt.assetsDir + "/sprites/chip_yellow.svg").c_str(), "rb")) {
+            if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 64, 64)) {
+                SDL_SetWindowIcon(window, icon);
+                SDL_FreeSurface(icon);
+            }
+            SDL_RWclose(rw);
+        }
+    }
     text.Init(renderer);
     audio.Open();
     InitEngine();
