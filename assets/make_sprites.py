@@ -259,39 +259,73 @@ def chip(colour):
     return svg.text()
 
 
-def arrow_band(svg, m, outline):
-    """A double-headed arrow along the unit x axis, through the map m."""
-    pts = [(-0.96, 0), (-0.62, -0.32), (-0.62, -0.12), (0.62, -0.12), (0.62, -0.32), (0.96, 0),
-           (0.62, 0.32), (0.62, 0.12), (-0.62, 0.12), (-0.62, 0.32)]
-    d = rounded_polygon(pts, 0.04, m)
-    svg.add(path(d, fill="#ffffff", stroke=outline, sw=5))
-    shine = svg.linear([(0, "#ffffff", 0), (1, "#bfe8ff", 0.9)])
-    svg.add(path(rounded_polygon([(-0.6, 0.0), (0.6, 0.0), (0.6, 0.1), (-0.6, 0.1)], 0.02, m), fill=shine))
+def chord(r, d):
+    """Half length of the chord at distance d from the centre of a circle of radius r."""
+    return math.sqrt(max(r * r - d * d, 0.0))
+
+
+def candy_body(svg, colour, cx, cy, r):
+    """The round, glossy body of the striped and wrapped specials."""
+    base, light, dark = COLOURS[colour]
+    svg.add(ellipse(cx, cy + r * 0.08, r, r, "#000000", opacity=0.28))
+    body = svg.radial([(0, light, 1), (0.55, base, 1), (1, dark, 1)], cx=0.38, cy=0.32, r=0.78)
+    svg.add(ellipse(cx, cy, r, r, body, stroke=dark, sw=4))
+
+
+def band(svg, x0, y0, x1, y1, width, fill="#ffffff", outline=None, opacity=1.0):
+    """A straight band with round ends from (x0, y0) to (x1, y1)."""
+    d = f"M{f(x0)},{f(y0)} L{f(x1)},{f(y1)}"
+    if outline:
+        svg.add(path(d, stroke=outline, sw=width + 4, opacity=opacity))
+    svg.add(path(d, stroke=fill, sw=width, opacity=opacity))
 
 
 def line_bomb(colour, vertical, horizontal):
+    """Striped candy: the stripes run the way its wave goes; a plus of broad stripes for the cross."""
+    base, light, dark = COLOURS[colour]
     svg = Svg(128, 128)
-    draw_gem(svg, colour, 64, 62, 56)
-    dark = COLOURS[colour][2]
-    if horizontal:
-        arrow_band(svg, Map(64, 62, 60), dark)
-    if vertical:
-        arrow_band(svg, Map(64, 62, 60, 90), dark)
+    cx, cy, r = 64, 62, 54
+    candy_body(svg, colour, cx, cy, r)
+    if horizontal and vertical:
+        h = r - 10
+        band(svg, cx - h, cy, cx + h, cy, 20, outline=dark)
+        band(svg, cx, cy - h, cx, cy + h, 20, outline=dark)
+        svg.add(ellipse(cx, cy, 17, 17, light, stroke=dark, sw=3))
+    else:
+        for off in (-27, 0, 27):
+            h = chord(r, off) - 9
+            if horizontal:
+                band(svg, cx - h, cy + off, cx + h, cy + off, 12, outline=dark, opacity=0.95)
+            else:
+                band(svg, cx + off, cy - h, cx + off, cy + h, 12, outline=dark, opacity=0.95)
+    emblem(svg, colour, cx, cy, 11, fill=base, outline="#ffffff")
+    svg.add(ellipse(cx - 20, cy - 30, 16, 7, "#ffffff", rot=-30, opacity=0.55))
     return svg.text()
 
 
 def simple_bomb(colour):
+    """A wrapped sweet: twisted wrapper ends either side of a round body."""
+    base, light, dark = COLOURS[colour]
     svg = Svg(128, 128)
-    draw_gem(svg, colour, 64, 62, 56)
-    # A round bomb sits in the middle; the colour's silhouette stays visible around it.
-    ball = svg.radial([(0, "#6b6f80", 1), (0.6, "#23252e", 1), (1, "#0b0c10", 1)], cx=0.38, cy=0.34, r=0.7)
-    svg.add(ellipse(66, 70, 30, 30, ball, stroke="#000000", sw=3))
-    svg.add(ellipse(56, 60, 10, 6, "#ffffff", rot=-35, opacity=0.55))
-    svg.add(path("M80,46 L88,38 L94,44 L86,52 Z", fill="#8b8f9c", stroke="#000000", sw=2.5))
-    svg.add(path("M91,41 Q98,30 106,30", stroke="#5a3a1a", sw=4))
-    svg.add(sparkle(107, 28, 12, fill="#ffe14d"))
-    svg.add(sparkle(107, 28, 6, fill="#ffffff"))
-    emblem(svg, colour, 66, 72, 13, fill=COLOURS[colour][1])
+    cx, cy = 64, 62
+    for side in (-1, 1):
+        tip = cx + side * 60
+        neck = cx + side * 30
+        svg.add(path(f"M{neck},{cy + 5} L{tip},{cy - 25} Q{tip - side * 8},{cy + 5} {tip},{cy + 35} Z",
+                     fill="#000000", opacity=0.25))
+        wrap = svg.linear([(0, light, 1), (0.5, base, 1), (1, dark, 1)])
+        svg.add(path(f"M{neck},{cy} L{tip},{cy - 30} Q{tip - side * 8},{cy} {tip},{cy + 30} Z",
+                     fill=wrap, stroke=dark, sw=3.5))
+        for k in (-14, 0, 14):
+            svg.add(path(f"M{neck + side * 4},{cy} L{tip - side * 6},{f(cy + k * 1.6)}", stroke=dark, sw=2,
+                         opacity=0.6))
+    candy_body(svg, colour, cx, cy, 34)
+    # The twist of the wrapper across the body.
+    for k in (-16, 0, 16):
+        h = chord(30, k)
+        band(svg, cx + k - h * 0.45, cy - h * 0.9, cx + k + h * 0.45, cy + h * 0.9, 5, fill=light, opacity=0.8)
+    emblem(svg, colour, cx, cy, 12, fill="#ffffff")
+    svg.add(ellipse(cx - 12, cy - 18, 10, 5, "#ffffff", rot=-30, opacity=0.6))
     return svg.text()
 
 
@@ -385,23 +419,43 @@ def color_bomb_of(colour):
 
 
 def ultra_color_bomb():
+    """Rainbow rings round a white star."""
     svg = Svg(128, 128)
-    svg.add(ellipse(64, 69, 52, 52, "#000000", opacity=0.3))
-    names = list(COLOURS)
-    cx, cy, r = 64, 64, 52
-    for i, c in enumerate(names):
-        a0 = math.radians(-90 + i * 60)
-        a1 = math.radians(-90 + (i + 1) * 60)
-        p0 = (cx + math.cos(a0) * r, cy + math.sin(a0) * r)
-        p1 = (cx + math.cos(a1) * r, cy + math.sin(a1) * r)
-        d = f"M{cx},{cy} L{f(p0[0])},{f(p0[1])} A{r},{r} 0 0 1 {f(p1[0])},{f(p1[1])} Z"
-        svg.add(path(d, fill=COLOURS[c][0]))
-    shade = svg.radial([(0, "#ffffff", 0.55), (0.45, "#ffffff", 0.05), (1, "#000000", 0.45)],
+    cx, cy = 64, 64
+    svg.add(ellipse(cx, cy + 5, 54, 54, "#000000", opacity=0.3))
+    for i, c in enumerate(COLOURS):
+        svg.add(ellipse(cx, cy, 54 - i * 7, 54 - i * 7, COLOURS[c][0]))
+    svg.add(ellipse(cx, cy, 13, 13, "#ffffff"))
+    shade = svg.radial([(0, "#ffffff", 0.5), (0.45, "#ffffff", 0.05), (1, "#000000", 0.4)],
                        cx=0.38, cy=0.32, r=0.75)
-    svg.add(ellipse(cx, cy, r, r, shade, stroke="#1b1030", sw=4))
-    star = rounded_polygon(star_points(5, 0.96, 0.45, cy=0.06), 0.1, Map(64, 64, 26))
-    svg.add(path(star, fill="#ffffff", stroke="#1b1030", sw=4))
-    svg.add(ellipse(46, 38, 16, 8, "#ffffff", rot=-35, opacity=0.5))
+    svg.add(ellipse(cx, cy, 54, 54, shade, stroke="#1b1030", sw=4))
+    star = rounded_polygon(star_points(5, 0.96, 0.45, cy=0.06), 0.1, Map(cx, cy, 20))
+    svg.add(path(star, fill="#ffffff", stroke="#1b1030", sw=3.5))
+    svg.add(ellipse(46, 36, 16, 7, "#ffffff", rot=-35, opacity=0.55))
+    svg.add(sparkle(96, 30, 10, opacity=0.95))
+    return svg.text()
+
+
+def ladybird_wing(kind):
+    """Markings over the ladybird's shell for the bomb it carries (same frame as the ladybird)."""
+    svg = Svg(128, 128)
+    cx, cy, rx, ry = 64, 72, 42, 40
+    ink = "#1a1a22"
+    if kind == "wing_vertical":
+        for x in (44, 84):
+            h = ry * math.sqrt(max(1 - ((x - cx) / rx) ** 2, 0)) - 7
+            band(svg, x, cy - h, x, cy + h, 9, outline=ink)
+    elif kind == "wing_horizontal":
+        for y in (58, 88):
+            h = rx * math.sqrt(max(1 - ((y - cy) / ry) ** 2, 0)) - 7
+            band(svg, cx - h, y, cx + h, y, 9, outline=ink)
+    else:
+        rhombus = [(0, -1), (0.8, 0), (0, 1), (-0.8, 0)]
+        d = rounded_polygon(rhombus, 0.1, Map(cx, cy + 2, 26))
+        svg.add(path(d, stroke=ink, sw=10))
+        svg.add(path(d, stroke="#ffffff", sw=6))
+        for x in (34, 94):
+            svg.add(path(rounded_polygon(rhombus, 0.1, Map(x, cy - 4, 8)), fill="#ffffff", stroke=ink, sw=2.5))
     return svg.text()
 
 
@@ -734,6 +788,8 @@ def main():
         files[f"color_bomb_{c}"] = color_bomb_of(c)
     files["color_bomb"] = color_bomb()
     files["ultra_color_bomb"] = ultra_color_bomb()
+    for k in ("wing_vertical", "wing_horizontal", "wing_rhombus"):
+        files[f"ladybird_{k}"] = ladybird_wing(k)
     files["sugar"] = sugar()
     files["stone"] = stone()
     files["cell_0"] = cell(0)

@@ -67,3 +67,31 @@ TEST_F(SpecialChainTest, BoardOfSpecialsSettlesAfterOneMix) {
     for (const auto& [c, s] : Slot::all) left += s->chip ? 1 : 0;
     EXPECT_LT(left, 20) << "the chain cleared the board";
 }
+
+// Every row of the mix table, swapped by the player on a quiet board: the primary answers the
+// row's operation, the move is charged once, the pair leaves the board and the board settles.
+TEST_F(SpecialChainTest, EveryMixRowRunsToTheEnd) {
+    ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+    const std::vector<Mix> rows = SessionAssistant::main->mixes;
+    ASSERT_FALSE(rows.empty());
+    for (const Mix& row : rows) {
+        SCOPED_TRACE(row.pair.a + " + " + row.pair.b + " -> " + row.function);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+        engine::Ref<Chip> primary = Make(4, 4, row.pair.a);
+        engine::Ref<Chip> other = Make(4, 5, row.pair.b);
+        ASSERT_TRUE(primary && other);
+        const int moves = SessionAssistant::main->movesCount;
+        const int score = SessionAssistant::main->score;
+        SessionAssistant::main->SwapByPlayer(other.get(), primary.get(), false, false);
+        Settle(60 * 60);
+        EXPECT_EQ(SessionAssistant::main->movesCount, moves - 1);
+        EXPECT_FALSE(primary);
+        EXPECT_FALSE(other);
+        // A colour bomb with an ultra colour bomb only places new ultra bombs.
+        const bool placesOnly = row.function == "ColorMix" && row.pair.b == "UltraColorBomb";
+        if (!placesOnly) EXPECT_GT(SessionAssistant::main->score, score) << "the mix struck something";
+        ExpectQuietBoard();
+    }
+}
