@@ -26,7 +26,8 @@ class IBlock : public engine::Component {
     // A bag keeps the piece under it out of matches and out of the first fill's line test.
     virtual bool IsBag() const { return false; }
 
-    // A block that goes changes where pieces may fall: the cells around it look again.
+    // A block that goes changes where pieces may fall: the cells around it look again. A kind
+    // that overrides OnDestroy calls this one too.
     void OnDestroy() override;
 };
 
