@@ -75,7 +75,8 @@ struct Chain {
                                             "CrossBomb",  "ColorBomb", "Ladybird"};
         for (const auto& [c, s] : Slot::all)
             if ((c.x + c.y) % 2 == 1) FieldAssistant::main->AddPowerup(c, kinds[engine::Random::Range(0, 6)]);
-        for (int2 c : {int2{2, 3}, int2{9, 8}, int2{3, 10}}) FieldAssistant::main->AddPowerup(c, "UltraColorBomb");
+        for (int2 c : {int2{2, 3}, int2{9, 8}, int2{3, 10}})
+            FieldAssistant::main->AddPowerup(c, "UltraColorBomb");
         Chip* a = FieldAssistant::main->AddPowerup({6, 6}, "UltraColorBomb");
         Chip* b = FieldAssistant::main->AddPowerup({6, 5}, "UltraColorBomb");
         SessionAssistant::main->EventCounter();

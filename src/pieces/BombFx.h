@@ -41,8 +41,9 @@ class BombFx {
     // Takes an effect from the template store, tints it, puts it under the board folder at
     // position and removes it after life seconds (0: the effect removes itself). Null when the
     // store has no such template.
-    static engine::GameObject* ShowEffect(const std::string& name, const engine::Vector3& position, float life,
-                                          Tint tint = Tint::None, engine::Color color = engine::Color::white());
+    static engine::GameObject* ShowEffect(const std::string& name, const engine::Vector3& position,
+                                          float life, Tint tint = Tint::None,
+                                          engine::Color color = engine::Color::white());
 
     // The short shake of the board camera for explosions.
     static void ShakeCamera();

@@ -161,7 +161,8 @@ engine::Routine CrossBomb::CrossSimpleMixRoutine() {
     c->destroyable = false;
     BombFx::EventCounter();
     c->jamType = Jam::GetType(c->slot.get());
-    BombFx::ShowEffect("RVHLineMixEffect", transform()->position(), 2.f, BombFx::Tint::Sprites, BombFx::TintOf(c));
+    BombFx::ShowEffect("RVHLineMixEffect", transform()->position(), 2.f, BombFx::Tint::Sprites,
+                       BombFx::TintOf(c));
     BoardShot("CrossBombCrush");
     c->Minimize();
     co_await engine::Seconds(0.1);

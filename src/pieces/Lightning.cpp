@@ -77,7 +77,8 @@ void Lightning::Update() {
     const int n = static_cast<int>(bendPoint.size());
     line->SetPosition(0, a);
     for (int i = 1; i <= n; ++i)
-        line->SetPosition(i, a + (b - a) * (static_cast<float>(i) / static_cast<float>(n + 1)) + bendPoint[i - 1]);
+        line->SetPosition(
+            i, a + (b - a) * (static_cast<float>(i) / static_cast<float>(n + 1)) + bendPoint[i - 1]);
     line->SetPosition(n + 1, b);
 }
 

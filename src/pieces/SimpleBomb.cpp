@@ -52,7 +52,8 @@ engine::Routine SimpleBomb::Destroying() {
     co_await engine::Seconds(0.1);
 
     BombFx::ShakeCamera();
-    BombFx::ShowEffect("RLineEffect", transform()->position(), 2.f, BombFx::Tint::Particles, BombFx::TintOf(c));
+    BombFx::ShowEffect("RLineEffect", transform()->position(), 2.f, BombFx::Tint::Particles,
+                       BombFx::TintOf(c));
     c->Play(Chip::ani_death);
     BoardShot("BombCrush");
     co_await engine::Seconds(0.05);

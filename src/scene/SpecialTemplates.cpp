@@ -114,7 +114,8 @@ EffectLook ReadEffect(const std::string& name, const json& v) {
             if (!s.is_object()) continue;
             SpriteLayer l;
             l.sprite = s.value("sprite", std::string());
-            if (s.contains("scale") && s["scale"].is_array() && s["scale"].size() == 2 && !s["scale"][0].is_number()) {
+            if (s.contains("scale") && s["scale"].is_array() && s["scale"].size() == 2 &&
+                !s["scale"][0].is_number()) {
                 l.scaleFrom = Scale2(s["scale"][0], l.scaleFrom);
                 l.scaleTo = Scale2(s["scale"][1], l.scaleTo);
             } else if (s.contains("scale")) {
@@ -177,7 +178,10 @@ engine::GameObject* MakeEffect(const std::string& name, const EffectLook& look) 
         r->color = engine::Color(l.color.r, l.color.g, l.color.b, l.alphaFrom);
         r->sortingLayerName = l.layer;
         r->sortingOrder = l.order;
-        engine::Tween::Scale(t, l.scaleTo, l.time).SetDelay(l.delay).SetEase(engine::Ease::OutQuad).SetTarget(child);
+        engine::Tween::Scale(t, l.scaleTo, l.time)
+            .SetDelay(l.delay)
+            .SetEase(engine::Ease::OutQuad)
+            .SetTarget(child);
         const engine::Ref<engine::SpriteRenderer> ref(r);
         engine::Tween::Value(l.alphaFrom, l.alphaTo, l.time,
                              [ref](float a) {
@@ -246,10 +250,12 @@ void AddSpecialKind(TemplateList& list, const std::string& base, const TemplateL
     if (look.colored) {
         for (int id = 0; id < static_cast<int>(Chip::chipTypes.size()); ++id) {
             const std::string name = base + Chip::chipTypes[id];
-            AddTemplate(list, name, [make, name, look, id] { return make(name, look, id); }, "piece");
+            AddTemplate(
+                list, name, [make, name, look, id] { return make(name, look, id); }, "piece");
         }
     } else {
-        AddTemplate(list, base, [make, base, look] { return make(base, look, look.id); }, "piece");
+        AddTemplate(
+            list, base, [make, base, look] { return make(base, look, look.id); }, "piece");
     }
 }
 
@@ -298,8 +304,9 @@ void AddSpecialTemplates(TemplateList& list, const TemplateLooks& fallback, cons
         const char* type;
         std::vector<Side> sides;
     };
-    for (const Line& line : {Line{"HLineBomb", {Side::Left, Side::Right}}, Line{"VLineBomb", {Side::Top, Side::Bottom}},
-                             Line{"CrossBomb", {Side::Left, Side::Right, Side::Top, Side::Bottom}}}) {
+    for (const Line& line :
+         {Line{"HLineBomb", {Side::Left, Side::Right}}, Line{"VLineBomb", {Side::Top, Side::Bottom}},
+          Line{"CrossBomb", {Side::Left, Side::Right, Side::Top, Side::Bottom}}}) {
         const std::string type = line.type;
         const std::vector<Side> sides = line.sides;
         AddSpecialKind(list, type, lookOf(type), [type, sides](engine::GameObject* go, int) {
@@ -322,14 +329,18 @@ void AddSpecialTemplates(TemplateList& list, const TemplateLooks& fallback, cons
         go->AddComponent<Ladybird>();
     });
 
-    const json effects = doc.contains("effects") && doc["effects"].is_object() ? doc["effects"] : json::object();
-    for (const char* fx :
-         {"RLineEffect", "RRLineMixEffect", "HLineEffect", "VLineEffect", "CrossMixEffect", "RVHLineMixEffect"}) {
+    const json effects =
+        doc.contains("effects") && doc["effects"].is_object() ? doc["effects"] : json::object();
+    for (const char* fx : {"RLineEffect", "RRLineMixEffect", "HLineEffect", "VLineEffect", "CrossMixEffect",
+                           "RVHLineMixEffect"}) {
         const std::string name = fx;
-        if (!effects.contains(name)) engine::Log::Warning("specials: no look for effect '{}'; it shows nothing", name);
-        const EffectLook look = effects.contains(name) && effects[name].is_object() ? ReadEffect(name, effects[name])
-                                                                                     : EffectLook{};
-        AddTemplate(list, name, [name, look] { return MakeEffect(name, look); }, "effect");
+        if (!effects.contains(name))
+            engine::Log::Warning("specials: no look for effect '{}'; it shows nothing", name);
+        const EffectLook look = effects.contains(name) && effects[name].is_object()
+                                    ? ReadEffect(name, effects[name])
+                                    : EffectLook{};
+        AddTemplate(
+            list, name, [name, look] { return MakeEffect(name, look); }, "effect");
     }
 
     LightningLook lightning;
@@ -344,7 +355,8 @@ void AddSpecialTemplates(TemplateList& list, const TemplateLooks& fallback, cons
         lightning.sprite = l.value("sprite", std::string());
         lightning.layer = l.value("layer", lightning.layer);
     }
-    AddTemplate(list, "Lightning", [lightning] { return MakeLightning(lightning); }, "effect");
+    AddTemplate(
+        list, "Lightning", [lightning] { return MakeLightning(lightning); }, "effect");
 
     RegisterSpecialMixes();
 }

@@ -15,7 +15,8 @@ namespace {
 class ColorBombTest : public SpecialTest {
   protected:
     static std::vector<Lightning*> Lightnings() {
-        return Slot::folder ? Slot::folder->GetComponentsInChildren<Lightning>(true) : std::vector<Lightning*>{};
+        return Slot::folder ? Slot::folder->GetComponentsInChildren<Lightning>(true)
+                            : std::vector<Lightning*>{};
     }
     // Pieces of a kind standing on cells, by colour.
     static std::multiset<int> Kinds(const std::string& kind) {
@@ -53,7 +54,8 @@ TEST_F(ColorBombTest, StrikesEveryPieceOfItsColourAndNothingElse) {
         }
         EXPECT_EQ(static_cast<int>(watch.Reached().size()), sameColour + 1);
         for (const int2 c : watch.Reached())
-            if (!(c.x == 4 && c.y == 4)) EXPECT_EQ(watch.Piece(c.x, c.y) ? watch.Piece(c.x, c.y)->id : color, color);
+            if (!(c.x == 4 && c.y == 4))
+                EXPECT_EQ(watch.Piece(c.x, c.y) ? watch.Piece(c.x, c.y)->id : color, color);
         Step(60);
         EXPECT_FALSE(bomb) << "the bomb is gone";
     }

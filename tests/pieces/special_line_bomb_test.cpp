@@ -13,7 +13,6 @@ class LineBombTest : public SpecialTest {};
 
 bool Inside(int x, int y) { return x >= 0 && x < 9 && y >= 0 && y < 9; }
 
-
 }  // namespace
 
 // From the board's edge the wave needs as many steps as the board is long: one cell further per

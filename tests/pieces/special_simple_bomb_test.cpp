@@ -15,8 +15,8 @@ class SimpleBombTest : public SpecialTest {};
 // The explosion's pattern around (x, y), clipped to the 9 x 9 board.
 Cells Pattern(int x, int y) {
     Cells out;
-    const std::pair<int, int> offsets[] = {{0, 1},  {1, 1},   {1, 0},  {1, -1}, {0, -1}, {-1, -1},
-                                           {-1, 0}, {-1, 1},  {0, 2},  {0, -2}, {2, 0},  {-2, 0}};
+    const std::pair<int, int> offsets[] = {{0, 1},  {1, 1},  {1, 0}, {1, -1}, {0, -1}, {-1, -1},
+                                           {-1, 0}, {-1, 1}, {0, 2}, {0, -2}, {2, 0},  {-2, 0}};
     for (auto [dx, dy] : offsets)
         if (x + dx >= 0 && x + dx < 9 && y + dy >= 0 && y + dy < 9) out.insert({x + dx, y + dy});
     return out;
@@ -46,7 +46,8 @@ TEST_F(SimpleBombTest, HitsItsCellThenTwelveCellsOneFrameLater) {
         const Cells ring = HitIn(layers, own + 1);
         EXPECT_EQ(ring, Pattern(k.x, k.y));
         EXPECT_EQ(ring.size(), k.cells);
-        for (long f = own + 2; f <= own + 3; ++f) EXPECT_TRUE(HitIn(layers, f).empty()) << "frame +" << f - own;
+        for (long f = own + 2; f <= own + 3; ++f)
+            EXPECT_TRUE(HitIn(layers, f).empty()) << "frame +" << f - own;
     }
 }
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "board/Chip.h"
+#include "board/ContentAssistant.h"
 #include "board/FieldAssistant.h"
 #include "board/Slot.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "board/ContentAssistant.h"
 #include "pieces/ColorBomb.h"
 #include "pieces/CrossBomb.h"
 #include "pieces/IBiscuit.h"
@@ -145,11 +145,12 @@ class SpecialTest : public GameTest {
 
     // Makes "Biscuit" build recording layers, for levels whose cells name biscuits.
     void RecordingBiscuits() {
-        game.content->content["Biscuit"] = ContentAssistant::Template{"Biscuit", [] {
-            engine::GameObject* go = engine::GameObject::Create("Biscuit");
-            go->AddComponent<RecordingLayer>();
-            return go;
-        }};
+        game.content->content["Biscuit"] =
+            ContentAssistant::Template{"Biscuit", [] {
+                                           engine::GameObject* go = engine::GameObject::Create("Biscuit");
+                                           go->AddComponent<RecordingLayer>();
+                                           return go;
+                                       }};
     }
 
     // The mix of two neighbouring pieces as the session runs it once the moved piece has landed on
