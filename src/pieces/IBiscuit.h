@@ -1,5 +1,6 @@
 #pragma once
-// A layer under the pieces of a cell: the biscuit or the glass (one field holds either).
+// A layer under the pieces of a cell: the biscuit or the glass (one field holds either). Layers
+// are hit through Crush; a block on the cell shields its layer.
 #include <string>
 
 #include "engine/Component.h"

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "board/BoardAudio.h"
 #include "board/ContentAssistant.h"
 #include "board/Slot.h"
 #include "engine/GameObject.h"
@@ -17,22 +18,30 @@ std::set<std::string> missingKinds;
 const engine::ResetHook resetMissing([] { missingKinds.clear(); });
 }  // namespace
 
+Jam::Jam() { name = "Jam"; }
+
 void Jam::JamIt(Slot* slot, const std::string& jamType) {
-    if (!slot || jamType.empty()) return;
+    if (!slot) return;
     if (IBlock* b = slot->block.get(); b && !b->CanRemoveBy()) return;
+    if (jamType.empty()) return;
     if (Jam* j = slot->jam.get()) {
         if (j->type == jamType) return;
         engine::Destroy(j->gameObject);
         slot->jam = nullptr;
     }
+    if (Jam* jam = AddNew(slot, jamType)) jam->type = jamType;
+}
+
+Jam* Jam::AddNew(Slot* slot, const std::string& type) {
+    if (!slot) return nullptr;
     ContentAssistant* content = ContentAssistant::main;
-    Jam* jam = content ? content->GetItem<Jam>(jamType) : nullptr;
+    Jam* jam = content ? content->GetItem<Jam>(type) : nullptr;
     if (!jam) {
-        if (missingKinds.insert(jamType).second)
-            engine::Log::Warning("jam '{}' has no template; cells are left unpainted", jamType);
-        return;
+        if (missingKinds.insert(type).second)
+            engine::Log::Warning("jam '{}' has no template; cells are left unpainted", type);
+        return nullptr;
     }
-    jam->type = jamType;
+    jam->type = type;
     jam->transform()->SetParent(slot->transform(), false);
     jam->transform()->localPosition = {0.f, -0.8f, 0.f};
     const float s = ProjectParameters::main ? ProjectParameters::main->jam_scale : 1.f;
@@ -40,12 +49,29 @@ void Jam::JamIt(Slot* slot, const std::string& jamType) {
     jam->gameObject->name = "Jam_" + std::to_string(slot->x()) + "x" + std::to_string(slot->y());
     jam->slot = slot;
     slot->jam = jam;
+    return jam;
 }
 
 std::string Jam::GetType(Slot* slot) {
     if (!slot) return {};
     Jam* j = slot->jam.get();
     return j ? j->type : std::string();
+}
+
+void Jam::Start() { BoardShot("JamCreate"); }
+
+void Jam::SetSkin(const std::string& skin) {
+    if (engine::SkeletonAnimation* a = anim.get()) {
+        a->SetSkin(skin);
+        a->SetSlotsToSetupPose();
+    }
+}
+
+void Jam::SetSortingLayer(const std::string& layer, int order) {
+    if (engine::SpriteRenderer* r = meshrend.get()) {
+        r->sortingLayerName = layer;
+        r->sortingOrder = order;
+    }
 }
 
 }  // namespace Korvane

@@ -1,9 +1,12 @@
 #pragma once
-// The jam layer of a cell. The board paints cells through JamIt and reads their kind with GetType.
+// The jam layer of a cell. Pieces destroyed while they carry a jam kind paint their cell; jam is
+// never hit away, it only changes kind.
 #include <string>
 
+#include "engine/Animation.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/SpriteRenderer.h"
 
 namespace Korvane {
 
@@ -14,15 +17,25 @@ class Jam : public engine::Component {
     engine::Ref<Slot> slot;
     // The jam's kind, also its template name ("Jam A", "Jam B").
     std::string type;
+    engine::Ref<engine::SkeletonAnimation> anim;
+    engine::Ref<engine::SpriteRenderer> meshrend;
+    std::string crush_effect;
 
-    // Paints the cell with jamType. Until the layer kinds exist, a kind without a template is
-    // skipped with one log line per kind.
+    Jam();
+
+    // Paints the cell with jamType: nothing on a missing cell, under a block jam cannot cover, or
+    // with an empty kind; the other kind is replaced. A kind without a template is skipped with
+    // one log line per kind.
     static void JamIt(Slot* slot, const std::string& jamType);
     // The kind of the cell's jam, or empty when the cell or its jam is absent.
     static std::string GetType(Slot* slot);
+    // Makes the jam object of that kind on the cell and makes it the cell's jam.
+    static Jam* AddNew(Slot* slot, const std::string& type);
 
-    virtual void SetSkin(const std::string& skin) {}
-    virtual void SetSortingLayer(const std::string& layer, int order) {}
+    void Start() override;
+    // Switches the skin and puts the skeleton back to its set-up pose.
+    void SetSkin(const std::string& skin);
+    void SetSortingLayer(const std::string& layer, int order);
 };
 
 }  // namespace Korvane

@@ -7,6 +7,7 @@
 #include "engine/Random.h"
 #include "profile/ProjectParameters.h"
 #include "scene/InterfaceScene.h"
+#include "scene/ObstacleTemplates.h"
 #include "scene/SpecialTemplates.h"
 #include "scene/TemplateLooks.h"
 #include "scene/Templates.h"
@@ -39,6 +40,7 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     AddBoardTemplates(game.content->cItems, looks);
     AddPieceTemplates(game.content->cItems, looks);
     AddSpecialTemplates(game.content->cItems, looks, sceneDir);
+    AddObstacleTemplates(game.content->cItems, sceneDir);
     // Further subsystems add their templates here, one call each.
     game.content->Initialize();
 

@@ -2,6 +2,9 @@
 
 #include "board/Chip.h"
 #include "board/Slot.h"
+#include "pieces/Block.h"
+#include "pieces/Candle.h"
+#include "pieces/Chocolate.h"
 #include "pieces/IBiscuit.h"
 #include "pieces/IBlock.h"
 #include "pieces/Jam.h"
@@ -19,11 +22,21 @@ int CountCells(Pred pred) {
 }
 }  // namespace
 
-// The crate, chocolate and candle kinds come with the obstacles; until they exist no cell has
-// one, so their goals are met at the first recount.
-int BoardCensus::Blocks() { return 0; }
-int BoardCensus::Chocolates() { return 0; }
-int BoardCensus::UnlitCandles() { return 0; }
+// Exact kinds: a crate goal counts crates only, not weeds or chocolate.
+int BoardCensus::Blocks() {
+    return CountCells([](const Slot& s) { return dynamic_cast<const Block*>(s.block.get()) != nullptr; });
+}
+
+int BoardCensus::Chocolates() {
+    return CountCells([](const Slot& s) { return dynamic_cast<const Chocolate*>(s.block.get()) != nullptr; });
+}
+
+int BoardCensus::UnlitCandles() {
+    return CountCells([](const Slot& s) {
+        const auto* c = dynamic_cast<const Candle*>(s.block.get());
+        return c && !c->onCandle;
+    });
+}
 
 int BoardCensus::Bags() {
     return CountCells([](const Slot& s) { return s.block && s.block->IsBag(); });

@@ -1,0 +1,42 @@
+#include "pieces/ObstacleFx.h"
+
+#include "board/ContentAssistant.h"
+#include "board/Slot.h"
+#include "engine/World.h"
+#include "profile/ProjectParameters.h"
+
+namespace Korvane {
+
+engine::Routine ObstacleFx::PlayOnce(engine::Ref<engine::SkeletonAnimation> anim, std::string clip) {
+    if (!anim) co_return;
+    std::shared_ptr<engine::TrackEntry> e = anim->SetAnimation(0, clip, false);
+    if (!e) co_return;
+    while (anim && anim->GetCurrent(0) == e && !e->IsComplete()) co_await engine::NextFrame();
+}
+
+void ObstacleFx::Play(engine::SkeletonAnimation* anim, const std::string& clip) {
+    if (anim) anim->SetAnimation(0, clip, false);
+}
+
+void ObstacleFx::Loop(engine::SkeletonAnimation* anim, const std::string& clip) {
+    if (anim) anim->SetAnimation(0, clip, true);
+}
+
+engine::GameObject* ObstacleFx::ShowEffect(const std::string& name, const engine::Vector3& position, float scale,
+                                           float life) {
+    ContentAssistant* content = ContentAssistant::main;
+    engine::GameObject* fx = content ? content->GetItem(name, position) : nullptr;
+    if (!fx) return nullptr;
+    if (Slot::folder) fx->transform->SetParent(Slot::folder->transform, true);
+    fx->transform->localScale = engine::Vector3(scale);
+    fx->transform->SetPosition(position);
+    if (life > 0.f) engine::Destroy(fx, life);
+    return fx;
+}
+
+engine::GameObject* ObstacleFx::Bubbling(const std::string& name, const engine::Vector3& position) {
+    const float s = ProjectParameters::main ? ProjectParameters::main->fx_rock_crash_scale : 1.f;
+    return ShowEffect(name, position, s, 1.f);
+}
+
+}  // namespace Korvane
