@@ -5,12 +5,15 @@
 #include "board/FieldAssistant.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "profile/AchievementsAssistant.h"
+#include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
 #include "scene/InterfaceScene.h"
 #include "scene/ObstacleTemplates.h"
 #include "scene/SpecialTemplates.h"
 #include "scene/TemplateLooks.h"
 #include "scene/Templates.h"
+#include "services/SyncAssistant.h"
 #include "session/SessionAssistant.h"
 
 namespace Korvane::scene {
@@ -48,6 +51,10 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     game.session->LoadCatalogueFile(sceneDir + "/catalogue.json");
     game.animation = Add<AnimationAssistant>(game.root, "AnimationAssistant");
     game.field = Add<FieldAssistant>(game.root, "FieldAssistant");
+    Add<SyncAssistant>(game.root, "SyncAssistant");
+    Add<AchievementsAssistant>(game.root, "AchievementsAssistant")->LoadTiersFile(sceneDir + "/achievements.json");
+    // After the board (it guards the board's level start) and the achievements (it feeds them).
+    Add<ProfileAssistant>(game.root, "ProfileAssistant")->LoadSceneFile(sceneDir + "/profile.json");
     // Further assistants go here, one line each.
     return game;
 }

@@ -7,7 +7,7 @@
 //   SessionLifecycle.cpp   StartSession, the limit routines, watchdog, idle animation, base loop,
 //                          leaving / restarting / advancing levels
 //   SessionTargets.cpp     goal counters, the target routine, judging
-//   SessionLevelEnd.cpp    end-of-level burst, win record, lose page
+//   SessionLevelEnd.cpp    end-of-level burst, win record, lose page, extra moves and time
 //   SessionHazards.cpp     weed and glass growth routines
 //   SessionSupport.h       pages, sounds, tracking and board questions shared by these sources
 //   SessionHooks.h         what the session asks of controllers that join the game later
@@ -186,6 +186,15 @@ class SessionAssistant : public engine::Component {
     void ShowLosePopup();
     engine::Routine YouWinMoves();
     engine::Routine YouWinTime();
+    // Offers of the page "NoMoreMoves" and the extra-time button: moves for coins (baseSeed is
+    // both the price and, divided by 100, the moves), three moves for a rewarded video, 15 seconds
+    // for a "time" item. Sharing the game from the result pages.
+    void AddExtraMoves(int baseSeed);
+    void AddExtraVideoMoves();
+    void AddExtraTime();
+    void ShareNextLevel();
+    engine::Routine ExtraVideoMovesRoutine();
+    engine::Routine ShareRoutine();
 
     // ------------------------------------------------------------------------------------------
     // Spreading hazards (SessionHazards.cpp)

@@ -16,6 +16,9 @@ std::function<engine::Coroutine()> SessionHooks::loadCurrentEpisode;
 std::function<bool()> SessionHooks::tutorialRunning;
 std::function<std::string()> SessionHooks::currentLevelString;
 std::function<void()> SessionHooks::startDuel;
+std::function<engine::Coroutine(int)> SessionHooks::showRewardVideo;
+std::function<bool()> SessionHooks::rewardVideoRewarded;
+std::function<bool(const std::string&, const std::string&)> SessionHooks::share;
 SessionHooks::Hazard SessionHooks::weeds;
 SessionHooks::Hazard SessionHooks::glass;
 
@@ -39,6 +42,9 @@ void SessionHooks::Clear() {
     tutorialRunning = nullptr;
     currentLevelString = nullptr;
     startDuel = nullptr;
+    showRewardVideo = nullptr;
+    rewardVideoRewarded = nullptr;
+    share = nullptr;
     weeds = Hazard{};
     glass = Hazard{};
 }

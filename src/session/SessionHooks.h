@@ -30,6 +30,14 @@ struct SessionHooks {
     static std::function<std::string()> currentLevelString;
     // Starts the duel opponent on a duel level. Default: nothing.
     static std::function<void()> startDuel;
+    // Plays a rewarded video at the placement (AdsAssistantS::Placement); the handle is awaited,
+    // then rewardVideoRewarded tells whether it was watched to the end. Default: no video is
+    // ever available, so nothing is rewarded.
+    static std::function<engine::Coroutine(int placement)> showRewardVideo;
+    static std::function<bool()> rewardVideoRewarded;
+    // Hands a text to the platform's sharing (the desktop copies it to the clipboard); true when
+    // it was shared. Default: no sharing (false).
+    static std::function<bool(const std::string& subject, const std::string& text)> share;
 
     // One spreading obstacle kind: how many there are, its last-crush value and growth seed
     // (shared with the obstacles, which write them when hit), and its growth step.

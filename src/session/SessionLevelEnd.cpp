@@ -1,5 +1,5 @@
-// The end of a level: the burst of the remaining moves, the win record and the lose page.
-// The profile's part (progress, best score, achievements) is added by the profile code.
+// The end of a level: the burst of the remaining moves, the win record with the profile's
+// progress, the lose page, and the offers that rescue a level out of moves.
 #include <cmath>
 
 #include "board/Chip.h"
@@ -7,14 +7,20 @@
 #include "board/LevelProfile.h"
 #include "board/Slot.h"
 #include "board/Utils.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "pieces/IBomb.h"
 #include "pieces/Jam.h"
+#include "profile/AchievementsAssistant.h"
+#include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
+#include "services/AdsAssistantS.h"
 #include "session/CPanel.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionHooks.h"
 #include "session/SessionSupport.h"
+#include "session/UIAssistant.h"
 
 namespace Korvane {
 
@@ -23,7 +29,25 @@ using namespace SessionSupport;
 namespace {
 constexpr float kSecondsPerBomb = 3.f;  // one line bomb per started 3 seconds left
 
+constexpr int kVideoMoves = 3;
+constexpr float kExtraSeconds = 15.f;
+
 int LevelLimit() { return LevelProfile::main ? LevelProfile::main->limit : 0; }
+int LevelNumber() { return LevelProfile::main ? LevelProfile::main->level : 0; }
+UserProfile* Profile() { return ProfileAssistant::main ? ProfileAssistant::main->local_profile.get() : nullptr; }
+
+void RegisterAchievement(AchievementType type) {
+    if (AchievementsAssistant::main) AchievementsAssistant::main->RegisterEvent(type, 1, false);
+}
+
+// What the store's CanPurchase does: enough coins, or the coin store opens and nothing is bought.
+bool CanPay(long long price) {
+    const UserProfile* p = Profile();
+    if (price <= 0) return true;
+    if (p && p->Item("coins") >= price) return true;
+    if (UIAssistant::main) UIAssistant::main->StackPage("StoreCoin", true);
+    return false;
+}
 }  // namespace
 
 engine::Routine SessionAssistant::BurnLastMovesToPowerups() {
@@ -111,6 +135,7 @@ void SessionAssistant::CompleteWin(bool bUserSkip) {
         score += static_cast<int>(std::nearbyint(factor * (remainMoves * 100.0 * 10.0)));
     }
     RemoveField();
+    if (ProfileAssistant::main) ProfileAssistant::main->LevelWon(LevelNumber());
     StartCoroutine(sessionLimitation == Limitation::Time ? YouWinTime() : YouWinMoves());
 }
 
@@ -118,6 +143,15 @@ engine::Routine SessionAssistant::YouWinMoves() {
     Shot("YouWin");
     Shot("YouWinFire");
     isPlaying = false;
+    const int level = LevelNumber();
+    if (UserProfile* p = Profile()) {
+        if (p->current_level == level) p->current_level += 1;
+        RegisterAchievement(AchievementType::game_win);
+        if (p->GetScore(level) < score) p->SetScore(level, score, false);
+        p->AddMovesPoint(remainMoves);
+        // Kept at once: the result page may be a while coming, and the game may be closed meanwhile.
+        ProfileAssistant::main->SaveUserInventory();
+    }
     co_await engine::Until([] { return CPanel::uiAnimation == 0; });
     ShowPage("YouWin");
     LogEvent(LevelEventName("i_scene_win_"), SessionHooks::CurrentLevelString(), "get", 0, LevelLimit(),
@@ -129,6 +163,11 @@ engine::Routine SessionAssistant::YouWinTime() {
     Shot("YouWinVoice");
     Shot("YouWinFire");
     isPlaying = false;
+    if (UserProfile* p = Profile()) {
+        RegisterAchievement(AchievementType::game_win);
+        p->SetScore(LevelNumber(), score, true);
+        ProfileAssistant::main->SaveUserInventory();
+    }
     co_await engine::Until([] { return CPanel::uiAnimation == 0; });
     ShowPage("YouWin");
 }
@@ -137,8 +176,81 @@ void SessionAssistant::ShowLosePopup() {
     Shot("YouLose");
     Shot("YouLoseVoice");
     isPlaying = false;
+    // Before the page: showing it saves the profile with the life taken.
+    if (ProfileAssistant::main) ProfileAssistant::main->LevelLost(LevelNumber());
     ShowPage("YouLose");
     LogEvent(LevelEventName("i_scene_lose_"), SessionHooks::CurrentLevelString(), "get", 0, LevelLimit(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rescuing a level out of moves
+
+void SessionAssistant::AddExtraMoves(int baseSeed) {
+    if (!isPlaying || CPanel::uiAnimation > 0) return;
+    if (baseSeed <= 0) {
+        // A button that would give coins away for nothing is a scene fault.
+        engine::Log::Warning("session: extra moves offered for {} coins; ignored", baseSeed);
+        return;
+    }
+    const long long price = static_cast<long long>(baseSeed) * extraMoveCount;
+    UserProfile* p = Profile();
+    if (!p || !CanPay(price)) return;
+    (*p)["coins"] -= static_cast<int>(price);
+    movesCount += baseSeed / 100;
+    ProfileAssistant::RefreshItemCounters();
+    Continue();
+    LogEvent("c_item_use", CurrentPageLower(), SessionHooks::CurrentLevelString(), "coins", price);
+}
+
+void SessionAssistant::AddExtraVideoMoves() {
+    if (!isPlaying || CPanel::uiAnimation > 0) return;
+    StartCoroutine(ExtraVideoMovesRoutine());
+}
+
+engine::Routine SessionAssistant::ExtraVideoMovesRoutine() {
+    if (UIAssistant::main) UIAssistant::main->SetPanelVisible("LoadingSimple", true);
+    bool rewarded = false;
+    if (SessionHooks::showRewardVideo) {
+        engine::Coroutine video =
+            SessionHooks::showRewardVideo(static_cast<int>(AdsAssistantS::Placement::Extra_Moves));
+        co_await video;
+        rewarded = SessionHooks::rewardVideoRewarded && SessionHooks::rewardVideoRewarded();
+    }
+    if (UIAssistant::main) UIAssistant::main->SetPanelVisible("LoadingSimple", false);
+    if (!rewarded) co_return;
+    extraVideoDone = true;
+    movesCount += kVideoMoves;
+    Continue();
+    LogEvent("c_ad_reward", CurrentPageLower(), SessionHooks::CurrentLevelString(), "moves", kVideoMoves);
+}
+
+void SessionAssistant::AddExtraTime() {
+    UserProfile* p = Profile();
+    if (!isPlaying || !p || p->Item("time") <= 0) return;
+    (*p)["time"] -= 1;
+    ProfileAssistant::RefreshItemCounters();
+    timeLeft += kExtraSeconds;
+    Continue();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sharing
+
+void SessionAssistant::ShareNextLevel() {
+    if (CPanel::uiAnimation > 0) return;
+    StartCoroutine(ShareRoutine());
+}
+
+engine::Routine SessionAssistant::ShareRoutine() {
+    co_await engine::EndOfFrame();
+    const std::string link = "market://details?id=" + engine::Application::identifier();
+    const std::string subject = engine::Application::productName() + ": come and play!";
+    if (!SessionHooks::share || !SessionHooks::share(subject, link)) {
+        engine::Log::Info("session: sharing is not available here");
+        co_return;
+    }
+    RegisterAchievement(AchievementType::facebook_share);
+    LogEvent("c_scene_win", SessionHooks::CurrentLevelString(), "share");
 }
 
 }  // namespace Korvane

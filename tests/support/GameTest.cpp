@@ -1,5 +1,8 @@
 #include "support/GameTest.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -8,6 +11,7 @@
 #include "board/Level.h"
 #include "board/LevelReader.h"
 #include "board/Slot.h"
+#include "engine/Application.h"
 #include "engine/Random.h"
 #include "pieces/IBlock.h"
 #include "session/CPanel.h"
@@ -16,6 +20,14 @@
 namespace Korvane {
 
 void GameTest::SetUp() {
+    if (dataDir.empty()) {
+        static int serial = 0;
+        dataDir = (std::filesystem::temp_directory_path() /
+                   ("zf_game_" + std::to_string(::getpid()) + "_" + std::to_string(++serial)))
+                      .string();
+        std::filesystem::remove_all(dataDir);
+    }
+    engine::Application::SetPersistentDataPath(dataDir);
     world = std::make_unique<engine::World>();
     scene::GameOptions options;
     options.seed = seed;
@@ -23,6 +35,14 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() { world.reset(); }
+
+GameTest::~GameTest() {
+    world.reset();
+    if (dataDir.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    engine::Application::SetPersistentDataPath("");
+}
 
 std::string GameTest::FixturePath(const std::string& name) {
     if (!name.empty() && name.front() == '/') return name;

@@ -25,6 +25,11 @@ class GameTest : public ::testing::Test {
     bool boardOnly = false;
     std::unique_ptr<engine::World> world;
     scene::Game game;
+    // The test's own data folder (preferences), made by the first SetUp and removed with the test,
+    // so no test sees another's profile. Worlds set up again within one test share it.
+    std::string dataDir;
+
+    ~GameTest() override;
 
     void SetUp() override;
     void TearDown() override;

@@ -1,0 +1,243 @@
+#include "profile/ProfileAssistant.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "board/Level.h"
+#include "board/LevelProfile.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "profile/AchievementsAssistant.h"
+#include "profile/KorvanePrefs.h"
+#include "profile/Lives.h"
+#include "profile/ProjectParameters.h"
+#include "profile/UserProfileUtils.h"
+#include "services/AdsAssistantS.h"
+#include "services/AudioAssistant.h"
+#include "services/SyncAssistant.h"
+#include "services/TrackingAssistant.h"
+#include "session/CPanel.h"
+#include "session/SessionAssistant.h"
+#include "session/SessionHooks.h"
+#include "session/UIAssistant.h"
+
+namespace Korvane {
+
+ProfileAssistant* ProfileAssistant::main = nullptr;
+engine::Event<> ProfileAssistant::onItemsChanged;
+std::function<void(double)> ProfileAssistant::scheduleLifeFull;
+
+namespace {
+const engine::ResetHook clearStatics([] {
+    ProfileAssistant::onItemsChanged.RemoveAllListeners();
+    ProfileAssistant::scheduleLifeFull = nullptr;
+});
+
+constexpr double kLivesCheckSeconds = 1.0;
+}  // namespace
+
+ProfileAssistant::ProfileAssistant() { main = this; }
+
+ProfileAssistant::~ProfileAssistant() {
+    if (main == this) main = nullptr;
+}
+
+void ProfileAssistant::RefreshItemCounters() { onItemsChanged.Invoke(); }
+
+void ProfileAssistant::Awake() {
+    main = this;
+    local_profile = UserProfileUtils::ReadProfileFromDevice();
+    if (AchievementsAssistant::main) AchievementsAssistant::main->Initialize();
+    pageListener = UIAssistant::onShowPage.AddListener([this](const std::string& page) { TryToSaveProfile(page); });
+    InstallSeams();
+}
+
+void ProfileAssistant::OnDestroy() {
+    UIAssistant::onShowPage.RemoveListener(pageListener);
+    if (main == this) main = nullptr;
+}
+
+void ProfileAssistant::InstallSeams() {
+    TrackingAssistant::installDate = [] {
+        return main && main->local_profile ? main->local_profile->install_date : std::string();
+    };
+    AdsAssistantS::currentLevel = [] { return main && main->local_profile ? main->local_profile->current_level : 1; };
+    SessionHooks::currentLevelString = [] {
+        return main && main->local_profile ? main->local_profile->GetCurrentLevelString() : std::string("level_0001");
+    };
+    // The sound switches live in the preference store from now on; the audio read them before
+    // the store was plugged in, so they are applied again.
+    AudioAssistant::getBool = [](const std::string& key, bool fallback) { return KorvanePrefs::GetBool(key, fallback); };
+    AudioAssistant::setBool = [](const std::string& key, bool value) { KorvanePrefs::SetBool(key, value); };
+    if (AudioAssistant* audio = AudioAssistant::main) {
+        audio->SetMusicOn(KorvanePrefs::GetBool("set_Music", true));
+        audio->SetSfxOn(KorvanePrefs::GetBool("set_SFX", true));
+    }
+    // Every level start passes here first, whoever asks for it (the map, retry, next).
+    auto start = Level::startLevelHook;
+    Level::startLevelHook = [start] {
+        const int level = LevelProfile::main ? LevelProfile::main->level : 0;
+        if (main && !main->BeforeLevelStart(level)) return;
+        if (start) start();
+    };
+}
+
+bool ProfileAssistant::LoadSceneFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        engine::Log::Warning("profile: cannot read '{}'; no starting inventory", path);
+        return false;
+    }
+    const auto doc = nlohmann::json::parse(in, nullptr, false);
+    const auto inv = doc.is_object() ? doc.find("firstStartInventory") : doc.end();
+    if (doc.is_discarded() || !doc.is_object() || inv == doc.end() || !inv->is_object()) {
+        engine::Log::Warning("profile: '{}' has no starting inventory object", path);
+        return false;
+    }
+    firstStartInventory = inv->dump();
+    return true;
+}
+
+void ProfileAssistant::ProfileStart() { StartCoroutine(ProfileStartRoutine()); }
+
+engine::Routine ProfileAssistant::ProfileStartRoutine() {
+    co_await engine::Until([] {
+        return CPanel::uiAnimation == 0 && (!SyncAssistant::main || SyncAssistant::main->isVersionCheckDone);
+    });
+    InventoryRefresh();
+    if (KorvanePrefs::GetInt("FirstPass", 0) != 1) {
+        (*local_profile)[Lives::itemId] = LifeLimit();
+        KorvanePrefs::SetInt("FirstPass", 1);
+    }
+    // The previous run ended inside a level: that counts as giving it up.
+    if (local_profile->playing_level != 0) {
+        engine::Log::Info("profile: level {} was left unfinished; it costs a life", local_profile->playing_level);
+        local_profile->playing_level = 0;
+        ChargeLife();
+    }
+    started = true;
+    RefreshLives();
+    SaveUserInventory();
+    RefreshItemCounters();
+    if (SessionHooks::levelMapPopup) {
+        SessionHooks::levelMapPopup();
+    } else if (UIAssistant::main && UIAssistant::main->FindPage("LevelList")) {
+        UIAssistant::main->ShowPage("LevelList");
+    }
+}
+
+void ProfileAssistant::InventoryRefresh() {
+    if (firstStartInventory.empty() || !local_profile) return;
+    const auto doc = nlohmann::json::parse(firstStartInventory, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        engine::Log::Warning("profile: the starting inventory is not a JSON object; nothing added");
+        return;
+    }
+    for (const auto& [id, v] : doc.items()) {
+        if (id.empty() || local_profile->inventory.count(id)) continue;
+        if (!v.is_number_integer()) {
+            engine::Log::Warning("profile: starting amount of '{}' is not a whole number; skipped", id);
+            continue;
+        }
+        local_profile->inventory[id] = static_cast<int>(std::clamp<int64_t>(v.get<int64_t>(), INT32_MIN, INT32_MAX));
+    }
+}
+
+void ProfileAssistant::TryToSaveProfile(const std::string& /*page*/) { SaveUserInventory(); }
+
+void ProfileAssistant::SaveUserInventory() {
+    if (local_profile) UserProfileUtils::WriteProfileOnDevice(*local_profile);
+}
+
+void ProfileAssistant::ClearData() {
+    local_profile = std::make_shared<UserProfile>();
+    KorvanePrefs::DeleteAll();
+    if (AchievementsAssistant::main) AchievementsAssistant::main->Initialize();
+    SaveUserInventory();
+    RefreshItemCounters();
+}
+
+void ProfileAssistant::UnlockAllLevels() {
+    local_profile = UserProfileUtils::ReadProfileFromDevice();
+    if (AchievementsAssistant::main) AchievementsAssistant::main->Initialize();
+    SaveUserInventory();
+}
+
+int ProfileAssistant::LifeLimit() const {
+    return ProjectParameters::main ? ProjectParameters::main->lifes_limit : 5;
+}
+
+void ProfileAssistant::RefreshLives() {
+    if (!local_profile || !started) return;
+    const int before = local_profile->Item(Lives::itemId);
+    Lives::Refill(*local_profile, LifeLimit(), TickTime::UtcNow());
+    if (local_profile->Item(Lives::itemId) != before) RefreshItemCounters();
+}
+
+bool ProfileAssistant::CanStartLevel() {
+    if (!started) return true;
+    RefreshLives();
+    return local_profile && local_profile->Item(Lives::itemId) > 0;
+}
+
+bool ProfileAssistant::BeforeLevelStart(int level) {
+    if (!local_profile) return true;
+    if (local_profile->playing_level != 0) {
+        // Leaving a level for another (retry from the settings, say) gives it up.
+        local_profile->playing_level = 0;
+        ChargeLife();
+    }
+    if (!CanStartLevel()) {
+        engine::Log::Info("profile: no lives left; level {} does not start", level);
+        if (UIAssistant::main) UIAssistant::main->StackPage("StoreCoin", true);
+        return false;
+    }
+    local_profile->playing_level = level;
+    sawPlaying = false;
+    return true;
+}
+
+void ProfileAssistant::LevelWon(int /*level*/) {
+    if (!local_profile) return;
+    local_profile->playing_level = 0;
+    sawPlaying = false;
+}
+
+void ProfileAssistant::LevelLost(int /*level*/) {
+    if (!local_profile) return;
+    local_profile->playing_level = 0;
+    sawPlaying = false;
+    ChargeLife();
+}
+
+void ProfileAssistant::ChargeLife() {
+    if (!local_profile) return;
+    Lives::Spend(*local_profile, LifeLimit(), TickTime::UtcNow());
+    if (AchievementsAssistant::main) AchievementsAssistant::main->RegisterEvent(AchievementType::game_lose, 1, false);
+    local_profile->SubMovesPoint(false);
+    RefreshItemCounters();
+    const double full = Lives::SecondsToFull(*local_profile, LifeLimit(), TickTime::UtcNow());
+    if (full > 0.0 && scheduleLifeFull) scheduleLifeFull(full);
+}
+
+void ProfileAssistant::Update() {
+    if (!local_profile) return;
+    // A started level that stops playing without a result (quit to the map) was given up.
+    if (local_profile->playing_level != 0) {
+        const SessionAssistant* session = SessionAssistant::main;
+        if (session && session->isPlaying) {
+            sawPlaying = true;
+        } else if (sawPlaying) {
+            local_profile->playing_level = 0;
+            sawPlaying = false;
+            ChargeLife();
+        }
+    }
+    if (started && engine::Time::unscaledTime >= nextLivesCheck) {
+        nextLivesCheck = engine::Time::unscaledTime + kLivesCheckSeconds;
+        RefreshLives();
+    }
+}
+
+}  // namespace Korvane

@@ -1,0 +1,72 @@
+#pragma once
+// Owns the player's profile for the whole run: loads it when created, saves it whenever a page is
+// shown and after rewards and purchases, and starts it (starting inventory, first lives, the
+// map) once the configuration step is done. It also keeps the lives: a started level that is lost
+// or given up costs one, and with none left a level does not start.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Routine.h"
+#include "profile/UserProfile.h"
+
+namespace Korvane {
+
+class ProfileAssistant : public engine::Component {
+  public:
+    static ProfileAssistant* main;
+
+    // Raised after inventory amounts change, for the item counters on screen.
+    static engine::Event<> onItemsChanged;
+    static void RefreshItemCounters();
+    // The notifications controller sets this: told in how many seconds the lives are full again.
+    static std::function<void(double seconds)> scheduleLifeFull;
+
+    ProfileAssistant();
+    ~ProfileAssistant() override;
+
+    std::shared_ptr<UserProfile> local_profile;
+    // Scene data: JSON object item id -> amount given to new players (and to existing players
+    // for items they do not have yet).
+    std::string firstStartInventory;
+    // ProfileStart has run: from then the lives rules hold (a run started straight into a level,
+    // as the simulator does, plays without them).
+    bool started = false;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    // Reads {"firstStartInventory": {...}}; a missing or damaged file is logged and changes nothing.
+    bool LoadSceneFile(const std::string& path);
+
+    void ProfileStart();
+    engine::Routine ProfileStartRoutine();
+    void InventoryRefresh();
+    void TryToSaveProfile(const std::string& page);
+    void SaveUserInventory();
+    void ClearData();
+    void UnlockAllLevels();
+
+    // The end of a started level: a win clears the stake, a loss costs a life.
+    void LevelWon(int level);
+    void LevelLost(int level);
+    int LifeLimit() const;
+    // Lives that have come back by now are added.
+    void RefreshLives();
+    // A level may start: lives are not ruled yet, or there is one.
+    bool CanStartLevel();
+
+  private:
+    void InstallSeams();
+    bool BeforeLevelStart(int level);
+    // A started level ended without a win.
+    void ChargeLife();
+    int pageListener = 0;
+    bool sawPlaying = false;
+    double nextLivesCheck = 0.0;
+};
+
+}  // namespace Korvane
