@@ -48,6 +48,8 @@ World::~World() {
         if (objects[i]) DestroyGameObjectNow(objects[i].get());
     objects.clear();
     components.clear();
+    updaters.clear();
+    lateUpdaters.clear();
     pendingStart.clear();
     RunAll(teardowns);
     RunAll(ResetHooks());
@@ -89,6 +91,10 @@ GameObject* World::Find(std::string_view name) const {
 void World::RegisterComponent(Component* c) {
     c->worldIndex = components.size();
     components.push_back(c);
+    c->updateIndex = updaters.size();
+    updaters.push_back(c);
+    c->lateUpdateIndex = lateUpdaters.size();
+    lateUpdaters.push_back(c);
     pendingStart.push_back(c);
 }
 
@@ -124,13 +130,16 @@ void World::Step(float dt) {
     std::erase(pendingStart, nullptr);
 
     // 4. Update, in creation order; components made this frame start next frame
-    const size_t n = components.size();
+    const size_t n = updaters.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components[i];
-        if (!c || !c->wantsUpdate || !c->started || !c->enabledFlag || !c->gameObject->activeInHierarchyFlag)
-            continue;
+        Component* c = updaters[i];
+        if (!c || !c->started || !c->enabledFlag || !c->gameObject->activeInHierarchyFlag) continue;
         inHook = c;
         c->Update();
+        if (!c->wantsUpdate) {  // the base Update ran: it has none
+            updaters[i] = nullptr;
+            updatersDirty = true;
+        }
     }
     inHook = nullptr;
 
@@ -139,14 +148,16 @@ void World::Step(float dt) {
 
     // 6. tweens, then LateUpdate
     RunAll(lateSystems);
-    const size_t m = components.size();
+    const size_t m = lateUpdaters.size();
     for (size_t i = 0; i < m; ++i) {
-        Component* c = components[i];
-        if (!c || !c->wantsLateUpdate || !c->started || !c->enabledFlag ||
-            !c->gameObject->activeInHierarchyFlag)
-            continue;
+        Component* c = lateUpdaters[i];
+        if (!c || !c->started || !c->enabledFlag || !c->gameObject->activeInHierarchyFlag) continue;
         inHook = c;
         c->LateUpdate();
+        if (!c->wantsLateUpdate) {
+            lateUpdaters[i] = nullptr;
+            updatersDirty = true;
+        }
     }
     inHook = nullptr;
 
@@ -162,6 +173,13 @@ void World::Step(float dt) {
     FlushDestroyed();
     routines.ResumeEndOfFrame(frame);
 
+    if (updatersDirty) {
+        updatersDirty = false;
+        std::erase(updaters, nullptr);
+        for (size_t i = 0; i < updaters.size(); ++i) updaters[i]->updateIndex = i;
+        std::erase(lateUpdaters, nullptr);
+        for (size_t i = 0; i < lateUpdaters.size(); ++i) lateUpdaters[i]->lateUpdateIndex = i;
+    }
     if (componentsDirty) {
         componentsDirty = false;
         std::erase(components, nullptr);
@@ -285,6 +303,14 @@ void World::DestroyComponentNow(Component* c, bool detach) {
     if (c->worldIndex < components.size() && components[c->worldIndex] == c) {
         components[c->worldIndex] = nullptr;
         componentsDirty = true;
+    }
+    if (c->updateIndex < updaters.size() && updaters[c->updateIndex] == c) {
+        updaters[c->updateIndex] = nullptr;
+        updatersDirty = true;
+    }
+    if (c->lateUpdateIndex < lateUpdaters.size() && lateUpdaters[c->lateUpdateIndex] == c) {
+        lateUpdaters[c->lateUpdateIndex] = nullptr;
+        updatersDirty = true;
     }
     std::replace(pendingStart.begin(), pendingStart.end(), c, static_cast<Component*>(nullptr));
     if (detach && c->gameObject) {

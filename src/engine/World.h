@@ -58,6 +58,9 @@ class World {
 
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> components;  // creation order
+    // Only components that still want Update/LateUpdate, in creation order: the rest cost nothing.
+    std::vector<Component*> updaters, lateUpdaters;
+    bool updatersDirty = false;
     std::vector<Component*> pendingStart;
     std::vector<Ref<Object>> destroyQueue;
     struct Delayed {
