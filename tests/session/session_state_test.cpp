@@ -315,8 +315,8 @@ TEST_F(SessionState, ShippedCatalogueMakesEverySpecialKind) {
         {"column of five", false, true, 5, "UltraColorBomb"},
         {"line of six", true, false, 6, "UltraColorBomb"},
         {"L, T or plus of threes", true, true, 5, "SimpleBomb"},
-        {"four crossed by three", true, true, 6, "CrossBomb"},
-        {"four crossed by four, five by three", true, true, 7, "Ladybird"},
+        {"four crossed by three", true, true, 6, "Ladybird"},
+        {"four crossed by four, five by three", true, true, 7, "CrossBomb"},
         {"five crossed by four", true, true, 8, "ColorBomb"},
         {"five crossed by five", true, true, 9, "ColorBomb"},
     };
