@@ -8,6 +8,7 @@
 #include "profile/AchievementsAssistant.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
+#include "scene/EffectTemplates.h"
 #include "scene/InterfaceScene.h"
 #include "scene/ObstacleTemplates.h"
 #include "scene/SpecialTemplates.h"
@@ -44,6 +45,7 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     AddPieceTemplates(game.content->cItems, looks);
     AddSpecialTemplates(game.content->cItems, looks, sceneDir);
     AddObstacleTemplates(game.content->cItems, sceneDir);
+    AddEffectTemplates(game.content->cItems, sceneDir, game.root);
     // Further subsystems add their templates here, one call each.
     game.content->Initialize();
 
