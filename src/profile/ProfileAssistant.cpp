@@ -55,6 +55,8 @@ void ProfileAssistant::Awake() {
 
 void ProfileAssistant::OnDestroy() {
     UIAssistant::onShowPage.RemoveListener(pageListener);
+    // The game closing: what changed since the last page is kept too.
+    SaveUserInventory();
     if (main == this) main = nullptr;
 }
 
