@@ -9,8 +9,10 @@
 #include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
 #include "scene/EffectTemplates.h"
+#include "scene/HudBuilder.h"
 #include "scene/InterfaceScene.h"
 #include "scene/ObstacleTemplates.h"
+#include "scene/PlayScene.h"
 #include "scene/SpecialTemplates.h"
 #include "scene/TemplateLooks.h"
 #include "scene/Templates.h"
@@ -46,6 +48,8 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     AddSpecialTemplates(game.content->cItems, looks, sceneDir);
     AddObstacleTemplates(game.content->cItems, sceneDir);
     AddEffectTemplates(game.content->cItems, sceneDir, game.root);
+    const PlaySettings play = PlaySettings::FromFile(sceneDir + "/play.json");
+    AddPlayTemplates(game.content->cItems, play);
     // Further subsystems add their templates here, one call each.
     game.content->Initialize();
 
@@ -57,6 +61,8 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     Add<AchievementsAssistant>(game.root, "AchievementsAssistant")->LoadTiersFile(sceneDir + "/achievements.json");
     // After the board (it guards the board's level start) and the achievements (it feeds them).
     Add<ProfileAssistant>(game.root, "ProfileAssistant")->LoadSceneFile(sceneDir + "/profile.json");
+    AddPlayAssistants(game.root, play);
+    BuildHudFromFile(sceneDir + "/hud.json");
     // Further assistants go here, one line each.
     return game;
 }

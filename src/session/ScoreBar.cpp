@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "board/LevelProfile.h"
+#include "engine/GameObject.h"
+#include "engine/Slider.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "session/SessionAssistant.h"
@@ -16,8 +18,13 @@ const engine::ResetHook clearStars([] { ScoreBar::onStarGet.RemoveAllListeners()
 constexpr float kFillPerSecond = 0.3f;  // share of the whole bar per second: about 3.3 s to fill
 }  // namespace
 
+void ScoreBar::Awake() {
+    if (!slider) slider = GetComponent<engine::Slider>();
+}
+
 void ScoreBar::OnEnable() {
     if (SessionAssistant::main) current = static_cast<float>(SessionAssistant::main->score);
+    if (engine::Slider* s = slider.get()) s->SetValueWithoutNotify(Fill());
 }
 
 void ScoreBar::Update() {
@@ -32,6 +39,8 @@ void ScoreBar::Update() {
         current = std::min(target, current + step);
     else if (current > target)
         current = std::max(target, current - step);
+
+    if (engine::Slider* s = slider.get()) s->SetValueWithoutNotify(Fill());
 
     if (session->stars == 0 && current >= static_cast<float>(level->firstStarScore)) {
         session->stars = 1;

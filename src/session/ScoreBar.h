@@ -3,6 +3,11 @@
 // earned when the shown value passes each threshold, not when the score does.
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Object.h"
+
+namespace engine {
+class Slider;
+}
 
 namespace Korvane {
 
@@ -13,10 +18,13 @@ class ScoreBar : public engine::Component {
     // Raised once for each star at the moment it is earned.
     static engine::Event<StarType> onStarGet;
 
+    // Shows Fill(); taken from the same object when it wakes, if there is one.
+    engine::Ref<engine::Slider> slider;
     // What the bar runs towards and what it shows, in points.
     float target = 0.f;
     float current = 0.f;
 
+    void Awake() override;
     // Shown again: the bar jumps to the score.
     void OnEnable() override;
     void Update() override;
