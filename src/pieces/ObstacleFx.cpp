@@ -22,8 +22,8 @@ void ObstacleFx::Loop(engine::SkeletonAnimation* anim, const std::string& clip) 
     if (anim) anim->SetAnimation(0, clip, true);
 }
 
-engine::GameObject* ObstacleFx::ShowEffect(const std::string& name, const engine::Vector3& position, float scale,
-                                           float life) {
+engine::GameObject* ObstacleFx::ShowEffect(const std::string& name, const engine::Vector3& position,
+                                           float scale, float life) {
     ContentAssistant* content = ContentAssistant::main;
     engine::GameObject* fx = content ? content->GetItem(name, position) : nullptr;
     if (!fx) return nullptr;

@@ -34,9 +34,9 @@ void ObstacleMotion::Capture() {
 
 ObstacleMotion::Kind ObstacleMotion::KindFromName(const std::string& n) {
     static const std::map<std::string, Kind> names{
-        {"idle", Kind::Idle},   {"pop", Kind::Pop},         {"shake", Kind::Shake},   {"grow", Kind::Grow},
-        {"flare", Kind::Flare}, {"flicker", Kind::Flicker}, {"squash", Kind::Squash}, {"break", Kind::Break},
-        {"open", Kind::Open},
+        {"idle", Kind::Idle},     {"pop", Kind::Pop},     {"shake", Kind::Shake},
+        {"grow", Kind::Grow},     {"flare", Kind::Flare}, {"flicker", Kind::Flicker},
+        {"squash", Kind::Squash}, {"break", Kind::Break}, {"open", Kind::Open},
     };
     const auto it = names.find(n);
     return it == names.end() ? Kind::None : it->second;

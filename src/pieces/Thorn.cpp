@@ -73,7 +73,8 @@ engine::Routine Thorn::WatchRoutine() {
             },
             0.1f);
         // After the move's cascade, like the other hazards.
-        co_await Utils::WaitFor([] { return SessionAssistant::main && SessionAssistant::main->CanIWait(); }, 0.1f);
+        co_await Utils::WaitFor([] { return SessionAssistant::main && SessionAssistant::main->CanIWait(); },
+                                0.1f);
         lastSwapEvent = CurrentSwapEvent();
         Moving();
         co_await engine::Until([] { return !AnyPunching(); });
@@ -85,7 +86,8 @@ void Thorn::Moving() {
     for (Thorn* t : std::vector<Thorn*>(all)) {
         std::vector<Slot*> cells;
         for (const auto& [coord, s] : Slot::all)
-            if (FreeSimplePiece(s) && std::find(taken.begin(), taken.end(), s) == taken.end()) cells.push_back(s);
+            if (FreeSimplePiece(s) && std::find(taken.begin(), taken.end(), s) == taken.end())
+                cells.push_back(s);
         if (cells.empty()) continue;
         Slot* to = Utils::GetRandom(cells);
         taken.push_back(to);
@@ -108,7 +110,8 @@ engine::Routine Thorn::PunchRoutine() {
     BoardShot("ThornMove");
     if (SessionAssistant* s = SessionAssistant::main) s->iteraction = false;
 
-    co_await engine::Tween::Move(transform(), to ? to->transform()->position() : transform()->position(), moveTime);
+    co_await engine::Tween::Move(transform(), to ? to->transform()->position() : transform()->position(),
+                                 moveTime);
 
     if (Slot* from = slot.get(); from && from != to.get() && from->block.get() == this) from->block = nullptr;
     if (to) {

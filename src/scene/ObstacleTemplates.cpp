@@ -130,8 +130,8 @@ struct Built {
 };
 
 engine::SpriteRenderer* AddPicture(engine::GameObject* parent, const std::string& childName,
-                                   const std::string& sprite, const std::string& layer, int order, float scale,
-                                   float x, float y) {
+                                   const std::string& sprite, const std::string& layer, int order,
+                                   float scale, float x, float y) {
     engine::GameObject* child = engine::GameObject::Create(childName, parent->transform);
     child->transform->localScale = engine::Vector3(scale);
     child->transform->localPosition = {x, y, 0.f};
@@ -212,12 +212,14 @@ engine::GameObject* MakeCrate(const ObstacleLook& look) {
     // The crush clip plays on a child of its own, over the crate.
     engine::GameObject* child = engine::GameObject::Create("Object", go->transform);
     Built crush{child, nullptr, nullptr, nullptr};
-    crush.picture = AddPicture(child, "Picture", first, look.layer, look.order + 1, look.scale, look.x, look.y);
+    crush.picture =
+        AddPicture(child, "Picture", first, look.layer, look.order + 1, look.scale, look.x, look.y);
     Animate(crush, "Block", look, crush.picture);
     auto* object = child->AddComponent<BlockOject>();
     object->anim = crush.anim;
     object->picture = crush.picture;
-    if (look.burst.count > 0) object->splinters = AddBurst(child, look.burst, look.layer, look.order + 2, false);
+    if (look.burst.count > 0)
+        object->splinters = AddBurst(child, look.burst, look.layer, look.order + 2, false);
     block->Object = object;
     return go;
 }
@@ -327,15 +329,16 @@ void ObstacleLooks::LoadFromJson(const json& doc) {
                     a[1].is_string())
                     look.animations[clip] = {a[0].get<float>(), a[1].get<std::string>()};
                 else
-                    engine::Log::Warning("obstacles: clip '{}' of '{}' is not [length, motion]; skipped", clip,
-                                         name);
+                    engine::Log::Warning("obstacles: clip '{}' of '{}' is not [length, motion]; skipped",
+                                         clip, name);
             }
         }
         if (v.contains("parts")) {
             if (!v["parts"].is_object()) r.Bad("parts");
             for (const auto& [part, p] : v["parts"].items()) {
                 if (!p.is_object()) {
-                    engine::Log::Warning("obstacles: part '{}' of '{}' is not an object; skipped", part, name);
+                    engine::Log::Warning("obstacles: part '{}' of '{}' is not an object; skipped", part,
+                                         name);
                     continue;
                 }
                 PartLook pl;
@@ -366,7 +369,8 @@ void AddObstacleTemplates(TemplateList& list, const ObstacleLooks& looks) {
     InstallHazards();
     auto look = [&](const char* name) { return looks.Get(name); };
 
-    AddTemplate(list, "Block", [l = look("Block")] { return MakeCrate(l); }, "block");
+    AddTemplate(
+        list, "Block", [l = look("Block")] { return MakeCrate(l); }, "block");
     AddTemplate(
         list, "Weed",
         [l = look("Weed")] {
@@ -398,7 +402,8 @@ void AddObstacleTemplates(TemplateList& list, const ObstacleLooks& looks) {
             });
         },
         "block");
-    AddTemplate(list, "Candle", [l = look("Candle")] { return MakeCandle(l); }, "block");
+    AddTemplate(
+        list, "Candle", [l = look("Candle")] { return MakeCandle(l); }, "block");
     AddTemplate(
         list, "Thorn",
         [l = look("Thorn")] {
@@ -409,7 +414,8 @@ void AddObstacleTemplates(TemplateList& list, const ObstacleLooks& looks) {
         },
         "block");
 
-    AddTemplate(list, "Biscuit", [l = look("Biscuit")] { return MakeBiscuit(l); }, "layer");
+    AddTemplate(
+        list, "Biscuit", [l = look("Biscuit")] { return MakeBiscuit(l); }, "layer");
     AddTemplate(
         list, "Glass",
         [l = look("Glass")] {
@@ -437,7 +443,8 @@ void AddObstacleTemplates(TemplateList& list, const ObstacleLooks& looks) {
         list, "Lollipop", [l = look("Lollipop")] { return MakeObstacle("Lollipop", l).go; }, "piece");
     for (const char* fx : {"rock_basic", "fx_blocker_ice"}) {
         const std::string name = fx;
-        AddTemplate(list, name, [name, l = look(fx)] { return MakeEffect(name, l); }, "effect");
+        AddTemplate(
+            list, name, [name, l = look(fx)] { return MakeEffect(name, l); }, "effect");
     }
 }
 

@@ -7,16 +7,16 @@
 #include "board/FieldAssistant.h"
 #include "board/SlotGravity.h"
 #include "pieces/Block.h"
+#include "pieces/obstacle_support.h"
 #include "services/AudioAssistant.h"
 #include "session/BoardCensus.h"
-#include "pieces/obstacle_support.h"
 
 namespace Korvane::obstacles {
 namespace {
 
-class CrateTest : public ObstacleTest {
+class ObstacleCrateTest : public ObstacleTest {
   protected:
-    CrateTest() { boardOnly = true; }
+    ObstacleCrateTest() { boardOnly = true; }
 
     // A crate of the given level at (1, 1) under a column whose top piece can fall into its cell.
     void StartCrate(int level) {
@@ -36,7 +36,7 @@ class CrateTest : public ObstacleTest {
     void AfterClip() { StepSeconds(Block::crushTime + 0.1f); }
 };
 
-TEST_F(CrateTest, FromLevelThreeItTakesFourAcceptedHitsAndEachLossButTheLastScores) {
+TEST_F(ObstacleCrateTest, FromLevelThreeItTakesFourAcceptedHitsAndEachLossButTheLastScores) {
     StartCrate(3);
     const int score0 = session()->score;
     struct Step {
@@ -54,7 +54,8 @@ TEST_F(CrateTest, FromLevelThreeItTakesFourAcceptedHitsAndEachLossButTheLastScor
         EXPECT_TRUE(Crate()->destroying);
         AfterClip();
         const auto& played = AudioAssistant::PlayedEffects();
-        EXPECT_NE(std::find(played.begin(), played.end(), s.sound), played.end()) << "before level " << s.levelAfter;
+        EXPECT_NE(std::find(played.begin(), played.end(), s.sound), played.end())
+            << "before level " << s.levelAfter;
         if (s.levelAfter >= 0) {
             ASSERT_NE(Crate(), nullptr);
             EXPECT_EQ(Crate()->level, s.levelAfter);
@@ -82,9 +83,10 @@ struct SameEventCase {
     int levelsLost;
 };
 
-class CrateSameEventTest : public CrateTest, public ::testing::WithParamInterface<SameEventCase> {};
+class ObstacleCrateSameEventTest : public ObstacleCrateTest,
+                                   public ::testing::WithParamInterface<SameEventCase> {};
 
-TEST_P(CrateSameEventTest, OnlyForcedHitsCountTwiceInOneEvent) {
+TEST_P(ObstacleCrateSameEventTest, OnlyForcedHitsCountTwiceInOneEvent) {
     const SameEventCase& c = GetParam();
     StartCrate(3);
     NextEvent();
@@ -102,16 +104,15 @@ TEST_P(CrateSameEventTest, OnlyForcedHitsCountTwiceInOneEvent) {
     EXPECT_EQ(Crate()->level, 3 - c.levelsLost);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Crate, CrateSameEventTest,
-    ::testing::Values(SameEventCase{"TwoBombHits", false, false, false, false, 1},
-                      SameEventCase{"TwoMatchesBeside", false, true, false, true, 1},
-                      SameEventCase{"MatchBesideThenWave", false, true, true, false, 2},
-                      SameEventCase{"WaveThenMatchBeside", true, false, false, true, 1},
-                      SameEventCase{"TwoWaves", true, false, true, false, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Obstacle, ObstacleCrateSameEventTest,
+                         ::testing::Values(SameEventCase{"TwoBombHits", false, false, false, false, 1},
+                                           SameEventCase{"TwoMatchesBeside", false, true, false, true, 1},
+                                           SameEventCase{"MatchBesideThenWave", false, true, true, false, 2},
+                                           SameEventCase{"WaveThenMatchBeside", true, false, false, true, 1},
+                                           SameEventCase{"TwoWaves", true, false, true, false, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CrateTest, AHitInANewEventCountsAgain) {
+TEST_F(ObstacleCrateTest, AHitInANewEventCountsAgain) {
     StartCrate(2);
     NextEvent();
     Hit(false);
@@ -123,7 +124,7 @@ TEST_F(CrateTest, AHitInANewEventCountsAgain) {
     EXPECT_EQ(Crate()->level, 0);
 }
 
-TEST_F(CrateTest, AHitDuringTheCrushClipFinishesItAtOnceWithoutFurtherLoss) {
+TEST_F(ObstacleCrateTest, AHitDuringTheCrushClipFinishesItAtOnceWithoutFurtherLoss) {
     StartCrate(3);
     const int score0 = session()->score;
     NextEvent();
@@ -146,7 +147,7 @@ TEST_F(CrateTest, AHitDuringTheCrushClipFinishesItAtOnceWithoutFurtherLoss) {
     EXPECT_EQ(session()->score, score0 + SessionAssistant::scoreC);
 }
 
-TEST_F(CrateTest, AHitDuringTheLastClipRemovesTheCrateAtOnce) {
+TEST_F(ObstacleCrateTest, AHitDuringTheLastClipRemovesTheCrateAtOnce) {
     StartCrate(0);
     NextEvent();
     Hit(false);
@@ -157,7 +158,7 @@ TEST_F(CrateTest, AHitDuringTheLastClipRemovesTheCrateAtOnce) {
     EXPECT_EQ(CellAt(1, 1)->block.get(), nullptr);
 }
 
-TEST_F(CrateTest, TheCellBelowACrateIsFedAgainOnceTheCrateIsGone) {
+TEST_F(ObstacleCrateTest, TheCellBelowACrateIsFedAgainOnceTheCrateIsGone) {
     // A generator above the crate: while it stands the cells under it are in shadow.
     auto level = BoardLevel({
         ".",
@@ -176,9 +177,9 @@ TEST_F(CrateTest, TheCellBelowACrateIsFedAgainOnceTheCrateIsGone) {
 }
 
 // With the whole session: a match beside a crate.
-class CrateMatchTest : public ObstacleTest {};
+class ObstacleCrateMatchTest : public ObstacleTest {};
 
-TEST_F(CrateMatchTest, AMatchBesideALevelOneCrateLowersItAndScoresThenTheNextHitRemovesItWithout) {
+TEST_F(ObstacleCrateMatchTest, AMatchBesideALevelOneCrateLowersItAndScoresThenTheNextHitRemovesItWithout) {
     // The red at (2, 3) comes down to make R R R beside the crate; the bottom row keeps a move
     // for afterwards, so no shuffle stirs the board.
     ASSERT_TRUE(StartBoard({

@@ -61,7 +61,8 @@ struct BoardOptions {
     int lollipops = 0;
 };
 
-inline std::shared_ptr<LevelProfile> BoardLevel(const std::vector<std::string>& rows, const BoardOptions& o = {}) {
+inline std::shared_ptr<LevelProfile> BoardLevel(const std::vector<std::string>& rows,
+                                                const BoardOptions& o = {}) {
     auto level = std::make_shared<LevelProfile>();
     level->level = 1;
     level->target = o.target;
@@ -93,7 +94,8 @@ inline std::shared_ptr<LevelProfile> BoardLevel(const std::vector<std::string>& 
             // The piece is everything before the first decoration.
             const size_t cut = token.find_first_of("@+");
             const std::string piece = token.substr(0, cut);
-            const std::string kind = piece.find(':') != std::string::npos ? piece.substr(piece.find(':') + 1) : "";
+            const std::string kind =
+                piece.find(':') != std::string::npos ? piece.substr(piece.find(':') + 1) : "";
             const char c = piece.empty() ? '.' : piece[0];
             if (c == '-') {
                 s.chip = "SimpleChip";
@@ -108,7 +110,8 @@ inline std::shared_ptr<LevelProfile> BoardLevel(const std::vector<std::string>& 
             }
             for (size_t at = cut; at != std::string::npos && at < token.size();) {
                 const size_t next = token.find_first_of("@+", at + 1);
-                const std::string deco = token.substr(at + 1, next == std::string::npos ? next : next - at - 1);
+                const std::string deco =
+                    token.substr(at + 1, next == std::string::npos ? next : next - at - 1);
                 if (token[at] == '@') {
                     std::string name = deco;
                     int lvl = 0;
