@@ -6,7 +6,7 @@
 #include "board/Slot.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "pieces/ObstacleFx.h"
+#include "pieces/CrashBubble.h"
 
 namespace Korvane {
 
@@ -37,7 +37,7 @@ engine::Routine Biscuit::CrushRoutine() {
     // Already gone from the cell (its last level was taken this frame): nothing is left to hit.
     if (s && s->biscuit.get() != this) co_return;
     BoardShot("JellyCrush");
-    ObstacleFx::Bubbling("rock_basic", transform()->position());
+    CrashBubble::Bubbling("rock_basic", transform()->position());
     if (level <= 1) {
         if (s) s->biscuit = nullptr;
         engine::Destroy(gameObject);

@@ -5,6 +5,7 @@
 #include "board/BoardAudio.h"
 #include "board/Slot.h"
 #include "engine/GameObject.h"
+#include "pieces/CrashBubble.h"
 #include "pieces/ObstacleFx.h"
 
 namespace Korvane {
@@ -68,7 +69,7 @@ engine::Routine Block::CrushRoutine() {
     if (engine::SpriteRenderer* r = sprite.get()) r->SetEnabled(false);
     if (BlockOject* o = Object.get()) o->Play(std::to_string(level + 1), lost);
     if (level == 0 || level == 3) {
-        ObstacleFx::Bubbling("rock_basic", transform()->position());
+        CrashBubble::Bubbling("rock_basic", transform()->position());
         BoardShot("SandCrush");
     } else {
         BoardShot("BlockCrush");

@@ -3,7 +3,6 @@
 #include "board/ContentAssistant.h"
 #include "board/Slot.h"
 #include "engine/World.h"
-#include "profile/ProjectParameters.h"
 
 namespace Korvane {
 
@@ -32,11 +31,6 @@ engine::GameObject* ObstacleFx::ShowEffect(const std::string& name, const engine
     fx->transform->SetPosition(position);
     if (life > 0.f) engine::Destroy(fx, life);
     return fx;
-}
-
-engine::GameObject* ObstacleFx::Bubbling(const std::string& name, const engine::Vector3& position) {
-    const float s = ProjectParameters::main ? ProjectParameters::main->fx_rock_crash_scale : 1.f;
-    return ShowEffect(name, position, s, 1.f);
 }
 
 }  // namespace Korvane

@@ -24,8 +24,6 @@ class ObstacleFx {
     // removed after life seconds. Null when the store has no such template.
     static engine::GameObject* ShowEffect(const std::string& name, const engine::Vector3& position,
                                           float scale, float life);
-    // The crumbling burst of a crushed obstacle ("rock_basic" and kin), at the rock crash scale.
-    static engine::GameObject* Bubbling(const std::string& name, const engine::Vector3& position);
 };
 
 }  // namespace Korvane

@@ -441,7 +441,7 @@ void AddObstacleTemplates(TemplateList& list, const ObstacleLooks& looks) {
 
     AddTemplate(
         list, "Lollipop", [l = look("Lollipop")] { return MakeObstacle("Lollipop", l).go; }, "piece");
-    for (const char* fx : {"rock_basic", "fx_blocker_ice"}) {
+    for (const char* fx : {"fx_blocker_ice"}) {
         const std::string name = fx;
         AddTemplate(
             list, name, [name, l = look(fx)] { return MakeEffect(name, l); }, "effect");

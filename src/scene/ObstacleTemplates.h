@@ -1,7 +1,7 @@
 #pragma once
 // The templates of the obstacles and layers ("Block", "Weed", "Chocolate", "Bag", "KeyBox",
 // "Candle", "Thorn", "Biscuit", "Glass", "Jam A", "Jam B"), the lollipop a key box releases and
-// their effects ("rock_basic", "fx_blocker_ice"). Their looks come from data/scene/obstacles.json.
+// the bag's burst ("fx_blocker_ice"). Their looks come from data/scene/obstacles.json.
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
