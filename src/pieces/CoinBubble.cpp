@@ -10,7 +10,8 @@
 
 namespace Korvane {
 
-std::vector<CoinBubble*> CoinBubble::Bubbling(const engine::Vector3& start, int count, engine::Transform* target) {
+std::vector<CoinBubble*> CoinBubble::Bubbling(const engine::Vector3& start, int count,
+                                              engine::Transform* target) {
     std::vector<CoinBubble*> made;
     ContentAssistant* content = ContentAssistant::main;
     if (!content) return made;
@@ -34,8 +35,9 @@ void CoinBubble::Start() {
 }
 
 engine::Routine CoinBubble::Fly() {
-    const engine::Ref<engine::Transform> goal = target;
-    co_await PieceFlight::Curve(transform(), [goal] { return goal.get(); }, speedMin, speedMax);
+    // The routine lives no longer than this coin, so the target is read through it.
+    co_await PieceFlight::Curve(
+        transform(), [this] { return target.get(); }, speedMin, speedMax);
     engine::Destroy(gameObject);
 }
 

@@ -163,7 +163,10 @@ void AddSprite(engine::GameObject* parent, const SpriteLayer& l, int copy) {
         // Outwards along the copy's direction, dropping a little as it goes.
         const float rad = (dirDeg + 90.f) * std::numbers::pi_v<float> / 180.f;
         const Vector3 to(std::cos(rad) * l.travel, std::sin(rad) * l.travel - l.fall, 0.f);
-        engine::Tween::LocalMove(t, to, l.time).SetDelay(l.delay).SetEase(engine::Ease::OutCubic).SetTarget(child);
+        engine::Tween::LocalMove(t, to, l.time)
+            .SetDelay(l.delay)
+            .SetEase(engine::Ease::OutCubic)
+            .SetTarget(child);
     }
     if (l.spin != 0.f)
         engine::Tween::LocalRotate(t, Vector3(0.f, 0.f, dirDeg + l.spin), l.time)
@@ -284,8 +287,8 @@ FlyerLook ReadFlyer(const json& v, const std::string& sprite) {
     return f;
 }
 
-engine::SpriteRenderer* Picture(engine::GameObject* parent, const std::string& name, const std::string& sprite,
-                                float size, const std::string& layer, int order) {
+engine::SpriteRenderer* Picture(engine::GameObject* parent, const std::string& name,
+                                const std::string& sprite, float size, const std::string& layer, int order) {
     engine::GameObject* go = engine::GameObject::Create(name, parent->transform);
     go->transform->localScale = Vector3(size, size, 1.f);
     auto* r = go->AddComponent<engine::SpriteRenderer>();
@@ -382,25 +385,30 @@ void AddEffectTemplates(TemplateList& list, const std::string& sceneDir, engine:
         const std::string name = n;
         if (!cracks.contains(name)) engine::Log::Warning("effects: no look for '{}'; it shows nothing", name);
         const CrackLook look = ReadCrack(cracks.contains(name) ? cracks[name] : json::object());
-        AddTemplate(list, name, [name, look] { return MakeCrack<CrackingFruit>(name, look); }, "effect");
+        AddTemplate(
+            list, name, [name, look] { return MakeCrack<CrackingFruit>(name, look); }, "effect");
     }
     {
         const std::string name = "Cracking";
         if (!cracks.contains(name)) engine::Log::Warning("effects: no look for '{}'; it shows nothing", name);
         const CrackLook look = ReadCrack(cracks.contains(name) ? cracks[name] : json::object());
-        AddTemplate(list, name, [name, look] { return MakeCrack<CrashBubble>(name, look); }, "effect");
+        AddTemplate(
+            list, name, [name, look] { return MakeCrack<CrashBubble>(name, look); }, "effect");
     }
 
     const json& particles = Section(doc, "particles");
     for (const char* n : {"fx_flash_04_gold", "PuzzleEffect"}) {
         const std::string name = n;
-        if (!particles.contains(name)) engine::Log::Warning("effects: no look for '{}'; it shows nothing", name);
+        if (!particles.contains(name))
+            engine::Log::Warning("effects: no look for '{}'; it shows nothing", name);
         const Look look = ReadLook(particles.contains(name) ? particles[name] : json::object());
-        AddTemplate(list, name, [name, look] { return MakeParticleEffect(name, look); }, "effect");
+        AddTemplate(
+            list, name, [name, look] { return MakeParticleEffect(name, look); }, "effect");
     }
 
     const FlyerLook coin = ReadFlyer(Section(doc, "CoinBubble"), "coin");
-    AddTemplate(list, "CoinBubble", [coin] { return MakeCoin(coin); }, "effect");
+    AddTemplate(
+        list, "CoinBubble", [coin] { return MakeCoin(coin); }, "effect");
 
     BoosterLook booster;
     {
@@ -412,11 +420,13 @@ void AddEffectTemplates(TemplateList& list, const std::string& sceneDir, engine:
             for (const auto& [id, sprite] : b["items"].items())
                 if (sprite.is_string()) booster.items.emplace_back(id, sprite.get<std::string>());
     }
-    AddTemplate(list, "BoosterBubble", [booster] { return MakeBoosterBubble(booster); }, "effect");
+    AddTemplate(
+        list, "BoosterBubble", [booster] { return MakeBoosterBubble(booster); }, "effect");
 
     FlyerLook bomb = ReadFlyer(Section(doc, "FieldBombs"), "field_bomb");
     if (!Section(doc, "FieldBombs").contains("layer")) bomb.layer = "Foreground";
-    AddTemplate(list, "FieldBombs", [bomb] { return MakeFieldBomb(bomb); }, "effect");
+    AddTemplate(
+        list, "FieldBombs", [bomb] { return MakeFieldBomb(bomb); }, "effect");
 
     CloudLook cloud;
     {
@@ -426,7 +436,8 @@ void AddEffectTemplates(TemplateList& list, const std::string& sceneDir, engine:
         cloud.force = Num(c, "force", cloud.force);
         cloud.radius = Num(c, "radius", cloud.radius);
     }
-    AddTemplate(list, "Cloud", [cloud] { return MakeCloud(cloud); }, "decoration");
+    AddTemplate(
+        list, "Cloud", [cloud] { return MakeCloud(cloud); }, "decoration");
 
     if (root) {
         const json& ui = Section(doc, "UIEffects");

@@ -45,8 +45,8 @@ TEST_F(CrackTest, FruitCrackTemplateFollowsTheColour) {
     const struct {
         const char* color;
         const char* expected;
-    } cases[] = {{"orange", "CrackingOY"}, {"yellow", "CrackingOY"}, {"red", "CrackingRGBV"},
-                 {"green", "CrackingRGBV"}, {"blue", "CrackingRGBV"}, {"purple", "CrackingRGBV"},
+    } cases[] = {{"orange", "CrackingOY"},   {"yellow", "CrackingOY"}, {"red", "CrackingRGBV"},
+                 {"green", "CrackingRGBV"},  {"blue", "CrackingRGBV"}, {"purple", "CrackingRGBV"},
                  {"Orange", "CrackingRGBV"}, {"", "CrackingRGBV"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.color);
