@@ -20,5 +20,7 @@ using Runner = std::function<int()>;
 void AddValidateCommand(CLI::App& app, Runner& runner);
 void AddRunCommand(CLI::App& app, Runner& runner);
 void AddPlayCommand(CLI::App& app, Runner& runner);
+void AddPackCommand(CLI::App& app, Runner& runner);
+void AddUnpackCommand(CLI::App& app, Runner& runner);
 
 }  // namespace sim

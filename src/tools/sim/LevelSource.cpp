@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "board/EpisodeText.h"
 #include "board/LevelReader.h"
 #include "engine/Log.h"
 #include "tools/sim/Commands.h"
@@ -51,7 +52,7 @@ LevelChoice ChooseLevel(const std::string& path, std::optional<int> level) {
     std::vector<Korvane::LevelProblem> problems;
     const engine::LogLevel previous = engine::Log::GetLevel();
     engine::Log::SetLevel(engine::LogLevel::Error);  // the problems are reported below, once
-    const auto levels = Korvane::LevelReader::ParseEpisodeText(text, problems);
+    const auto levels = Korvane::LevelReader::ParseEpisodeText(Korvane::EpisodeText::Plain(text), problems);
     engine::Log::SetLevel(previous);
 
     for (const auto& p : problems) {
@@ -59,7 +60,7 @@ LevelChoice ChooseLevel(const std::string& path, std::optional<int> level) {
             if (LooksPacked(text))
                 return Fail(
                     exit_code::unreadable,
-                    fmt::format("{}: is a packed episode, which zentrafoil-sim cannot read yet", path));
+                    fmt::format("{}: is a packed episode that does not unpack (damaged)", path));
             return Fail(exit_code::unreadable, fmt::format("{}: {}", path, p.message));
         }
     }

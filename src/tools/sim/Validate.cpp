@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board/EpisodeText.h"
 #include "board/LevelReader.h"
 #include "engine/Log.h"
 #include "tools/sim/Commands.h"
@@ -49,7 +50,7 @@ std::optional<std::string> ReadFile(const std::string& path, std::string& error)
     return text;
 }
 
-// Packed episodes are Base64 text; the reader here takes plain JSON only.
+// Packed episodes are Base64 text; one that does not unpack is told apart from plain JSON.
 bool LooksPacked(const std::string& text) {
     size_t letters = 0;
     for (unsigned char c : text) {
@@ -80,11 +81,11 @@ int RunValidate(const ValidateOptions& options) {
             continue;
         }
         std::vector<Korvane::LevelProblem> problems;
-        const auto levels = Korvane::LevelReader::ParseEpisodeText(*text, problems);
+        const auto levels = Korvane::LevelReader::ParseEpisodeText(Korvane::EpisodeText::Plain(*text), problems);
         bool anySkipped = false;
         for (const auto& p : problems) anySkipped |= p.skipped;
         if (problems.size() == 1 && problems[0].where.empty() && anySkipped && LooksPacked(*text))
-            problems[0].message = "is a packed episode, which validate cannot read yet";
+            problems[0].message = "is a packed episode that does not unpack (damaged)";
         CheckLevels(levels, !anySkipped, problems);
 
         for (const auto& p : problems) std::cout << path << ": " << p.Text() << '\n';

@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     sim::AddValidateCommand(app, runner);
     sim::AddRunCommand(app, runner);
     sim::AddPlayCommand(app, runner);
+    sim::AddPackCommand(app, runner);
+    sim::AddUnpackCommand(app, runner);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,42 @@
+#pragma once
+// The content server: answers GET /games/zentrafoil/episode/ep_NNNN_vVV.ep with the file of that
+// name from one folder, exactly as stored (plain or packed), and logs every request.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace server {
+
+struct ServerOptions {
+    std::string root;                // folder of the episode files
+    std::string host = "127.0.0.1";  // loopback unless told otherwise
+    int port = 8470;                 // 0: any free port
+};
+
+class ContentServer {
+  public:
+    explicit ContentServer(ServerOptions options);
+    ~ContentServer();
+
+    // Binds the address; false (with the reason in error) when that fails. port() then tells the
+    // bound port.
+    bool Bind(std::string& error);
+    int port() const { return boundPort; }
+    // Serves until Stop() (from another thread) or the process ends.
+    bool Serve();
+    void Stop();
+
+    // Where log lines go (one per request); default: standard output, flushed at once.
+    std::function<void(const std::string&)> log;
+
+    // The stored file name a request path asks for, or empty when the path is no episode address.
+    static std::string EpisodeFileName(const std::string& path);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+    ServerOptions options;
+    int boundPort = -1;
+};
+
+}  // namespace server
