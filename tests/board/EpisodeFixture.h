@@ -61,15 +61,16 @@ inline std::string Slurp(const std::string& path) {
 
 class EpisodeTest : public GameTest {
   protected:
-    fs::path dataDir;
+    fs::path dataPath;
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir = fs::path(::testing::TempDir()) / (std::string("episodes_") + info->test_suite_name() + "_" +
+        dataPath = fs::path(::testing::TempDir()) / (std::string("episodes_") + info->test_suite_name() + "_" +
                                                     info->name() + "_" + std::to_string(getpid()));
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
-        engine::Application::SetPersistentDataPath(dataDir.string());
+        fs::remove_all(dataPath);
+        fs::create_directories(dataPath);
+        engine::Application::SetPersistentDataPath(dataPath.string());
+        dataDir = dataPath.string();  // the game fixture keeps the profile there too
         engine::Resources::SetRoot(fs::path(ZF_TEST_FIXTURES) / "episodes" / "builtin");
         PrepareData();
         GameTest::SetUp();
@@ -82,7 +83,7 @@ class EpisodeTest : public GameTest {
         engine::Application::ResetSettings();
         engine::Resources::SetRoot({});
         std::error_code ec;
-        fs::remove_all(dataDir, ec);
+        fs::remove_all(dataPath, ec);
     }
 
     // Runs before the game is built: the place to store files the first frame reads.
@@ -91,10 +92,10 @@ class EpisodeTest : public GameTest {
     FieldAssistant& F() { return *FieldAssistant::main; }
 
     void Store(const std::string& name, const std::string& text) {
-        std::ofstream(dataDir / name, std::ios::binary) << text;
+        std::ofstream(dataPath / name, std::ios::binary) << text;
     }
-    std::string Stored(const std::string& name) { return Slurp((dataDir / name).string()); }
-    bool IsStored(const std::string& name) { return fs::exists(dataDir / name); }
+    std::string Stored(const std::string& name) { return Slurp((dataPath / name).string()); }
+    bool IsStored(const std::string& name) { return fs::exists(dataPath / name); }
 
     // Loads a stage and steps until the load is over. With the network on, each frame also gives
     // the loopback server a moment, so real transfers finish within the frame budget.

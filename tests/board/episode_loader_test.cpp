@@ -40,8 +40,8 @@ TEST(EpisodeNumbers, StagesKeysAndAddresses) {
 }
 
 TEST_F(Episodes, PathsLieInTheDataFolder) {
-    EXPECT_EQ(fs::path(FieldAssistant::GetEpisodeVersionPath()), dataDir / "ep_version.json");
-    EXPECT_EQ(fs::path(FieldAssistant::GetEpisodePDPath(3)), dataDir / "ep_0003.txt");
+    EXPECT_EQ(fs::path(FieldAssistant::GetEpisodeVersionPath()), dataPath / "ep_version.json");
+    EXPECT_EQ(fs::path(FieldAssistant::GetEpisodePDPath(3)), dataPath / "ep_0003.txt");
 }
 
 TEST_F(Episodes, TheBuiltInVersionMapIsReadOnTheFirstFrame) {

@@ -21,10 +21,10 @@ class Download : public EpisodeTest {
         const std::string binary = servertest::ServerBinary();
         if (binary.empty()) GTEST_SKIP() << "the content server is not built beside ZF_SIM";
         EpisodeTest::SetUp();
-        served = dataDir.string() + "_served";
+        served = dataPath.string() + "_served";
         fs::remove_all(served);
         fs::create_directories(served);
-        ASSERT_TRUE(server.Start(binary, served.string(), dataDir.string() + "_server.log")) << server.Log();
+        ASSERT_TRUE(server.Start(binary, served.string(), dataPath.string() + "_server.log")) << server.Log();
         FieldAssistant::contentBaseAddress = server.Base();
         engine::Application::SetInternetReachable(true);
     }
@@ -33,7 +33,7 @@ class Download : public EpisodeTest {
         server.Stop();
         std::error_code ec;
         fs::remove_all(served, ec);
-        fs::remove(dataDir.string() + "_server.log", ec);
+        fs::remove(dataPath.string() + "_server.log", ec);
         EpisodeTest::TearDown();
     }
 
