@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/World.h"
+#include "pieces/CrackingFruit.h"
 #include "pieces/PieceFlight.h"
 #include "profile/ProjectParameters.h"
 #include "session/SessionAssistant.h"
@@ -33,7 +34,13 @@ engine::Routine SimpleChip::Destroying() {
     if (!c) co_return;
     c->busy = true;
 
-    // Burst flash on the piece; the fruit crack comes with the effects.
+    // The fruit crack in the piece's colour, and a burst flash on the piece.
+    if (c->IsColored()) {
+        std::string colour = Chip::chipTypes[c->id];
+        std::transform(colour.begin(), colour.end(), colour.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        CrackingFruit::Bubbling(colour, "rock_" + colour, transform()->position());
+    }
     if (ContentAssistant* content = ContentAssistant::main)
         if (engine::GameObject* fx = content->GetItem("fx_flash_04_gold", transform()->position())) {
             if (Slot::folder) fx->transform->SetParent(Slot::folder->transform, true);

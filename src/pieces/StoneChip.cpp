@@ -6,6 +6,7 @@
 #include "board/Chip.h"
 #include "board/LevelProfile.h"
 #include "engine/World.h"
+#include "pieces/CrashBubble.h"
 #include "session/SessionAssistant.h"
 
 namespace Korvane {
@@ -30,7 +31,7 @@ engine::Routine StoneChip::Destroying() {
     c->busy = true;
     c->SetScore(1.f);
     BoardShot("StoneCrush");
-    // The rock crack effect comes with the effects.
+    CrashBubble::Bubbling("rock_basic", transform()->position());
     co_await engine::NextFrame();
     c->busy = false;
     engine::Destroy(gameObject);

@@ -176,6 +176,10 @@ void AddSprite(engine::GameObject* parent, const SpriteLayer& l, int copy) {
 }
 
 void SetupParticles(engine::ParticleSystem* ps, const ParticleLayer& l) {
+    // Seeded from the object, not from the game's generator: a burst of sparks must not change
+    // which pieces fall next.
+    ps->useAutoRandomSeed = false;
+    ps->randomSeed = static_cast<uint32_t>(ps->GetInstanceID()) * 2654435761u + 1u;
     ps->loop = false;
     ps->duration = std::max(0.05f, l.delay + 0.05f);
     ps->startDelay = l.delay;

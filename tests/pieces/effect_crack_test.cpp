@@ -167,3 +167,25 @@ TEST_F(CrackTest, BoardFlashTemplatesRemoveThemselves) {
         EXPECT_LE(frames, static_cast<int>(life / kDt) + 2);
     }
 }
+
+// A burst piece leaves the crack of its colour where it stood.
+TEST_F(CrackTest, BurstPieceLeavesTheCrackOfItsColour) {
+    for (int id = 0; id < 6; ++id) {
+        SCOPED_TRACE(Chip::chipTypes[id]);
+        Chip* c = At(id, 0);
+        ASSERT_NE(c, nullptr);
+        c->id = id;
+        const engine::Vector3 where = c->transform()->position();
+        c->DestroyChip();
+        Step();
+        std::vector<CrackingFruit*> cracks = Slot::folder->GetComponentsInChildren<CrackingFruit>(true);
+        ASSERT_EQ(cracks.size(), 1u);
+        std::string lower = Chip::chipTypes[id];
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(cracks[0]->skin, "rock_" + lower);
+        EXPECT_EQ(cracks[0]->gameObject->name, (id == 1 || id == 2) ? "CrackingOY" : "CrackingRGBV");
+        EXPECT_EQ(cracks[0]->transform()->position(), where);
+        Step(60);
+        EXPECT_TRUE(Slot::folder->GetComponentsInChildren<CrackingFruit>(true).empty());
+    }
+}
