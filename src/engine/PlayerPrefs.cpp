@@ -58,8 +58,10 @@ void SetAside(const fs::path& p) {
         to += ".damaged" + (i == 1 ? std::string() : "." + std::to_string(i));
         if (fs::exists(to, ec)) continue;
         fs::rename(p, to, ec);
-        if (ec) Log::Error("preferences: cannot move '{}' aside: {}", p.string(), ec.message());
-        else Log::Warning("preferences: moved '{}' aside as '{}'", p.string(), to.string());
+        if (ec)
+            Log::Error("preferences: cannot move '{}' aside: {}", p.string(), ec.message());
+        else
+            Log::Warning("preferences: moved '{}' aside as '{}'", p.string(), to.string());
         return;
     }
 }
@@ -90,8 +92,9 @@ bool LoadOrCreateKey(Store& s) {
         std::ifstream in(path, std::ios::binary);
         std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (in.bad() || data.size() != kKeySize) {
-            Log::Error("preferences: the key file '{}' is damaged ({} bytes); stored values cannot be verified",
-                       path.string(), data.size());
+            Log::Error(
+                "preferences: the key file '{}' is damaged ({} bytes); stored values cannot be verified",
+                path.string(), data.size());
             in.close();
             SetAside(path);
         } else {
@@ -295,8 +298,8 @@ bool PlayerPrefs::Save() {
     bool ok = Exec(s.db, "BEGIN IMMEDIATE");
     const bool begun = ok;
     ok = ok &&
-         sqlite3_prepare_v2(s.db, "INSERT OR REPLACE INTO prefs (key, value, tag) VALUES (?1, ?2, ?3)", -1, &put,
-                            nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(s.db, "INSERT OR REPLACE INTO prefs (key, value, tag) VALUES (?1, ?2, ?3)", -1,
+                            &put, nullptr) == SQLITE_OK &&
          sqlite3_prepare_v2(s.db, "DELETE FROM prefs WHERE key = ?1", -1, &del, nullptr) == SQLITE_OK;
     if (ok && s.clearAll) ok = Exec(s.db, "DELETE FROM prefs");
     size_t rows = 0;

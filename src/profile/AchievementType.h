@@ -44,12 +44,12 @@ constexpr int kAchievementTypeCount = 29;
 
 // Names in value order.
 inline constexpr std::array<std::string_view, kAchievementTypeCount> kAchievementTypeNames = {
-    "use_booster",     "quest_attendance",     "quest_giftbox",        "quest_spin",      "quest_dailyquest",
-    "game_win",        "game_lose",            "video_getlife",        "collect_macaron", "collect_cupcake",
-    "facebook_login",  "facebook_share",       "facebook_sendlife",    "facebook_recievelife",
-    "facebook_gamefreinds", "starterpack",     "extrapack",            "bronzepack",      "silverpack",
-    "goldpack",        "plantiumpack",         "diamondpack",          "smallpack",       "deliciouspack",
-    "snackpack",       "sweetpack",            "samplerpack",          "jumbopack",       "kingsizepack",
+    "use_booster",    "quest_attendance", "quest_giftbox",     "quest_spin",           "quest_dailyquest",
+    "game_win",       "game_lose",        "video_getlife",     "collect_macaron",      "collect_cupcake",
+    "facebook_login", "facebook_share",   "facebook_sendlife", "facebook_recievelife", "facebook_gamefreinds",
+    "starterpack",    "extrapack",        "bronzepack",        "silverpack",           "goldpack",
+    "plantiumpack",   "diamondpack",      "smallpack",         "deliciouspack",        "snackpack",
+    "sweetpack",      "samplerpack",      "jumbopack",         "kingsizepack",
 };
 
 inline std::string AchievementTypeName(AchievementType t) {

@@ -79,11 +79,17 @@ bool AchievementsAssistant::LoadTiers(const nlohmann::json& doc) {
             }
             a.coins = c->get<int>();
         }
-        if (const auto id = e.find("achID"); id != e.end() && id->is_string()) a.achID = id->get<std::string>();
+        if (const auto id = e.find("achID"); id != e.end() && id->is_string())
+            a.achID = id->get<std::string>();
         items.push_back(std::move(a));
     }
     aItems = std::move(items);
     GroupTiers();
+    if (const auto p = doc.find("phrases"); p != doc.end() && p->is_object()) {
+        phrases.clear();
+        for (const auto& [key, text] : p->items())
+            if (text.is_string()) phrases[key] = text.get<std::string>();
+    }
     return clean;
 }
 
@@ -99,6 +105,11 @@ bool AchievementsAssistant::LoadTiersFile(const std::string& path) {
         return false;
     }
     return LoadTiers(doc);
+}
+
+std::string AchievementsAssistant::Phrase(const std::string& key) const {
+    const auto it = phrases.find(key);
+    return it == phrases.end() ? key : it->second;
 }
 
 void AchievementsAssistant::Initialize() {
@@ -119,7 +130,8 @@ const AchievementKeeper* AchievementsAssistant::Keeper(const std::string& t) con
     return it == progress->end() ? nullptr : &it->second;
 }
 
-const std::vector<AchievementsAssistant::Achievement>* AchievementsAssistant::Tiers(const std::string& t) const {
+const std::vector<AchievementsAssistant::Achievement>* AchievementsAssistant::Tiers(
+    const std::string& t) const {
     const auto it = achieves_base.find(t);
     return it == achieves_base.end() || it->second.empty() ? nullptr : &it->second;
 }
@@ -212,7 +224,8 @@ void AchievementsAssistant::Save() {
 int AchievementsAssistant::Claim(const std::string& t) {
     if (!CanClaim(t) || !profile) return 0;
     const int coins = GetRewardCount(t);
-    (*profile)["coins"] += coins;
+    int& wallet = (*profile)["coins"];
+    wallet = static_cast<int>(std::min<long long>(static_cast<long long>(wallet) + coins, INT_MAX));
     // The tier moves on before the save, so a claim is never saved without its step forward
     // (a crash between the two would otherwise pay the same tier twice).
     Next(t);

@@ -46,10 +46,16 @@ class AchievementsAssistant : public engine::Component {
     std::vector<Achievement> aItems;
     // Type name -> its tiers in the order of aItems.
     std::map<std::string, std::vector<Achievement>> achieves_base;
+    // Texts of the rows' title and description keys that the table ships with; the phrase files
+    // of the languages take over once they exist.
+    std::map<std::string, std::string> phrases;
+    // The phrase of the key, or the key itself.
+    std::string Phrase(const std::string& key) const;
 
     void Awake() override;
 
-    // Reads the tier table {"tiers": [{"category", "countToUnlock", "coins", "achID"}, ...]}. A
+    // Reads the tier table {"tiers": [{"category", "countToUnlock", "coins", "achID"}, ...],
+    // "phrases": {key: text}}. A
     // damaged entry is logged and skipped; a document without a list keeps the table. Returns
     // false when anything was damaged.
     bool LoadTiers(const nlohmann::json& doc);

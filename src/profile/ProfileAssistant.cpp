@@ -49,7 +49,8 @@ void ProfileAssistant::Awake() {
     main = this;
     local_profile = UserProfileUtils::ReadProfileFromDevice();
     if (AchievementsAssistant::main) AchievementsAssistant::main->Initialize();
-    pageListener = UIAssistant::onShowPage.AddListener([this](const std::string& page) { TryToSaveProfile(page); });
+    pageListener =
+        UIAssistant::onShowPage.AddListener([this](const std::string& page) { TryToSaveProfile(page); });
     InstallSeams();
 }
 
@@ -64,13 +65,18 @@ void ProfileAssistant::InstallSeams() {
     TrackingAssistant::installDate = [] {
         return main && main->local_profile ? main->local_profile->install_date : std::string();
     };
-    AdsAssistantS::currentLevel = [] { return main && main->local_profile ? main->local_profile->current_level : 1; };
+    AdsAssistantS::currentLevel = [] {
+        return main && main->local_profile ? main->local_profile->current_level : 1;
+    };
     SessionHooks::currentLevelString = [] {
-        return main && main->local_profile ? main->local_profile->GetCurrentLevelString() : std::string("level_0001");
+        return main && main->local_profile ? main->local_profile->GetCurrentLevelString()
+                                           : std::string("level_0001");
     };
     // The sound switches live in the preference store from now on; the audio read them before
     // the store was plugged in, so they are applied again.
-    AudioAssistant::getBool = [](const std::string& key, bool fallback) { return KorvanePrefs::GetBool(key, fallback); };
+    AudioAssistant::getBool = [](const std::string& key, bool fallback) {
+        return KorvanePrefs::GetBool(key, fallback);
+    };
     AudioAssistant::setBool = [](const std::string& key, bool value) { KorvanePrefs::SetBool(key, value); };
     if (AudioAssistant* audio = AudioAssistant::main) {
         audio->SetMusicOn(KorvanePrefs::GetBool("set_Music", true));
@@ -114,7 +120,8 @@ engine::Routine ProfileAssistant::ProfileStartRoutine() {
     }
     // The previous run ended inside a level: that counts as giving it up.
     if (local_profile->playing_level != 0) {
-        engine::Log::Info("profile: level {} was left unfinished; it costs a life", local_profile->playing_level);
+        engine::Log::Info("profile: level {} was left unfinished; it costs a life",
+                          local_profile->playing_level);
         local_profile->playing_level = 0;
         ChargeLife();
     }
@@ -142,7 +149,8 @@ void ProfileAssistant::InventoryRefresh() {
             engine::Log::Warning("profile: starting amount of '{}' is not a whole number; skipped", id);
             continue;
         }
-        local_profile->inventory[id] = static_cast<int>(std::clamp<int64_t>(v.get<int64_t>(), INT32_MIN, INT32_MAX));
+        local_profile->inventory[id] =
+            static_cast<int>(std::clamp<int64_t>(v.get<int64_t>(), INT32_MIN, INT32_MAX));
     }
 }
 
@@ -216,7 +224,8 @@ void ProfileAssistant::LevelLost(int /*level*/) {
 void ProfileAssistant::ChargeLife() {
     if (!local_profile) return;
     Lives::Spend(*local_profile, LifeLimit(), TickTime::UtcNow());
-    if (AchievementsAssistant::main) AchievementsAssistant::main->RegisterEvent(AchievementType::game_lose, 1, false);
+    if (AchievementsAssistant::main)
+        AchievementsAssistant::main->RegisterEvent(AchievementType::game_lose, 1, false);
     local_profile->SubMovesPoint(false);
     RefreshItemCounters();
     const double full = Lives::SecondsToFull(*local_profile, LifeLimit(), TickTime::UtcNow());

@@ -28,7 +28,8 @@ int64_t Clamp(int64_t t) { return std::clamp<int64_t>(t, 0, TickTime::MaxTicks);
 
 // The device zone's offset from UTC at that UTC instant, in ticks.
 int64_t OffsetAtUtc(int64_t utcTicks) {
-    const std::time_t t = static_cast<std::time_t>(FloorDiv(utcTicks - TickTime::UnixEpochTicks, TickTime::TicksPerSecond));
+    const std::time_t t =
+        static_cast<std::time_t>(FloorDiv(utcTicks - TickTime::UnixEpochTicks, TickTime::TicksPerSecond));
     std::tm tm{};
     if (!localtime_r(&t, &tm)) return 0;
     return static_cast<int64_t>(tm.tm_gmtoff) * TickTime::TicksPerSecond;
@@ -124,8 +125,9 @@ std::chrono::system_clock::time_point TickTime::ToTimePoint() const {
     const int64_t utc = UtcTicks() - UnixEpochTicks;
     const int64_t secs = std::clamp<int64_t>(FloorDiv(utc, TicksPerSecond), -limit, limit);
     const int64_t rest = utc - FloorDiv(utc, TicksPerSecond) * TicksPerSecond;
-    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::seconds(secs) + std::chrono::nanoseconds(rest * 100)));
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(secs) + std::chrono::nanoseconds(rest * 100)));
 }
 
 TickTime TickTime::AddTicks(int64_t t) const {
@@ -181,7 +183,9 @@ std::optional<TickTime> TickTime::FromBinary(int64_t data) {
 std::string TickTime::ToText() const { return std::to_string(ToBinary()); }
 
 std::optional<TickTime> TickTime::Parse(std::string_view text) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
     while (!text.empty() && space(text.front())) text.remove_prefix(1);
     while (!text.empty() && space(text.back())) text.remove_suffix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);

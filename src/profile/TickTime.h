@@ -34,7 +34,8 @@ class TickTime {
     // The device clock (engine::Platform::now), as a local time and as a UTC time.
     static TickTime Now();
     static TickTime UtcNow();
-    static TickTime FromTimePoint(std::chrono::system_clock::time_point tp, DateTimeKind kind = DateTimeKind::Local);
+    static TickTime FromTimePoint(std::chrono::system_clock::time_point tp,
+                                  DateTimeKind kind = DateTimeKind::Local);
     // The local time the device's zone gives that civil reading (the earlier one when it is ambiguous).
     static TickTime FromLocal(const DateTime& civil);
     // Ticks as a clock of that kind reads them (wall-clock ticks of the device's zone for a local

@@ -61,7 +61,10 @@ void UserProfile::AddMovesPoint(int moves) {
 
 void UserProfile::SubMovesPoint(bool bMax) {
     if (current_level <= 10) return;
-    movesPoint = bMax ? minMovesPoint : std::max(movesPoint - movesMagni, minMovesPoint);
+    // Wide arithmetic: a damaged stored value may sit at the bottom of the range.
+    movesPoint = bMax ? minMovesPoint
+                      : static_cast<int>(std::max<long long>(static_cast<long long>(movesPoint) - movesMagni,
+                                                             minMovesPoint));
 }
 
 int UserProfile::GetControlMoves() const {
@@ -89,11 +92,13 @@ int UserProfile::GetRewardTarget(const std::string& key) {
     for (int i = 0; i < n; ++i) candidates[static_cast<size_t>(i)] = i;
     std::vector<int>& given = got_rewards[key];
     if (static_cast<int>(given.size()) < n) {
-        std::erase_if(candidates, [&given](int c) { return std::find(given.begin(), given.end(), c) != given.end(); });
+        std::erase_if(candidates,
+                      [&given](int c) { return std::find(given.begin(), given.end(), c) != given.end(); });
     } else {
         given.clear();
     }
-    const int pick = candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+    const int pick =
+        candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
     given.push_back(pick);
     return pick;
 }

@@ -50,7 +50,8 @@ std::optional<int> AsInt(const json& v) {
     if (v.is_number_float()) {
         const double d = v.get<double>();
         if (!std::isfinite(d)) return std::nullopt;
-        return static_cast<int>(std::clamp(std::nearbyint(d), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+        return static_cast<int>(
+            std::clamp(std::nearbyint(d), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
     }
     return std::nullopt;
 }
@@ -76,9 +77,12 @@ std::map<int, int> ReadLevelMap(const char* key, const json& doc) {
     for (const auto& [name, value] : doc.items()) {
         const auto level = KorvanePrefs::ParseInt(name);
         const auto amount = AsInt(value);
-        if (!level) Skipped(key, name, "is not a level number");
-        else if (!amount) Skipped(key, name, "is not a number");
-        else out[*level] = *amount;
+        if (!level)
+            Skipped(key, name, "is not a level number");
+        else if (!amount)
+            Skipped(key, name, "is not a number");
+        else
+            out[*level] = *amount;
     }
     return out;
 }
@@ -150,7 +154,8 @@ std::shared_ptr<UserProfile> UserProfileUtils::ReadProfileFromDevice() {
         if (text.empty()) return false;
         const auto t = TickTime::Parse(text);
         if (!t) {
-            engine::Log::Warning("profile: '{}' holds no date-time ('{}'); read as unset", key, text.substr(0, 40));
+            engine::Log::Warning("profile: '{}' holds no date-time ('{}'); read as unset", key,
+                                 text.substr(0, 40));
             return false;
         }
         field = *t;
@@ -158,7 +163,7 @@ std::shared_ptr<UserProfile> UserProfileUtils::ReadProfileFromDevice() {
     };
     if (readDate("pf_last_save", profile.lastSave) && profile.current_level > 10 &&
         TickTime::SecondsBetween(profile.lastSave, TickTime::UtcNow()) >= kLoadPenaltyDays * 86400.0)
-        profile.movesPoint = std::max(profile.movesPoint - UserProfile::movesMagni, UserProfile::minMovesPoint);
+        profile.SubMovesPoint(false);
     for (const auto& d : kDateKeys)
         if (d.field != &UserProfile::lastSave) readDate(d.key, profile.*d.field);
     readDate(kLifeTimeKey, profile.life_time);
@@ -187,15 +192,18 @@ std::shared_ptr<UserProfile> UserProfileUtils::ReadProfileFromDevice() {
         profile.inventory.clear();
         for (const auto& [id, v] : doc->items()) {
             if (id.empty()) continue;
-            if (const auto n = AsInt(v)) profile.inventory[id] = *n;
-            else Skipped("pf_inventory", id, "is not a number");
+            if (const auto n = AsInt(v))
+                profile.inventory[id] = *n;
+            else
+                Skipped("pf_inventory", id, "is not a number");
         }
     }
     if (const auto doc = ReadObject("pf_score")) {
         profile.score = ReadLevelMap("pf_score", *doc);
         profile.score.try_emplace(0, 0);
         profile.score.try_emplace(-1, 0);
-        if (profile.score.count(profile.current_level)) profile.current_level += 1;
+        if (profile.score.count(profile.current_level) && profile.current_level < INT32_MAX)
+            profile.current_level += 1;
     }
     if (const auto doc = ReadObject("pf_stars")) profile.stars = ReadLevelMap("pf_stars", *doc);
     if (const auto doc = ReadObject("pf_got_rewards")) {

@@ -34,7 +34,9 @@ constexpr float kExtraSeconds = 15.f;
 
 int LevelLimit() { return LevelProfile::main ? LevelProfile::main->limit : 0; }
 int LevelNumber() { return LevelProfile::main ? LevelProfile::main->level : 0; }
-UserProfile* Profile() { return ProfileAssistant::main ? ProfileAssistant::main->local_profile.get() : nullptr; }
+UserProfile* Profile() {
+    return ProfileAssistant::main ? ProfileAssistant::main->local_profile.get() : nullptr;
+}
 
 void RegisterAchievement(AchievementType type) {
     if (AchievementsAssistant::main) AchievementsAssistant::main->RegisterEvent(type, 1, false);

@@ -24,7 +24,8 @@ class PrefsStore : public ::testing::Test {
 
     void SetUp() override {
         static int serial = 0;
-        dir = fs::temp_directory_path() / ("zf_prefs_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+        dir = fs::temp_directory_path() /
+              ("zf_prefs_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
         fs::remove_all(dir);
         engine::Application::SetPersistentDataPath(dir.string());
         PlayerPrefs::Close();

@@ -26,8 +26,10 @@ class ZoneScope {
         ::tzset();
     }
     ~ZoneScope() {
-        if (previous) ::setenv("TZ", previous->c_str(), 1);
-        else ::unsetenv("TZ");
+        if (previous)
+            ::setenv("TZ", previous->c_str(), 1);
+        else
+            ::unsetenv("TZ");
         ::tzset();
     }
 
@@ -62,7 +64,8 @@ class PrefsFolder : public ::testing::Test {
     }
     void SetClock(const DateTime& local) { clock = local.ToTimePoint(); }
     void Advance(double seconds) {
-        clock += std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
+        clock += std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double>(seconds));
     }
 };
 

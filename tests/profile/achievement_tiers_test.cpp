@@ -159,10 +159,11 @@ TEST(AchievementTable, TheGamesTiersCoverEveryTypeSomethingFeeds) {
     auto* a = world.CreateGameObject("A")->AddComponent<AchievementsAssistant>();
     engine::LogCapture log;
     ASSERT_TRUE(a->LoadTiersFile(std::string(ZF_DEFAULT_DATA_DIR) + "/scene/achievements.json"));
-    for (AchievementType t : {AchievementType::use_booster, AchievementType::quest_attendance,
-                              AchievementType::quest_giftbox, AchievementType::quest_spin, AchievementType::game_win,
-                              AchievementType::game_lose, AchievementType::collect_macaron,
-                              AchievementType::collect_cupcake, AchievementType::facebook_share}) {
+    for (AchievementType t :
+         {AchievementType::use_booster, AchievementType::quest_attendance, AchievementType::quest_giftbox,
+          AchievementType::quest_spin, AchievementType::game_win, AchievementType::game_lose,
+          AchievementType::collect_macaron, AchievementType::collect_cupcake,
+          AchievementType::facebook_share}) {
         const std::string name = AchievementTypeName(t);
         ASSERT_TRUE(a->achieves_base.count(name)) << name;
         const auto& tiers = a->achieves_base.at(name);

@@ -28,10 +28,12 @@ TEST_F(ProfilePrefs, StoredTextsAndReadings) {
         int i;
         float f;
     } cases[] = {
-        {"True", true, 0, 0.f},     {"false", false, 0, 0.f},  {" TRUE ", true, 0, 0.f},
-        {"yes", false, 0, 0.f},     {"17", false, 17, 17.f},   {"-3", false, -3, -3.f},
-        {"2.5", false, 0, 2.5f},    {"", false, 0, 0.f},       {"12abc", false, 0, 0.f},
-        {"99999999999", false, 0, 99999999999.f},              {"nan", false, 0, 0.f},
+        {"True", true, 0, 0.f},   {"false", false, 0, 0.f},
+        {" TRUE ", true, 0, 0.f}, {"yes", false, 0, 0.f},
+        {"17", false, 17, 17.f},  {"-3", false, -3, -3.f},
+        {"2.5", false, 0, 2.5f},  {"", false, 0, 0.f},
+        {"12abc", false, 0, 0.f}, {"99999999999", false, 0, 99999999999.f},
+        {"nan", false, 0, 0.f},
     };
     for (const auto& c : cases) {
         engine::PlayerPrefs::SetString("k", c.text);

@@ -2,6 +2,7 @@
 // level text and the inventory indexer.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 
 #include "board/Level.h"
@@ -34,7 +35,8 @@ class ProfileRules : public ::testing::Test {
 TEST_F(ProfileRules, StarsCountTheThresholdsAScoreStrictlyExceeds) {
     AddLevel(1, 1000, 2000, 3000);
     UserProfile p;
-    const std::pair<int, int> cases[] = {{0, 0}, {1000, 0}, {1001, 1}, {2000, 1}, {2001, 2}, {3000, 2}, {3001, 3}};
+    const std::pair<int, int> cases[] = {{0, 0},    {1000, 0}, {1001, 1}, {2000, 1},
+                                         {2001, 2}, {3000, 2}, {3001, 3}};
     for (const auto& [score, stars] : cases) {
         EXPECT_TRUE(p.SetStars(1, score));
         EXPECT_EQ(p.GetStars(1), stars) << score;
@@ -80,6 +82,9 @@ TEST_F(ProfileRules, MovesPointStaysInItsBoundsAndOnlyCountsAboveLevelTen) {
     EXPECT_EQ(p.movesPoint, 25);
     p.SubMovesPoint(true);
     EXPECT_EQ(p.movesPoint, -25);
+    p.movesPoint = INT_MIN;  // a damaged store
+    p.SubMovesPoint(false);
+    EXPECT_EQ(p.movesPoint, -25);
 
     p.current_level = 10;
     p.movesPoint = 30;
@@ -89,7 +94,8 @@ TEST_F(ProfileRules, MovesPointStaysInItsBoundsAndOnlyCountsAboveLevelTen) {
     EXPECT_EQ(p.GetControlMoves(), 0);
 
     p.current_level = 11;
-    const std::pair<int, int> control[] = {{-25, 1}, {-24, 0}, {24, 0}, {25, -1}, {49, -1}, {50, -2}, {74, -2}, {75, -3}};
+    const std::pair<int, int> control[] = {{-25, 1}, {-24, 0}, {24, 0},  {25, -1},
+                                           {49, -1}, {50, -2}, {74, -2}, {75, -3}};
     for (const auto& [point, moves] : control) {
         p.movesPoint = point;
         EXPECT_EQ(p.GetControlMoves(), moves) << point;

@@ -98,6 +98,10 @@ TEST_F(ProfileStorage, AScoreForTheCurrentLevelAdvancesItOnce) {
     auto p = UserProfileUtils::ReadProfileFromDevice();
     EXPECT_EQ(p->current_level, 2);
     EXPECT_EQ(p->score, (std::map<int, int>{{-1, 0}, {0, 0}, {1, 5000}, {2, 700}}));
+
+    // The last level there can be stays the last.
+    Store({{"pf_current_level", "2147483647"}, {"pf_score", R"({"2147483647":1})"}});
+    EXPECT_EQ(Reload()->current_level, 2147483647);
 }
 
 TEST_F(ProfileStorage, MovesPointLosesAfterTwoDaysAwayAboveLevelTen) {
@@ -107,8 +111,8 @@ TEST_F(ProfileStorage, MovesPointLosesAfterTwoDaysAwayAboveLevelTen) {
         double daysAway;
         int expected;
     } cases[] = {
-        {12, 40, 2.5, 15}, {12, 40, 2.0, 15}, {12, 40, 1.9, 40}, {10, 40, 3.0, 40},
-        {12, -10, 3.0, -25}, {12, 40, -5.0, 40} /* the clock went back */,
+        {12, 40, 2.5, 15}, {12, 40, 2.0, 15},   {12, 40, 1.9, 40},
+        {10, 40, 3.0, 40}, {12, -10, 3.0, -25}, {12, 40, -5.0, 40} /* the clock went back */,
     };
     for (const auto& c : cases) {
         engine::PlayerPrefs::DeleteAll();
@@ -156,9 +160,11 @@ TEST_F(ProfileStorage, ATamperedValueIsMissingWhileTheRestOfTheProfileLoads) {
     // Someone gives themselves coins by editing the file.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, R"(UPDATE prefs SET value = CAST('{"coins":999999}' AS BLOB) WHERE key = 'pf_inventory')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(
+            db, R"(UPDATE prefs SET value = CAST('{"coins":999999}' AS BLOB) WHERE key = 'pf_inventory')",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 
     engine::LogCapture log;

@@ -2,8 +2,8 @@
 // their UTC ticks with the local kind, and read back as the same instant.
 #include <gtest/gtest.h>
 
-#include "profile/TickTime.h"
 #include "profile/ProfileTestSupport.h"
+#include "profile/TickTime.h"
 
 using namespace Korvane;
 using Korvane::testing::ZoneScope;
@@ -13,8 +13,8 @@ constexpr int64_t kTicks2024 = 638'396'640'000'000'000;  // 2024-01-01 00:00:00
 constexpr int64_t kUtcBit = int64_t{1} << 62;
 
 std::chrono::system_clock::time_point Utc(int y, int mo, int d, int h, int mi) {
-    return std::chrono::system_clock::time_point(std::chrono::seconds(
-        (DateTime{y, mo, d}.DaysFromEpoch() * 86400) + h * 3600 + mi * 60));
+    return std::chrono::system_clock::time_point(
+        std::chrono::seconds((DateTime{y, mo, d}.DaysFromEpoch() * 86400) + h * 3600 + mi * 60));
 }
 }  // namespace
 
@@ -46,9 +46,9 @@ TEST(ProfileTime, ALocalTimeWrittenAndReadBackIsTheSameInstant) {
     // Ordinary times, both sides of the summer change, and both readings of 02:30 on the night the
     // clocks go back (the same wall-clock time twice, an hour apart).
     const std::chrono::system_clock::time_point moments[] = {
-        Utc(2024, 5, 5, 10, 0),   Utc(2024, 1, 15, 8, 30),  Utc(2024, 3, 31, 0, 59),
-        Utc(2024, 3, 31, 1, 0),   Utc(2024, 10, 27, 0, 30), Utc(2024, 10, 27, 1, 30),
-        Utc(1970, 1, 1, 0, 0),    Utc(2099, 12, 31, 23, 59),
+        Utc(2024, 5, 5, 10, 0), Utc(2024, 1, 15, 8, 30),   Utc(2024, 3, 31, 0, 59),
+        Utc(2024, 3, 31, 1, 0), Utc(2024, 10, 27, 0, 30),  Utc(2024, 10, 27, 1, 30),
+        Utc(1970, 1, 1, 0, 0),  Utc(2099, 12, 31, 23, 59),
     };
     for (const auto& m : moments) {
         const TickTime written = TickTime::FromTimePoint(m + std::chrono::nanoseconds(1234500));
@@ -62,7 +62,8 @@ TEST(ProfileTime, ALocalTimeWrittenAndReadBackIsTheSameInstant) {
     const TickTime first = TickTime::FromTimePoint(Utc(2024, 10, 27, 0, 30));
     const TickTime second = TickTime::FromTimePoint(Utc(2024, 10, 27, 1, 30));
     EXPECT_EQ(first.Civil(), second.Civil());  // both read 02:30 on the wall
-    EXPECT_EQ(TickTime::SecondsBetween(*TickTime::Parse(first.ToText()), *TickTime::Parse(second.ToText())), 3600.0);
+    EXPECT_EQ(TickTime::SecondsBetween(*TickTime::Parse(first.ToText()), *TickTime::Parse(second.ToText())),
+              3600.0);
 
     // Read in another zone, the same instant shows that zone's wall time.
     const std::string text = TickTime::FromTimePoint(Utc(2024, 5, 5, 10, 0)).ToText();
@@ -73,8 +74,8 @@ TEST(ProfileTime, ALocalTimeWrittenAndReadBackIsTheSameInstant) {
 }
 
 TEST(ProfileTime, TextThatIsNoDateTimeReadsAsNothing) {
-    for (const char* bad : {"", " ", "abc", "12x", "1.5", "0x10", "99999999999999999999",
-                            "--1", "3155378976000000000" /* past 9999-12-31 */,
+    for (const char* bad : {"", " ", "abc", "12x", "1.5", "0x10", "99999999999999999999", "--1",
+                            "3155378976000000000" /* past 9999-12-31 */,
                             "7767064994427387904" /* UTC bit with ticks past the end */}) {
         EXPECT_FALSE(TickTime::Parse(bad).has_value()) << bad;
     }
