@@ -5,18 +5,25 @@
 #include "board/LevelProfile.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/Screen.h"
 #include "engine/World.h"
+#include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
 #include "services/TrackingAssistant.h"
+#include "session/SessionHooks.h"
 #include "session/UIAssistant.h"
 
 namespace Korvane {
 
 AdsAssistantS* AdsAssistantS::main = nullptr;
 std::function<int()> AdsAssistantS::currentLevel;
+engine::Event<bool> AdsAssistantS::onVideoAvailabilityChanged;
 
 namespace {
-engine::ResetHook g_reset([] { AdsAssistantS::currentLevel = nullptr; });
+engine::ResetHook g_reset([] {
+    AdsAssistantS::currentLevel = nullptr;
+    AdsAssistantS::onVideoAvailabilityChanged.RemoveAllListeners();
+});
 
 int CurrentLevel() { return AdsAssistantS::currentLevel ? AdsAssistantS::currentLevel() : 1; }
 
@@ -27,6 +34,8 @@ std::string CurrentLevelString() {
 }
 
 std::string PageLower() { return UIAssistant::main ? UIAssistant::main->CurrentPageLower() : std::string(); }
+
+bool Online() { return engine::Platform::internetReachable(); }
 }  // namespace
 
 const char* AdsAssistantS::PlacementName(Placement p) {
@@ -89,14 +98,74 @@ AdsAssistantS::~AdsAssistantS() {
     if (main == this) main = nullptr;
 }
 
-void AdsAssistantS::Start() { RequestInterstitial(); }
+void AdsAssistantS::Awake() {
+    // The session's rescue offer plays its video through here.
+    SessionHooks::showRewardVideo = [](int placement) {
+        return main ? main->ShowRewardVideo(static_cast<Placement>(placement)) : engine::Coroutine();
+    };
+    SessionHooks::rewardVideoRewarded = [] { return main && main->rewardStatus == RewardStatus::REWARED; };
+    // The banner belongs to the map and the title.
+    pageListener = UIAssistant::onShowPage.AddListener([this](const std::string&) {
+        if (UIAssistant::main && UIAssistant::main->AvailableBanner())
+            ShowBanner();
+        else
+            HideBanner();
+    });
+}
+
+void AdsAssistantS::OnDestroy() {
+    UIAssistant::onShowPage.RemoveListener(pageListener);
+    if (provider) {
+        provider->onInterstitialClosed = nullptr;
+        provider->onRewardedLoaded = nullptr;
+        provider->onRewardedFailedToLoad = nullptr;
+        provider->onRewardedFailedToShow = nullptr;
+        provider->onRewardedOpened = nullptr;
+        provider->onRewardedClosed = nullptr;
+        provider->onUserEarnedReward = nullptr;
+    }
+}
+
+void AdsAssistantS::Start() {
+    started = true;
+    Boot();
+}
 
 void AdsAssistantS::SetProvider(std::unique_ptr<AdProvider> p) {
-    provider = std::move(p);
+    ownedProvider = std::move(p);
+    SetProvider(ownedProvider.get());
+}
+
+void AdsAssistantS::SetProvider(AdProvider* p) {
+    if (ownedProvider && ownedProvider.get() != p) ownedProvider.reset();
+    provider = p;
+    booted = false;
+    videoInFront = false;
+    bRewardedRequesting = false;
     if (!provider) return;
+    WireProvider();
+    Boot();
+}
+
+void AdsAssistantS::WireProvider() {
     provider->onInterstitialClosed = [this] { RequestInterstitial(); };
+    provider->onRewardedLoaded = [this] { OnRewardedLoaded(); };
+    provider->onRewardedFailedToLoad = [this](const std::string& e) { OnRewardedFailed(e); };
+    provider->onRewardedFailedToShow = [this](const std::string& e) { OnRewardedFailed(e); };
+    provider->onRewardedOpened = nullptr;
+    provider->onRewardedClosed = [this] { OnRewardedClosed(); };
+    provider->onUserEarnedReward = [this] { OnUserEarnedReward(); };
+}
+
+void AdsAssistantS::Boot() {
+    if (booted || !provider) return;
+    booted = true;
+    provider->SetDataProcessingOptions({"LDU"});
+    provider->SetAppPauseOnBackground(true);
     provider->Initialize();
+    RequestRewardBasedVideo(false);
     RequestInterstitial();
+    RequestBanner();
 }
 
 std::string AdsAssistantS::DigitalContentLable() const {
@@ -113,8 +182,41 @@ AdRequest AdsAssistantS::MakeRequest() const {
     return r;
 }
 
+void AdsAssistantS::RewardedVideoAvailability(bool available) {
+    videoAvailable = available;
+    onVideoAvailabilityChanged.Invoke(available);
+}
+
+// --- banner ------------------------------------------------------------------------------------
+
+void AdsAssistantS::RequestBanner() {
+    if (!provider || !Online()) return;
+    // As wide as the screen (its safe area), in device-independent units, at the top.
+    const float scale = engine::Screen::dpi() > 0.f ? engine::Screen::dpi() / 160.f : 1.f;
+    BannerSize size;
+    size.width = static_cast<int>(static_cast<float>(engine::Screen::width()) / scale);
+    size.top = true;
+    provider->DestroyBanner();
+    provider->RequestBanner(MakeRequest(), size);
+}
+
+void AdsAssistantS::ShowBanner() {
+    if (!provider) return;
+    if (provider->HasBanner())
+        provider->ShowBanner();
+    else
+        RequestBanner();
+    TrackingAssistant::LogEvent("i_ad_banner", PageLower());
+}
+
+void AdsAssistantS::HideBanner() {
+    if (provider) provider->HideBanner();
+}
+
+// --- interstitial ------------------------------------------------------------------------------
+
 void AdsAssistantS::RequestInterstitial() {
-    if (provider) provider->RequestInterstitial(MakeRequest());
+    if (provider && Online()) provider->RequestInterstitial(MakeRequest());
 }
 
 void AdsAssistantS::ShowInterstitial(Placement placement, bool showNow) {
@@ -126,7 +228,7 @@ void AdsAssistantS::ShowInterstitial(Placement placement, bool showNow) {
         if (interstitial_count < every) return;
     }
     interstitial_count = 0;
-    if (!engine::Platform::internetReachable()) return;
+    if (!Online()) return;
     if (!provider || !provider->IsInterstitialLoaded()) {
         // This opportunity is lost; the next one may find an advert ready.
         RequestInterstitial();
@@ -135,6 +237,98 @@ void AdsAssistantS::ShowInterstitial(Placement placement, bool showNow) {
     provider->ShowInterstitial();
     TrackingAssistant::LogEvent("i_ad_interstitial", PageLower(), CurrentLevelString(),
                                 PlacementName(placement));
+}
+
+// --- rewarded video ----------------------------------------------------------------------------
+
+void AdsAssistantS::RequestRewardBasedVideo(bool direct) {
+    if (!Online()) return;
+    bRewardedShowNow = direct;
+    if (bRewardedRequesting) return;
+    bRewared = false;
+    RewardedVideoAvailability(false);
+    if (!provider) {
+        // Nobody to load from: the same as a load that failed, so no caller waits forever.
+        OnRewardedFailed("no advert provider");
+        return;
+    }
+    bRewardedRequesting = true;
+    provider->RequestRewarded(MakeRequest());
+}
+
+void AdsAssistantS::OnRewardedLoaded() {
+    bRewardedRequesting = false;
+    RewardedVideoAvailability(true);
+    if (bRewardedShowNow) {
+        bRewardedShowNow = false;
+        StartCoroutine(RewardVideoRoutine(current_placement_rewarded));
+    }
+}
+
+void AdsAssistantS::OnRewardedFailed(const std::string& error) {
+    engine::Log::Info("ads: rewarded video failed: {}", error);
+    rewardStatus = RewardStatus::FAIL;
+    bRewardedRequesting = false;
+    bRewardedShowNow = false;
+    videoInFront = false;
+}
+
+void AdsAssistantS::OnUserEarnedReward() {
+    rewardStatus = RewardStatus::REWARED;
+    bRewared = true;
+}
+
+void AdsAssistantS::OnRewardedClosed() {
+    videoInFront = false;
+    if (!bRewared) rewardStatus = RewardStatus::CLOSED;
+    RequestRewardBasedVideo(false);
+}
+
+engine::Coroutine AdsAssistantS::ShowRewardVideo(Placement placement) {
+    // One video at a time: the outcome is shared, and a second caller must not reset it while
+    // the first one's video is in front. That caller finds no reward.
+    if (videoInFront) return {};
+    return StartCoroutine(RewardVideoRoutine(placement));
+}
+
+engine::Routine AdsAssistantS::RewardVideoRoutine(Placement placement) {
+    rewardStatus = RewardStatus::READY;
+    current_placement_rewarded = placement;
+    if (!Online()) {
+        rewardStatus = RewardStatus::FAIL;
+        co_return;
+    }
+    if (!provider || !provider->IsRewardedLoaded()) {
+        RequestRewardBasedVideo(true);
+        if (rewardStatus != RewardStatus::READY) co_return;
+        // The run that the load starts shows the video and logs it; this caller waits for that
+        // video's outcome, not only for its start, so it never reads STARTED as the answer.
+        co_await engine::While([this] { return rewardStatus == RewardStatus::READY; });
+        co_await engine::While([this] { return rewardStatus == RewardStatus::STARTED; });
+        co_return;
+    }
+    bRewared = false;
+    videoInFront = true;
+    // Set before showing: a provider that fails at once leaves FAIL, not a wait for nothing.
+    rewardStatus = RewardStatus::STARTED;
+    RewardedVideoAvailability(false);
+    provider->ShowRewarded();
+    co_await engine::While([this] { return rewardStatus == RewardStatus::STARTED; });
+    TrackingAssistant::LogEvent("i_ad_reward", PageLower(), CurrentLevelString(), PlacementName(placement));
+}
+
+// --- advert pause cap --------------------------------------------------------------------------
+
+void AdsAssistantS::SetPauseTime() {
+    UserProfile* p = ProfileAssistant::main ? ProfileAssistant::main->local_profile.get() : nullptr;
+    if (!p) return;
+    const int cap = ProjectParameters::main ? ProjectParameters::main->cap_time_pause_ads : 60;
+    p->next_pause_time_ads = TickTime::Now().AddSeconds(cap);
+}
+
+bool AdsAssistantS::CapPauseTime() const {
+    const UserProfile* p = ProfileAssistant::main ? ProfileAssistant::main->local_profile.get() : nullptr;
+    return !p || p->next_pause_time_ads < TickTime::Now();
 }
 
 }  // namespace Korvane

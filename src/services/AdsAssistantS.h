@@ -1,13 +1,16 @@
 #pragma once
-// Adverts. For now only the level-start interstitial: counting the opportunities, the level
-// block, and asking the provider. Without a provider nothing is ever loaded, so a due
-// interstitial is lost and a new one requested (from nobody).
+// Adverts: a banner on the map and title pages, interstitials at level starts under their caps
+// and level block, and rewarded videos that game parts ask for with a placement and wait on,
+// reading the shared outcome rewardStatus afterwards. Whether a video is loaded is broadcast so
+// offers can follow it. Without network nothing is requested and a video fails at once.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Routine.h"
 #include "services/AdProvider.h"
 
 namespace Korvane {
@@ -46,6 +49,8 @@ class AdsAssistantS : public engine::Component {
     // The player's current level (the profile's current_level). The profile sets this when it
     // loads; until then a fresh profile's level 1 is assumed.
     static std::function<int()> currentLevel;
+    // A rewarded video was loaded (true) or used up or not loaded (false).
+    static engine::Event<bool> onVideoAvailabilityChanged;
 
     static const char* PlacementName(Placement p);
 
@@ -53,30 +58,73 @@ class AdsAssistantS : public engine::Component {
     ~AdsAssistantS() override;
 
     // Scene settings.
+    std::string bannerUnitId;
+    std::string rewardedUnitId;
     std::string interstitialUnitId;
     std::vector<std::string> testDevices;
 
     int interstitial_count = 0;
+    RewardStatus rewardStatus = RewardStatus::READY;
+    bool bRewardedShowNow = false;
     bool bInterstitialShowNow = false;
+    bool bRewardedRequesting = false;
+    // The video in front has earned its reward.
+    bool bRewared = false;
     int targetAge = 18;
+    Placement current_placement_rewarded = Placement::DefaultRewardedVideo;
+    // Given when the player accepts the terms; requests do not depend on it.
+    bool hasUserConsent = false;
 
+    bool RewardedVideoAvailability() const { return videoAvailable; }
+    // Broadcasts the change.
+    void RewardedVideoAvailability(bool available);
+
+    void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
+    // Plays a rewarded video; the handle ends with the video's outcome in rewardStatus.
+    engine::Coroutine ShowRewardVideo(Placement placement);
     // Called with Level_Start, showNow false, at every level start.
     void ShowInterstitial(Placement placement, bool showNow);
+    void ShowBanner();
+    void HideBanner();
+    void RequestRewardBasedVideo(bool direct);
+
+    // The advert pause cap of the profile: now + cap_time_pause_ads seconds; passed or not.
+    void SetPauseTime();
+    bool CapPauseTime() const;
+    void SetHasUserConsent(bool consent) { hasUserConsent = consent; }
 
     // Content rating by targetAge: "MA", "T", "PG" or "G".
     std::string DigitalContentLable() const;
 
-    // Null until an SDK is wired in. Setting one initialises it and requests an interstitial.
+    // The advertising SDK. Owned, or lent by the scene (it must outlive the assistant). Setting
+    // one starts it and asks it for adverts.
     void SetProvider(std::unique_ptr<AdProvider> p);
-    AdProvider* Provider() const { return provider.get(); }
+    void SetProvider(AdProvider* p);
+    AdProvider* Provider() const { return provider; }
 
   private:
+    engine::Routine RewardVideoRoutine(Placement placement);
     AdRequest MakeRequest() const;
+    void Boot();
+    void WireProvider();
     void RequestInterstitial();
+    void RequestBanner();
+    void OnRewardedLoaded();
+    void OnRewardedFailed(const std::string& error);
+    void OnUserEarnedReward();
+    void OnRewardedClosed();
 
-    std::unique_ptr<AdProvider> provider;
+    std::unique_ptr<AdProvider> ownedProvider;
+    AdProvider* provider = nullptr;
+    bool booted = false;
+    bool started = false;
+    bool videoAvailable = false;
+    // A video is in front of the game (shown, not closed yet).
+    bool videoInFront = false;
+    int pageListener = 0;
 };
 
 }  // namespace Korvane
