@@ -22,6 +22,7 @@
 #include "engine/SortingLayer.h"
 #include "profile/ProjectParameters.h"
 #include "scene/BuildGame.h"
+#include "services/GameEntry.h"
 
 namespace app {
 
@@ -148,9 +149,9 @@ void App::InitEngine() {
 
 bool App::StartRequestedLevel() {
     if (opt.levelFile.empty() && opt.levelNumber <= 0) {
-        // Until the game has its own first page, a plain start plays the first built-in level.
-        if (!engine::Resources::Exists("ep/ep_0001")) return true;
-        opt.levelNumber = 1;
+        // A plain start goes in by the title and the level map.
+        if (Korvane::GameEntry::main) Korvane::GameEntry::main->Begin();
+        return true;
     }
     std::string text, from;
     if (!opt.levelFile.empty()) {
@@ -344,7 +345,8 @@ int App::Run() {
         const bool shooting = !opt.screenshot.empty();
         const bool benchmark = opt.benchmarkFrames > 0;
         if (shooting || benchmark) dt = kFixedDt;  // reproducible frames, whatever the machine's speed
-        if (levelStarted) EnsureCamera();
+        // A level chosen on the map needs the camera as much as one given on the command line.
+        if (levelStarted || Korvane::LevelProfile::main) EnsureCamera();
         const std::clock_t c0 = std::clock();
         world->Step(static_cast<float>(dt));
         audioBackend->Sync();

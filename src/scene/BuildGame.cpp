@@ -11,11 +11,14 @@
 #include "scene/EffectTemplates.h"
 #include "scene/HudBuilder.h"
 #include "scene/InterfaceScene.h"
+#include "scene/MapBuilder.h"
 #include "scene/ObstacleTemplates.h"
 #include "scene/PlayScene.h"
 #include "scene/SpecialTemplates.h"
 #include "scene/TemplateLooks.h"
 #include "scene/Templates.h"
+#include "services/GameEntry.h"
+#include "services/ServiceAssistant.h"
 #include "services/SyncAssistant.h"
 #include "session/SessionAssistant.h"
 
@@ -63,6 +66,9 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     Add<ProfileAssistant>(game.root, "ProfileAssistant")->LoadSceneFile(sceneDir + "/profile.json");
     AddPlayAssistants(game.root, play);
     BuildHudFromFile(sceneDir + "/hud.json");
+    Add<ServiceAssistant>(game.root, "ServiceAssistant");
+    Add<GameEntry>(game.root, "GameEntry");
+    BuildMapFromFile(sceneDir + "/map.json");
     // Further assistants go here, one line each.
     return game;
 }

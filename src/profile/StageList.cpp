@@ -1,0 +1,173 @@
+#include "profile/StageList.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "board/FieldAssistant.h"
+#include "board/Level.h"
+#include "board/LevelReader.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "profile/Stage.h"
+#if __has_include("profile/ProfileAssistant.h")
+#include "profile/ProfileAssistant.h"
+#define ZF_MAP_HAS_PROFILE 1
+#endif
+
+namespace Korvane {
+
+StageList* StageList::main = nullptr;
+std::function<engine::Coroutine(int, bool)> StageList::loadEpisode;
+
+namespace {
+// Stage whose built-in episodes the fallback loader put in the catalogue.
+int builtInStage = -1;
+
+engine::ResetHook resetStageList([] {
+    StageList::loadEpisode = nullptr;
+    builtInStage = -1;
+});
+}  // namespace
+
+void StageList::LoadBuiltInStage(int stage) {
+    if (stage == builtInStage) return;
+    std::vector<std::shared_ptr<LevelProfile>> levels;
+    for (int ep = 2 * stage + 1; ep <= 2 * stage + 2; ++ep) {
+        char name[32];
+        std::snprintf(name, sizeof name, "ep/ep_%04d", ep);
+        const auto text = engine::Resources::Load(name);
+        if (!text) continue;
+        std::vector<LevelProblem> problems;
+        auto found = LevelReader::ParseEpisodeText(*text, problems);
+        for (const auto& p : problems) engine::Log::Warning("map: {}: {}", name, p.Text());
+        levels.insert(levels.end(), found.begin(), found.end());
+    }
+    if (levels.empty()) return;
+    std::stable_sort(levels.begin(), levels.end(), [](const auto& a, const auto& b) { return a->level < b->level; });
+    for (auto it = Level::all.begin(); it != Level::all.end();)
+        it = it->first == Level::tournamentLevel ? std::next(it) : Level::all.erase(it);
+    for (const auto& l : levels) Level::all.emplace(l->level, l);
+    builtInStage = stage;
+}
+
+StageList::StageList() { main = this; }
+
+StageList::~StageList() {
+    if (main == this) main = nullptr;
+}
+
+void StageList::Awake() { main = this; }
+
+void StageList::OnDestroy() {
+    if (main == this) main = nullptr;
+}
+
+int StageList::TotalStages(int total, int perStage) {
+    if (perStage <= 0 || total <= 0) return 1;
+    // Level rows rounded up, and the promotion row. (The plain "(total - 1) / perStage + 2 when a
+    // remainder is left, else + 1" drops the last level row when total - 1 is a multiple of
+    // perStage, as with 9 levels in rows of 4; rounding up gives the same count everywhere else.)
+    return (total + perStage - 1) / perStage + 1;
+}
+
+int StageList::CrossAdIndex(int currentLevel, int perStage) {
+    if (perStage <= 0) return 0;
+    return std::max(0, (currentLevel - 1) / perStage - 1);
+}
+
+int StageList::StageOfRow(int index) const {
+    if (index < 0 || index >= totalStages || index == crossAdIndex) return -1;
+    return index < crossAdIndex ? index : index - 1;
+}
+
+std::string StageList::RowKind(int index) const {
+    if (index < 0 || index >= totalStages) return {};
+    return index == crossAdIndex ? "InnerAd" : "Stage";
+}
+
+int StageList::GetStage(int level) { return (level - 1) / levelsPerEpisodeStage; }
+
+int StageList::CurrentLevel() {
+#ifdef ZF_MAP_HAS_PROFILE
+    if (ProfileAssistant::main && ProfileAssistant::main->local_profile)
+        return ProfileAssistant::main->local_profile->current_level;
+#endif
+    return 1;
+}
+
+int StageList::GetStars(int level) {
+#ifdef ZF_MAP_HAS_PROFILE
+    if (ProfileAssistant::main && ProfileAssistant::main->local_profile)
+        return ProfileAssistant::main->local_profile->GetStars(level);
+#endif
+    (void)level;
+    return 0;
+}
+
+engine::Routine StageList::PlayLevelRoutine(int level) {
+    const int stage = GetStage(level);
+    if (loadEpisode) {
+        engine::Coroutine loading = loadEpisode(stage, true);
+        co_await loading;
+    } else {
+        LoadBuiltInStage(stage);
+    }
+    if (!Level::LoadLevel(level, true))
+        engine::Log::Debug("map: level {} did not start (a page animates or it is not loaded)", level);
+}
+
+void StageList::PlayLevel(int level) {
+    if (main && main->isActiveAndEnabled())
+        main->StartCoroutine(PlayLevelRoutine(level));
+    else if (FieldAssistant::main)
+        FieldAssistant::main->StartCoroutine(PlayLevelRoutine(level));
+}
+
+void StageList::SetTotalLevels(int total) {
+    if (total <= 0 || total == totalLevels) return;
+    totalLevels = total;
+    initialized = false;
+    if (isActiveAndEnabled()) Setup();
+}
+
+void StageList::OnEnable() { Setup(); }
+
+void StageList::Setup() {
+    RecyclingListView* view = listView.get();
+    if (!view) view = gameObject->GetComponent<RecyclingListView>();
+    if (!view) {
+        engine::Log::Error("map: the stage list has no list view; the map stays empty");
+        return;
+    }
+    listView = view;
+    if (!initialized) {
+        totalStages = TotalStages(totalLevels, levelsPerStage);
+        view->rowKind = [this](int i) { return RowKind(i); };
+        view->makeRow = [this](const std::string& kind, engine::Transform* parent) { return MakeRow(kind, parent); };
+        view->refreshRow = [this](int i, engine::GameObject* row) { RefreshRow(i, row); };
+        initialized = true;
+    }
+    crossAdIndex = std::min(CrossAdIndex(CurrentLevel(), levelsPerStage), std::max(0, totalStages - 1));
+    // Row kinds move with the promotion row and the buttons with the progress: every row anew.
+    view->Initialize(totalStages);
+    view->ScrollToRow(crossAdIndex);
+}
+
+engine::GameObject* StageList::MakeRow(const std::string& kind, engine::Transform* parent) {
+    const auto& make = kind == "InnerAd" ? innerAdTemplate : stageTemplate;
+    engine::GameObject* row = make ? make(parent) : nullptr;
+    if (!row) engine::Log::Error("map: no \"{}\" row template", kind);
+    return row;
+}
+
+void StageList::RefreshRow(int index, engine::GameObject* row) {
+    const int stage = StageOfRow(index);
+    if (stage < 0) return;
+    if (Stage* s = row->GetComponent<Stage>()) {
+        s->totalLevels = totalLevels;
+        s->Refresh(stage);
+    }
+}
+
+}  // namespace Korvane

@@ -1,0 +1,96 @@
+#include "services/GameEntry.h"
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "profile/StageList.h"
+#include "session/CPanel.h"
+#include "session/SessionHooks.h"
+#include "session/UIAssistant.h"
+#if __has_include("profile/ProfileAssistant.h")
+#include "profile/ProfileAssistant.h"
+#define ZF_MAP_HAS_PROFILE 1
+#endif
+
+namespace Korvane {
+
+GameEntry* GameEntry::main = nullptr;
+std::function<engine::Coroutine()> GameEntry::configurationStep;
+std::function<void()> GameEntry::loadEpisodeVersions;
+
+namespace {
+engine::ResetHook resetGameEntry([] {
+    GameEntry::configurationStep = nullptr;
+    GameEntry::loadEpisodeVersions = nullptr;
+});
+
+bool NoPanelAnimates() { return CPanel::uiAnimation == 0; }
+
+void ShowPage(const char* name, bool cleanStack = false) {
+    if (UIAssistant::main) UIAssistant::main->ShowPage(name, false, cleanStack);
+}
+}  // namespace
+
+GameEntry::GameEntry() { main = this; }
+
+GameEntry::~GameEntry() {
+    if (main == this) main = nullptr;
+}
+
+void GameEntry::Awake() { main = this; }
+
+void GameEntry::OnDestroy() {
+    if (main == this) main = nullptr;
+}
+
+void GameEntry::Begin() {
+    StopCoroutine(titleRoutine);
+    titleRoutine = StartCoroutine(TitleRoutine());
+}
+
+engine::Routine GameEntry::TitleRoutine() {
+    // Whatever page the interface opened with finishes its clip first: a switch during one is refused.
+    co_await engine::Until(NoPanelAnimates);
+    ShowPage("TitleUI", true);
+    co_await engine::Until(NoPanelAnimates);
+    if (configurationStep) {
+        if (UIAssistant::main) UIAssistant::main->SetPanelVisible("LoadingSimple", true);
+        engine::Coroutine step = configurationStep();
+        co_await step;
+        if (UIAssistant::main) UIAssistant::main->SetPanelVisible("LoadingSimple", false);
+    }
+    if (autoStartSeconds > 0.f) {
+        co_await engine::Seconds(autoStartSeconds);
+        StartImmediate();
+    }
+}
+
+void GameEntry::StartImmediate() {
+    if (entered) return;
+    entered = true;
+    StopCoroutine(titleRoutine);
+    StartCoroutine(StartImmediateRoutine());
+}
+
+engine::Routine GameEntry::StartImmediateRoutine() {
+    co_await engine::Until(NoPanelAnimates);
+    ShowPage("Loading");
+    co_await engine::Until(NoPanelAnimates);
+    if (loadEpisodeVersions) loadEpisodeVersions();
+    const int stage = StageList::GetStage(StageList::CurrentLevel());
+    if (StageList::loadEpisode) {
+        engine::Coroutine loading = StageList::loadEpisode(stage, false);
+        co_await loading;
+    } else {
+        StageList::LoadBuiltInStage(stage);
+    }
+#ifdef ZF_MAP_HAS_PROFILE
+    if (ProfileAssistant::main) {
+        ProfileAssistant::main->ProfileStart();
+        co_return;
+    }
+#endif
+    // No profile in this scene: straight to the map.
+    if (SessionHooks::levelMapPopup) SessionHooks::levelMapPopup();
+}
+
+}  // namespace Korvane
