@@ -44,7 +44,7 @@ void RecyclingListView::SetScrollPosition(float y) {
 
 void RecyclingListView::ScrollToRow(int index) {
     velocity = 0.f;
-    SetScrollPosition(padding + std::max(0, index) * (rowHeight + spacing));
+    SetScrollPosition(std::max(0, index) * (rowHeight + spacing));
 }
 
 void RecyclingListView::Wheel(float notches) {

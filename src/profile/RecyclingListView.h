@@ -45,7 +45,8 @@ class RecyclingListView : public engine::Component,
     float MaxScroll() const;
     // Clamped to the list; the rows follow at once.
     void SetScrollPosition(float y);
-    // Puts the row at the top of the view (or as near as the list's end allows), without glide.
+    // Puts the row at the top of the view, below the list's padding (or as near as the list's end
+    // allows), without glide.
     void ScrollToRow(int index);
     // Wheel notches: positive scrolls up towards the first row.
     void Wheel(float notches);

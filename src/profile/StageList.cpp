@@ -9,11 +9,8 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "profile/Stage.h"
-#if __has_include("profile/ProfileAssistant.h")
 #include "profile/ProfileAssistant.h"
-#define ZF_MAP_HAS_PROFILE 1
-#endif
+#include "profile/Stage.h"
 
 namespace Korvane {
 
@@ -44,7 +41,8 @@ void StageList::LoadBuiltInStage(int stage) {
         levels.insert(levels.end(), found.begin(), found.end());
     }
     if (levels.empty()) return;
-    std::stable_sort(levels.begin(), levels.end(), [](const auto& a, const auto& b) { return a->level < b->level; });
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const auto& a, const auto& b) { return a->level < b->level; });
     for (auto it = Level::all.begin(); it != Level::all.end();)
         it = it->first == Level::tournamentLevel ? std::next(it) : Level::all.erase(it);
     for (const auto& l : levels) Level::all.emplace(l->level, l);
@@ -89,19 +87,14 @@ std::string StageList::RowKind(int index) const {
 int StageList::GetStage(int level) { return (level - 1) / levelsPerEpisodeStage; }
 
 int StageList::CurrentLevel() {
-#ifdef ZF_MAP_HAS_PROFILE
     if (ProfileAssistant::main && ProfileAssistant::main->local_profile)
         return ProfileAssistant::main->local_profile->current_level;
-#endif
     return 1;
 }
 
 int StageList::GetStars(int level) {
-#ifdef ZF_MAP_HAS_PROFILE
     if (ProfileAssistant::main && ProfileAssistant::main->local_profile)
         return ProfileAssistant::main->local_profile->GetStars(level);
-#endif
-    (void)level;
     return 0;
 }
 
@@ -144,7 +137,9 @@ void StageList::Setup() {
     if (!initialized) {
         totalStages = TotalStages(totalLevels, levelsPerStage);
         view->rowKind = [this](int i) { return RowKind(i); };
-        view->makeRow = [this](const std::string& kind, engine::Transform* parent) { return MakeRow(kind, parent); };
+        view->makeRow = [this](const std::string& kind, engine::Transform* parent) {
+            return MakeRow(kind, parent);
+        };
         view->refreshRow = [this](int i, engine::GameObject* row) { RefreshRow(i, row); };
         initialized = true;
     }

@@ -91,10 +91,10 @@ engine::Color ColorOf(const std::string& text, engine::Color def) {
 
 engine::TextAnchor AnchorOf(const std::string& name) {
     static const std::map<std::string, engine::TextAnchor> names = {
-        {"UpperLeft", engine::TextAnchor::UpperLeft},     {"UpperCenter", engine::TextAnchor::UpperCenter},
-        {"UpperRight", engine::TextAnchor::UpperRight},   {"MiddleLeft", engine::TextAnchor::MiddleLeft},
+        {"UpperLeft", engine::TextAnchor::UpperLeft},       {"UpperCenter", engine::TextAnchor::UpperCenter},
+        {"UpperRight", engine::TextAnchor::UpperRight},     {"MiddleLeft", engine::TextAnchor::MiddleLeft},
         {"MiddleCenter", engine::TextAnchor::MiddleCenter}, {"MiddleRight", engine::TextAnchor::MiddleRight},
-        {"LowerLeft", engine::TextAnchor::LowerLeft},     {"LowerCenter", engine::TextAnchor::LowerCenter},
+        {"LowerLeft", engine::TextAnchor::LowerLeft},       {"LowerCenter", engine::TextAnchor::LowerCenter},
         {"LowerRight", engine::TextAnchor::LowerRight}};
     auto it = names.find(name);
     return it == names.end() ? engine::TextAnchor::MiddleCenter : it->second;
@@ -172,12 +172,15 @@ engine::GameObject* Child(engine::GameObject* parent, const char* name) {
 
 engine::GameObject* MakeLevelButton(const json& spec, engine::GameObject* parent, int j) {
     engine::GameObject* go = engine::GameObject::Create("Level_" + std::to_string(j + 1), parent->transform);
+    // Switched on once its parts are set: the button takes them when it is enabled.
+    go->SetActive(false);
     ApplyRect(go, spec);
     // Parts named by the button's roles; each is an ordinary node.
     for (const auto& part : spec.value("parts", json::array())) BuildMapNode(part, go);
     auto* lb = go->AddComponent<LevelButton>();
     auto* button = go->AddComponent<engine::Button>();
-    if (engine::GameObject* base = Child(go, "Base")) button->targetGraphic = Ref<engine::Graphic>(base->GetComponent<engine::Image>());
+    if (engine::GameObject* base = Child(go, "Base"))
+        button->targetGraphic = Ref<engine::Graphic>(base->GetComponent<engine::Image>());
     lb->bnt = Ref(button);
     lb->Frame = Ref(Child(go, "Frame"));
     lb->imgLocked = Ref(Child(go, "Lock"));
@@ -186,6 +189,7 @@ engine::GameObject* MakeLevelButton(const json& spec, engine::GameObject* parent
     lb->stars = Ref(Child(go, "Stars"));
     if (engine::GameObject* n = Child(go, "Number")) lb->level_number = Ref(n->GetComponent<engine::Text>());
     if (engine::GameObject* h = lb->isHard.get()) h->SetActive(false);
+    go->SetActive(true);
     return go;
 }
 
@@ -218,7 +222,8 @@ engine::GameObject* MakeStageRow(const RowLook& look, engine::Transform* parent)
     if (dot.is_object() && !look.slots.empty()) {
         engine::GameObject* path = engine::GameObject::Create("Path", row->transform);
         engine::RectTransform::Ensure(path);
-        for (size_t j = 0; j + 1 < look.slots.size(); ++j) AddDots(path, dot, look.slots[j], look.slots[j + 1], dots);
+        for (size_t j = 0; j + 1 < look.slots.size(); ++j)
+            AddDots(path, dot, look.slots[j], look.slots[j + 1], dots);
         // Down to the same place on the next row, where the path turns.
         const engine::Vector2 end = look.slots.back();
         link = engine::GameObject::Create("Link", path->transform);
@@ -340,7 +345,8 @@ engine::GameObject* BuildMapNode(const json& node, engine::GameObject* parent) {
         engine::Log::Error("map: a node is not an object; skipped");
         return nullptr;
     }
-    engine::GameObject* go = engine::GameObject::Create(Str(node, "name", "Node"), parent ? parent->transform : nullptr);
+    engine::GameObject* go =
+        engine::GameObject::Create(Str(node, "name", "Node"), parent ? parent->transform : nullptr);
     ApplyRect(go, node);
     if (auto it = node.find("image"); it != node.end() && it->is_object()) AddImage(go, *it);
     if (auto it = node.find("text"); it != node.end() && it->is_object()) AddText(go, *it);

@@ -2,14 +2,11 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "profile/ProfileAssistant.h"
 #include "profile/StageList.h"
 #include "session/CPanel.h"
 #include "session/SessionHooks.h"
 #include "session/UIAssistant.h"
-#if __has_include("profile/ProfileAssistant.h")
-#include "profile/ProfileAssistant.h"
-#define ZF_MAP_HAS_PROFILE 1
-#endif
 
 namespace Korvane {
 
@@ -83,12 +80,10 @@ engine::Routine GameEntry::StartImmediateRoutine() {
     } else {
         StageList::LoadBuiltInStage(stage);
     }
-#ifdef ZF_MAP_HAS_PROFILE
     if (ProfileAssistant::main) {
         ProfileAssistant::main->ProfileStart();
         co_return;
     }
-#endif
     // No profile in this scene: straight to the map.
     if (SessionHooks::levelMapPopup) SessionHooks::levelMapPopup();
 }

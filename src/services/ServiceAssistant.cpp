@@ -2,15 +2,12 @@
 
 #include "board/FieldAssistant.h"
 #include "engine/GameObject.h"
+#include "profile/ProfileAssistant.h"
+#include "profile/TickTime.h"
 #include "services/TrackingAssistant.h"
 #include "session/CPanel.h"
 #include "session/SessionHooks.h"
 #include "session/UIAssistant.h"
-#if __has_include("profile/ProfileAssistant.h")
-#include "profile/ProfileAssistant.h"
-#include "profile/TickTime.h"
-#define ZF_MAP_HAS_PROFILE 1
-#endif
 
 namespace Korvane {
 
@@ -29,10 +26,8 @@ bool WeekRewardPageReady() {
 }
 
 bool WeekRewardDue() {
-#ifdef ZF_MAP_HAS_PROFILE
     if (ProfileAssistant::main && ProfileAssistant::main->local_profile)
         return ProfileAssistant::main->local_profile->week_reward <= TickTime::Now();
-#endif
     return false;
 }
 }  // namespace
@@ -45,8 +40,10 @@ ServiceAssistant::~ServiceAssistant() {
 
 void ServiceAssistant::Awake() {
     main = this;
+    // The first map of a run is the start-up one (the profile start); later ones come back from a level.
     SessionHooks::levelMapPopup = [] {
-        if (ServiceAssistant::main) ServiceAssistant::main->LevelMapPopup(EventPopup::EVENT_STARTUP);
+        ServiceAssistant* s = ServiceAssistant::main;
+        if (s) s->LevelMapPopup(s->startupShown ? EventPopup::NONE : EventPopup::EVENT_STARTUP);
     };
 }
 
@@ -65,7 +62,10 @@ engine::Routine ServiceAssistant::LevelMapPopupRoutine(EventPopup evt) {
     if (UIAssistant::main) UIAssistant::main->ShowPage("LevelList");
     if (FieldAssistant::main) FieldAssistant::main->RemoveField();
     co_await engine::Until(NoPanelAnimates);
-    if (evt == EventPopup::EVENT_STARTUP) TrackingAssistant::LogEvent("i_scene_main", "success");
+    if (evt == EventPopup::EVENT_STARTUP) {
+        startupShown = true;
+        TrackingAssistant::LogEvent("i_scene_main", "success");
+    }
     UIAssistant* ui = UIAssistant::main;
     if (!ui) co_return;
     if (!daily_reward_showed && WeekRewardPageReady() && WeekRewardDue()) {

@@ -16,6 +16,8 @@ class ServiceAssistant : public engine::Component {
     bool visit_fanpage_showed = false;
     // The weekly reward was offered in this run.
     bool daily_reward_showed = false;
+    // The start-up popups have run in this run.
+    bool startupShown = false;
 
     ServiceAssistant();
     ~ServiceAssistant() override;
