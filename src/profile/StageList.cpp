@@ -1,13 +1,10 @@
 #include "profile/StageList.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "board/FieldAssistant.h"
 #include "board/Level.h"
-#include "board/LevelReader.h"
 #include "engine/Log.h"
-#include "engine/Resources.h"
 #include "engine/World.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/Stage.h"
@@ -18,36 +15,8 @@ StageList* StageList::main = nullptr;
 std::function<engine::Coroutine(int, bool)> StageList::loadEpisode;
 
 namespace {
-// Stage whose built-in episodes the fallback loader put in the catalogue.
-int builtInStage = -1;
-
-engine::ResetHook resetStageList([] {
-    StageList::loadEpisode = nullptr;
-    builtInStage = -1;
-});
+engine::ResetHook resetStageList([] { StageList::loadEpisode = nullptr; });
 }  // namespace
-
-void StageList::LoadBuiltInStage(int stage) {
-    if (stage == builtInStage) return;
-    std::vector<std::shared_ptr<LevelProfile>> levels;
-    for (int ep = 2 * stage + 1; ep <= 2 * stage + 2; ++ep) {
-        char name[32];
-        std::snprintf(name, sizeof name, "ep/ep_%04d", ep);
-        const auto text = engine::Resources::Load(name);
-        if (!text) continue;
-        std::vector<LevelProblem> problems;
-        auto found = LevelReader::ParseEpisodeText(*text, problems);
-        for (const auto& p : problems) engine::Log::Warning("map: {}: {}", name, p.Text());
-        levels.insert(levels.end(), found.begin(), found.end());
-    }
-    if (levels.empty()) return;
-    std::stable_sort(levels.begin(), levels.end(),
-                     [](const auto& a, const auto& b) { return a->level < b->level; });
-    for (auto it = Level::all.begin(); it != Level::all.end();)
-        it = it->first == Level::tournamentLevel ? std::next(it) : Level::all.erase(it);
-    for (const auto& l : levels) Level::all.emplace(l->level, l);
-    builtInStage = stage;
-}
 
 StageList::StageList() { main = this; }
 
@@ -99,15 +68,16 @@ int StageList::GetStars(int level) {
 }
 
 engine::Routine StageList::PlayLevelRoutine(int level) {
-    const int stage = GetStage(level);
-    if (loadEpisode) {
-        engine::Coroutine loading = loadEpisode(stage, true);
-        co_await loading;
-    } else {
-        LoadBuiltInStage(stage);
-    }
+    engine::Coroutine loading = LoadStage(GetStage(level), true);
+    co_await loading;
     if (!Level::LoadLevel(level, true))
         engine::Log::Debug("map: level {} did not start (a page animates or it is not loaded)", level);
+}
+
+engine::Coroutine StageList::LoadStage(int stage, bool showLoading) {
+    if (loadEpisode) return loadEpisode(stage, showLoading);
+    if (FieldAssistant::main) return FieldAssistant::main->LoadEpisode(stage, showLoading);
+    return {};
 }
 
 void StageList::PlayLevel(int level) {
@@ -135,6 +105,16 @@ void StageList::Setup() {
     }
     listView = view;
     if (!initialized) {
+        // The episodes announce how many levels there are.
+        FieldAssistant* field = FieldAssistant::main;
+        if (field && !listensToEpisodes) {
+            listensToEpisodes = true;
+            if (field->totalLevels > 0) totalLevels = field->totalLevels;
+            engine::Ref<StageList> self(this);
+            field->onTotalLevels = [self](int total) {
+                if (StageList* me = self.get()) me->SetTotalLevels(total);
+            };
+        }
         totalStages = TotalStages(totalLevels, levelsPerStage);
         view->rowKind = [this](int i) { return RowKind(i); };
         view->makeRow = [this](const std::string& kind, engine::Transform* parent) {

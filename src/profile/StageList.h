@@ -28,8 +28,8 @@ class StageList : public engine::Component {
     std::function<engine::GameObject*(engine::Transform* parent)> stageTemplate;
     std::function<engine::GameObject*(engine::Transform* parent)> innerAdTemplate;
 
-    // Loads the stage holding a level (with the loading display) and hands back the handle to
-    // wait on. Set by the episode loader; without it the built-in episodes of the stage are read.
+    // Loads a stage of levels and hands back the handle to wait on. Unset, the board's episode
+    // loader does it; tests put their own levels in here.
     static std::function<engine::Coroutine(int stage, bool showLoading)> loadEpisode;
 
     StageList();
@@ -56,9 +56,7 @@ class StageList : public engine::Component {
 
     // What a level button and the play button do: load the level's stage, then start the level.
     static engine::Routine PlayLevelRoutine(int level);
-    // Without the episode loader: the built-in episodes of the stage replace the catalogue (the
-    // tournament level stays); a stage without built-in levels leaves it as it is.
-    static void LoadBuiltInStage(int stage);
+    static engine::Coroutine LoadStage(int stage, bool showLoading);
     // The same started on the map (or on whatever runs when the map is gone).
     static void PlayLevel(int level);
 
@@ -67,6 +65,7 @@ class StageList : public engine::Component {
 
   private:
     void Setup();
+    bool listensToEpisodes = false;
     engine::GameObject* MakeRow(const std::string& kind, engine::Transform* parent);
     void RefreshRow(int index, engine::GameObject* row);
 };

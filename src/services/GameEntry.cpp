@@ -1,5 +1,6 @@
 #include "services/GameEntry.h"
 
+#include "board/FieldAssistant.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "profile/ProfileAssistant.h"
@@ -12,13 +13,9 @@ namespace Korvane {
 
 GameEntry* GameEntry::main = nullptr;
 std::function<engine::Coroutine()> GameEntry::configurationStep;
-std::function<void()> GameEntry::loadEpisodeVersions;
 
 namespace {
-engine::ResetHook resetGameEntry([] {
-    GameEntry::configurationStep = nullptr;
-    GameEntry::loadEpisodeVersions = nullptr;
-});
+engine::ResetHook resetGameEntry([] { GameEntry::configurationStep = nullptr; });
 
 bool NoPanelAnimates() { return CPanel::uiAnimation == 0; }
 
@@ -72,14 +69,9 @@ engine::Routine GameEntry::StartImmediateRoutine() {
     co_await engine::Until(NoPanelAnimates);
     ShowPage("Loading");
     co_await engine::Until(NoPanelAnimates);
-    if (loadEpisodeVersions) loadEpisodeVersions();
-    const int stage = StageList::GetStage(StageList::CurrentLevel());
-    if (StageList::loadEpisode) {
-        engine::Coroutine loading = StageList::loadEpisode(stage, false);
-        co_await loading;
-    } else {
-        StageList::LoadBuiltInStage(stage);
-    }
+    if (FieldAssistant::main) FieldAssistant::main->LoadLocalEpiversion();
+    engine::Coroutine loading = StageList::LoadStage(StageList::GetStage(StageList::CurrentLevel()), false);
+    co_await loading;
     if (ProfileAssistant::main) {
         ProfileAssistant::main->ProfileStart();
         co_return;

@@ -16,8 +16,6 @@ class GameEntry : public engine::Component {
     // The configuration step that runs under the title ("LoadingSimple" covers it); the handle
     // is awaited. Unset: there is nothing to ask, the title goes on at once.
     static std::function<engine::Coroutine()> configurationStep;
-    // Reads the stored episode versions before the stage is loaded. Unset: nothing to read.
-    static std::function<void()> loadEpisodeVersions;
 
     // Seconds the title stays before the game goes on by itself; 0 waits for the play control.
     float autoStartSeconds = 0.f;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/FieldAssistant.h"
 #include "board/Level.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -36,6 +37,9 @@ class MapTest : public GameTest {
             }
             return engine::Coroutine();
         };
+        // The episode versions are read on the first frame; the map then shows 1000 levels.
+        Step();
+        FieldAssistant::main->totalLevels = 1000;
     }
 
     UserProfile& Profile() { return *ProfileAssistant::main->local_profile; }
