@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/Image.h"
+#include "pieces/CoinBubble.h"
 #include "profile/AchievementsAssistant.h"
 #include "services/AudioAssistant.h"
 
@@ -92,8 +93,9 @@ void Achievements::Stamp() {
 void Achievements::PressClaim() {
     AchievementsAssistant* a = AchievementsAssistant::main;
     if (!a) return;
-    a->Claim(typestring);
+    const int coins = a->Claim(typestring);
     Refresh();
+    if (coins > 0 && btnClaim) CoinBubble::Bubbling(btnClaim->transform()->position(), coins);
 }
 
 }  // namespace Korvane

@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/UserProfile.h"
+#include "services/LocalizationAssistant.h"
 #include "services/TrackingAssistant.h"
 #include "session/UIAssistant.h"
 
@@ -108,6 +109,11 @@ bool AchievementsAssistant::LoadTiersFile(const std::string& path) {
 }
 
 std::string AchievementsAssistant::Phrase(const std::string& key) const {
+    // The language's phrase first; the table's own text while the language has none.
+    if (LocalizationAssistant::main) {
+        const auto& lang = LocalizationAssistant::main->phrases;
+        if (const auto it = lang.find(key); it != lang.end() && it->second != key) return it->second;
+    }
     const auto it = phrases.find(key);
     return it == phrases.end() ? key : it->second;
 }

@@ -46,10 +46,10 @@ class AchievementsAssistant : public engine::Component {
     std::vector<Achievement> aItems;
     // Type name -> its tiers in the order of aItems.
     std::map<std::string, std::vector<Achievement>> achieves_base;
-    // Texts of the rows' title and description keys that the table ships with; the phrase files
-    // of the languages take over once they exist.
+    // Texts of the rows' title and description keys that the table ships with, for keys the
+    // current language's phrases lack.
     std::map<std::string, std::string> phrases;
-    // The phrase of the key, or the key itself.
+    // The language's phrase of the key, else the table's, else the key itself.
     std::string Phrase(const std::string& key) const;
 
     void Awake() override;

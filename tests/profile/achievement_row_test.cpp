@@ -6,6 +6,7 @@
 #include "engine/Image.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "pieces/CoinBubble.h"
 #include "profile/Achievements.h"
 #include "profile/AchievementsAssistant.h"
 #include "profile/AchievementsNewMask.h"
@@ -70,7 +71,13 @@ TEST_F(AchievementRow, ShowsProgressClaimsTierAfterTierAndStampsTheEnd) {
     EXPECT_EQ(row->btnClaim->GetComponent<engine::Image>()->sprite, "btn_claim_on");
 
     const int coins = profile().Item("coins");
+    auto flying = [&] {
+        int n = 0;
+        for (auto* go : world->Objects()) n += go->GetComponent<CoinBubble>() != nullptr;
+        return n;
+    };
     row->PressClaim();
+    EXPECT_GT(flying(), 0);  // the coins fly from the button
     row->PressClaim();
     EXPECT_EQ(profile().Item("coins"), coins + 50 + 150);
     EXPECT_EQ(row->txtProcess->text, "60/100");

@@ -205,3 +205,49 @@ TEST_F(ProfileStorage, AttendanceOnlyOnANewDayOfTheMonth) {
     owner->SaveUserInventory();
     EXPECT_EQ(attendance(), 2);
 }
+
+// A save cut short (the process killed between two of its writes, or the disk failing) leaves the
+// previous profile whole: never the new level with the old scores, say.
+TEST_F(ProfileStorage, AnInterruptedSaveLeavesThePreviousProfile) {
+    UserProfile before;
+    before.current_level = 4;
+    before.inventory = {{"coins", 100}};
+    before.score = {{3, 2000}};
+    UserProfileUtils::WriteProfileOnDevice(before);
+    engine::PlayerPrefs::Close();
+
+    auto after = [] {
+        UserProfile p;
+        p.current_level = 5;
+        p.inventory = {{"coins", 40}};
+        p.score = {{3, 2000}, {4, 3000}};
+        return p;
+    };
+    EXPECT_EXIT(
+        {
+            UserProfile p = after();
+            engine::PlayerPrefs::onRowWritten = [](size_t rows) {
+                if (rows == 3) ::_exit(9);
+                return true;
+            };
+            UserProfileUtils::WriteProfileOnDevice(p);
+            ::_exit(0);
+        },
+        ::testing::ExitedWithCode(9), "");
+    auto read = Reload();
+    EXPECT_EQ(read->current_level, 4);
+    EXPECT_EQ(read->inventory.at("coins"), 100);
+    EXPECT_EQ(read->score.count(4), 0u);
+
+    // The disk failing instead: the same, and the next save that works writes it all.
+    UserProfile p = after();
+    engine::PlayerPrefs::onRowWritten = [](size_t rows) { return rows < 3; };
+    UserProfileUtils::WriteProfileOnDevice(p);
+    engine::PlayerPrefs::onRowWritten = nullptr;
+    EXPECT_EQ(Reload()->current_level, 4);
+    UserProfileUtils::WriteProfileOnDevice(p);
+    read = Reload();
+    EXPECT_EQ(read->current_level, 5);
+    EXPECT_EQ(read->inventory.at("coins"), 40);
+    EXPECT_EQ(read->score.at(4), 3000);
+}
