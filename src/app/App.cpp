@@ -21,6 +21,7 @@
 #include "engine/Screen.h"
 #include "engine/SortingLayer.h"
 #include "profile/ProjectParameters.h"
+#include "profile/StageList.h"
 #include "scene/BuildGame.h"
 #include "services/GameEntry.h"
 
@@ -232,6 +233,12 @@ void App::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             running = false;
+            break;
+        case SDL_MOUSEWHEEL:
+            // The engine's input has no wheel: it scrolls the level map while the map is up.
+            if (Korvane::StageList* map = Korvane::StageList::main; map && map->isActiveAndEnabled())
+                if (Korvane::RecyclingListView* list = map->listView.get())
+                    list->Wheel(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
+#include "profile/Bonus.h"
 
 namespace Korvane {
 
@@ -22,6 +23,8 @@ class Stage : public engine::Component {
     std::vector<engine::Vector2> slots;
     // Joins this row's path to the next row's; it sits at the row's end, so it swaps sides too.
     engine::Ref<engine::GameObject> link;
+    // The row's reward chest, shown when a chest belongs to one of its levels.
+    engine::Ref<Bonus> chest;
 
     // Button j of k gets level idx * k + j + 1.
     void Refresh(int idx);

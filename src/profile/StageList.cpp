@@ -6,6 +6,7 @@
 #include "board/Level.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "profile/Bonus.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/Stage.h"
 
@@ -139,9 +140,18 @@ engine::GameObject* StageList::MakeRow(const std::string& kind, engine::Transfor
 void StageList::RefreshRow(int index, engine::GameObject* row) {
     const int stage = StageOfRow(index);
     if (stage < 0) return;
-    if (Stage* s = row->GetComponent<Stage>()) {
-        s->totalLevels = totalLevels;
-        s->Refresh(stage);
+    Stage* s = row->GetComponent<Stage>();
+    if (!s) return;
+    s->totalLevels = totalLevels;
+    s->Refresh(stage);
+    if (Bonus* chest = s->chest.get()) {
+        const int first = stage * levelsPerStage + 1,
+                  last = std::min(first + levelsPerStage - 1, totalLevels);
+        const MapReward* found = nullptr;
+        for (const MapReward& b : bonuses)
+            if (b.level >= first && b.level <= last) found = &b;
+        if (found) chest->reward = *found;
+        chest->gameObject->SetActive(found != nullptr);
     }
 }
 

@@ -3,11 +3,13 @@
 // the player's row. It sets the list up when the map opens and scrolls it to the player.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "profile/PieceReward.h"
 #include "profile/RecyclingListView.h"
 
 namespace Korvane {
@@ -24,6 +26,8 @@ class StageList : public engine::Component {
     bool initialized = false;
 
     engine::Ref<RecyclingListView> listView;
+    // Reward chests by the level they belong to.
+    std::vector<MapReward> bonuses;
     // Row templates: "Stage" rows carry a Stage with levelsPerStage level buttons.
     std::function<engine::GameObject*(engine::Transform* parent)> stageTemplate;
     std::function<engine::GameObject*(engine::Transform* parent)> innerAdTemplate;

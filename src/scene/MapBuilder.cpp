@@ -14,12 +14,14 @@
 #include "engine/RectMask2D.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "profile/Bonus.h"
 #include "profile/LevelButton.h"
 #include "profile/PlayButton.h"
 #include "profile/RecyclingListView.h"
 #include "profile/Stage.h"
 #include "profile/StageList.h"
 #include "services/GameEntry.h"
+#include "session/CPanel.h"
 #include "session/UIAssistant.h"
 
 namespace Korvane::scene {
@@ -106,6 +108,10 @@ const std::map<std::string, std::function<void()>>& Actions() {
         {"start",
          [] {
              if (GameEntry::main) GameEntry::main->StartImmediate();
+         }},
+        {"map",
+         [] {
+             if (UIAssistant::main && CPanel::uiAnimation == 0) UIAssistant::main->ShowPage("LevelList");
          }},
     };
     return actions;
@@ -237,7 +243,14 @@ engine::GameObject* MakeStageRow(const RowLook& look, engine::Transform* parent)
     lr->anchorMin = {0.f, 0.f};
     lr->anchorMax = {1.f, 1.f};
     lr->sizeDelta = {0.f, 0.f};
+    engine::GameObject* chest = nullptr;
+    if (auto it = look.row.find("chest"); it != look.row.end() && it->is_object()) {
+        chest = BuildMapNode(*it, row);
+        chest->AddComponent<Bonus>();
+        chest->SetActive(false);
+    }
     auto* stage = row->AddComponent<Stage>();
+    if (chest) stage->chest = Ref(chest->GetComponent<Bonus>());
     stage->levelList = Ref(levels);
     stage->slots = look.slots;
     stage->link = Ref(link);
@@ -283,6 +296,14 @@ void BuildLevelList(const json& spec, engine::GameObject* panel) {
     }
 
     auto* stages = go->AddComponent<StageList>();
+    for (const auto& b : spec.value("bonuses", json::array())) {
+        if (!b.is_object() || Int(b, "level", 0) < 1 || Str(b, "itemid").empty()) {
+            engine::Log::Error("map: a chest without a level of at least 1 and an item; skipped");
+            continue;
+        }
+        stages->bonuses.push_back(
+            {Int(b, "level", 1), Str(b, "itemid"), Int(b, "count", 0), RewardType::Level});
+    }
     stages->listView = Ref(view);
     // The numbering only matches the scroll position when every row holds levelsPerStage buttons.
     stages->levelsPerStage = static_cast<int>(look.slots.size());
@@ -383,6 +404,12 @@ void BuildMap(const json& doc, engine::GameObject* uiRoot) {
             Stretch(p);
             for (const auto& n : it->value("nodes", json::array())) BuildMapNode(n, p);
         }
+    if (auto it = doc.find("popups"); it != doc.end() && it->is_object())
+        for (const auto& [name, popup] : it->items())
+            if (engine::GameObject* p = Panel(uiRoot, name)) {
+                Stretch(p);
+                for (const auto& n : popup.value("nodes", json::array())) BuildMapNode(n, p);
+            }
     if (auto it = doc.find("map"); it != doc.end() && it->is_object())
         if (engine::GameObject* p = Panel(uiRoot, "LevelList")) {
             Stretch(p);
