@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "pieces/IBlock.h"
+#include "pieces/ObstacleFx.h"
 #include "profile/ProjectParameters.h"
 
 namespace Korvane {
@@ -58,7 +59,10 @@ std::string Jam::GetType(Slot* slot) {
     return j ? j->type : std::string();
 }
 
-void Jam::Start() { BoardShot("JamCreate"); }
+void Jam::Start() {
+    BoardShot("JamCreate");
+    ObstacleFx::Play(anim.get(), "produce");
+}
 
 void Jam::SetSkin(const std::string& skin) {
     if (engine::SkeletonAnimation* a = anim.get()) {

@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "pieces/ObstacleFx.h"
+#include "profile/AchievementsAssistant.h"
 #include "profile/ProjectParameters.h"
 
 namespace Korvane {
@@ -53,7 +54,8 @@ engine::Routine Weed::RemoveRoutine() {
     BoardShot("WeedCrush");
     co_await ObstacleFx::PlayOnce(anim, "death");
     RemoveFromCell();
-    // The cupcake achievement counts this weed once achievements exist.
+    if (AchievementsAssistant* a = AchievementsAssistant::main)
+        a->RegisterEvent(AchievementType::collect_cupcake, 1);
 }
 
 void Weed::SetSortingLayer(const std::string& layer, int order) {

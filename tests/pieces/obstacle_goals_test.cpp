@@ -75,5 +75,24 @@ TEST_F(ObstacleGoalTest, TheCrateGoalCountsCratesOnly) {
     EXPECT_TRUE(session()->targetRoutineIsOver);
 }
 
+TEST_F(ObstacleGoalTest, ALadybirdOnACrateLevelGoesForTheCrate) {
+    BoardOptions o;
+    o.target = FieldTarget::Block;
+    ASSERT_TRUE(StartBoard(
+        {
+            "- - - - @Block3",
+            "- - - - -",
+            "R:Ladybird - - - -",
+        },
+        o));
+    StepSeconds(0.4f);
+    ASSERT_EQ(session()->blockCountTotal, 1);
+    ++session()->eventCount;
+    At(0, 0)->DestroyChip();
+    SettleQuiet();
+    ASSERT_NE(BlockAt<Block>(4, 2), nullptr);
+    EXPECT_EQ(BlockAt<Block>(4, 2)->level, 2);
+}
+
 }  // namespace
 }  // namespace Korvane::obstacles

@@ -9,6 +9,7 @@
 #include "pieces/Glass.h"
 #include "pieces/Weed.h"
 #include "pieces/obstacle_support.h"
+#include "profile/AchievementsAssistant.h"
 #include "session/BoardCensus.h"
 
 namespace Korvane::obstacles {
@@ -155,12 +156,16 @@ TEST_F(ObstacleHazardMoveTest, OnceTheLastWeedIsGoneTheWeedsAreNoLongerWatched) 
         "G G B G",
     }));
     SettleQuiet();
+    AchievementsAssistant* achievements = AchievementsAssistant::main;
+    ASSERT_NE(achievements, nullptr);
+    const int cupcakes = achievements->GetCurrentCount("collect_cupcake");
     // A move whose cascade takes the last weed.
     ++session()->swapEvent;
     ++session()->eventCount;
     FieldAssistant::main->BlockCrush({1, 1}, false, false);
     SettleQuiet();
     EXPECT_TRUE(Weed::all.empty());
+    EXPECT_EQ(achievements->GetCurrentCount("collect_cupcake"), cupcakes + 1) << "each weed counts once";
     // Two more moves: a watching routine would have caught up with them.
     for (int i = 0; i < 2; ++i) {
         ++session()->swapEvent;
