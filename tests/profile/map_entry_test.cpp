@@ -2,6 +2,10 @@
 // open over the map.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "board/FieldAssistant.h"
 #include "board/Slot.h"
 #include "map_fixture.h"
 #include "profile/KorvanePrefs.h"
@@ -99,6 +103,53 @@ TEST_F(MapEntry, GoingBackFromALevelIsNoStartUpAndRemovesTheBoard) {
     Step(5);
     EXPECT_TRUE(Slot::all.empty());
     EXPECT_EQ(Count("i_scene_main"), 1);
+}
+
+}  // namespace
+}  // namespace Korvane
+
+namespace Korvane {
+namespace {
+
+// The whole way in with the game's own episode loader: two stored episodes of fifteen levels.
+class MapEntryWithEpisodes : public MapEntry {
+  protected:
+    void SetUp() override {
+        MapEntry::SetUp();
+        StageList::loadEpisode = nullptr;
+        std::ifstream in(FixturePath("levels/window_board.json"));
+        const auto level = nlohmann::ordered_json::parse(in);
+        for (int ep = 1; ep <= 2; ++ep) {
+            nlohmann::ordered_json doc = {{"version", 1}, {"levels", nlohmann::ordered_json::array()}};
+            for (int n = 1; n <= 15; ++n) {
+                auto l = level;
+                l["number"] = (ep - 1) * 15 + n;
+                doc["levels"].push_back(l);
+            }
+            std::ofstream(FieldAssistant::GetEpisodePDPath(ep)) << doc.dump();
+        }
+        std::ofstream(FieldAssistant::GetEpisodeVersionPath()) << R"({"ep_0001":1,"ep_0002":1})";
+    }
+};
+
+TEST_F(MapEntryWithEpisodes, TheEntryLoadsThePlayersStageAndTheMapPlaysItsLevels) {
+    Profile().current_level = 17;
+    GameEntry::main->autoStartSeconds = 0.2f;
+    GameEntry::main->Begin();
+    ASSERT_TRUE(
+        StepUntil([] { return UIAssistant::main->CurrentPage == "LevelList" && CPanel::uiAnimation == 0; }));
+    EXPECT_EQ(FieldAssistant::main->currentStage, 0);
+    EXPECT_EQ(Level::all.count(30), 1u);
+    // The versions announce two episodes: 30 levels, the last in a row of its own with 29.
+    EXPECT_EQ(StageList::main->totalLevels, 30);
+    EXPECT_EQ(StageList::main->totalStages, 9);
+    LevelButton* b = ButtonOf(17);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(Active(b->imgCurrent));
+    Tap(b->gameObject);
+    EXPECT_TRUE(StepUntil([] {
+        return SessionAssistant::main->isPlaying && LevelProfile::main && LevelProfile::main->level == 17;
+    }));
 }
 
 }  // namespace
