@@ -121,10 +121,24 @@ bool StoreAssistant::LoadSceneFile(const std::string& path) {
     return true;
 }
 
+void StoreAssistant::SetService(PurchaseService* s, engine::Component* owner) {
+    if (PurchaseService* old = Service()) old->Shutdown();
+    service = s;
+    serviceOwner = owner;
+    serviceOwned = owner != nullptr;
+    controller = nullptr;
+    initializing = false;
+}
+
+PurchaseService* StoreAssistant::Service() const {
+    if (serviceOwned && !serviceOwner) return nullptr;
+    return service;
+}
+
 void StoreAssistant::Start() { InitializePurchasing(); }
 
 void StoreAssistant::OnDestroy() {
-    if (service) service->Shutdown();
+    if (PurchaseService* s = Service()) s->Shutdown();
     controller = nullptr;
     if (main == this) main = nullptr;
 }
@@ -139,12 +153,13 @@ void StoreAssistant::InitializePurchasing() {
     }
     validator = std::make_unique<ReceiptValidator>(ReceiptKey::Load(), engine::Application::identifier());
     ledger = std::make_unique<ReceiptLedger>(ReceiptLedger::DefaultPath());
-    if (!service) {
+    PurchaseService* s = Service();
+    if (!s) {
         engine::Log::Warning("store: no purchase service; money purchases fail");
         return;
     }
     initializing = true;
-    service->Initialize(this, std::move(defs));
+    s->Initialize(this, std::move(defs));
 }
 
 std::vector<std::string> StoreAssistant::RequriedLocalizationKeys() const {
@@ -308,7 +323,7 @@ bool StoreAssistant::AcceptReceipt(const Product& product) {
         engine::Log::Warning("store: the receipt of \"{}\" is refused: {}", id, result.error);
         return false;
     }
-    const std::string store = service ? service->StoreName() : std::string();
+    const std::string store = Service() ? Service()->StoreName() : std::string();
     for (const PurchaseReceipt& r : result.receipts) {
         if (r.productID != product.storeSpecificId || r.store != store) continue;
         if (!ledger->Record(r.store, r.transactionID)) {

@@ -11,6 +11,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Object.h"
 #include "engine/Routine.h"
 #include "profile/Goods.h"
 #include "profile/IAP.h"
@@ -44,8 +45,10 @@ class StoreAssistant : public engine::Component, public PurchaseListener {
     std::string localcurrency = "USD";
     IAPStatus iapstatus = IAPStatus::WAITFORRESULT;
 
-    // The purchase service (set by the scene; none: money purchases fail) and what it gave us.
-    PurchaseService* service = nullptr;
+    // The purchase service (none: money purchases fail) and what it gave us. When the service is
+    // a component, owner is it, so a service torn down first is not called.
+    void SetService(PurchaseService* s, engine::Component* owner = nullptr);
+    PurchaseService* Service() const;
     PurchaseController* controller = nullptr;
     std::unique_ptr<ReceiptValidator> validator;
     std::unique_ptr<ReceiptLedger> ledger;
@@ -94,6 +97,9 @@ class StoreAssistant : public engine::Component, public PurchaseListener {
     // Whether the receipt of the product proves a purchase that has not paid out yet.
     bool AcceptReceipt(const Product& product);
 
+    PurchaseService* service = nullptr;
+    engine::Ref<engine::Component> serviceOwner;
+    bool serviceOwned = false;
     bool initializing = false;
     bool purchaseRunning = false;
     // The product a money purchase is waiting for.

@@ -15,6 +15,7 @@
 #include "scene/ObstacleTemplates.h"
 #include "scene/PlayScene.h"
 #include "scene/SpecialTemplates.h"
+#include "scene/StoreScene.h"
 #include "scene/TemplateLooks.h"
 #include "scene/Templates.h"
 #include "services/GameEntry.h"
@@ -69,6 +70,7 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     Add<ServiceAssistant>(game.root, "ServiceAssistant");
     Add<GameEntry>(game.root, "GameEntry");
     BuildMapFromFile(sceneDir + "/map.json");
+    AddStore(game.root, sceneDir);
     // Further assistants go here, one line each.
     return game;
 }

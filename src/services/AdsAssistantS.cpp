@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <fstream>
+
 #include "board/LevelProfile.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -98,6 +100,51 @@ AdsAssistantS::~AdsAssistantS() {
     if (main == this) main = nullptr;
 }
 
+void AdsAssistantS::LoadScene(const nlohmann::json& doc) {
+    if (!doc.is_object()) {
+        engine::Log::Error("ads: the advert data is not an object; settings kept");
+        return;
+    }
+    auto text = [&doc](const char* key, std::string& out) {
+        auto it = doc.find(key);
+        if (it == doc.end()) return;
+        if (it->is_string())
+            out = it->get<std::string>();
+        else
+            engine::Log::Error("ads: \"{}\" is not text; kept", key);
+    };
+    text("bannerUnitId", bannerUnitId);
+    text("rewardedUnitId", rewardedUnitId);
+    text("interstitialUnitId", interstitialUnitId);
+    if (auto it = doc.find("testDevices"); it != doc.end()) {
+        if (it->is_array()) {
+            testDevices.clear();
+            for (const auto& d : *it)
+                if (d.is_string()) testDevices.push_back(d.get<std::string>());
+        } else {
+            engine::Log::Error("ads: \"testDevices\" is not a list; kept");
+        }
+    }
+    if (auto it = doc.find("targetAge"); it != doc.end()) {
+        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 120)
+            targetAge = it->get<int>();
+        else
+            engine::Log::Error("ads: \"targetAge\" is not an age; {} kept", targetAge);
+    }
+}
+
+bool AdsAssistantS::LoadSceneFile(const std::string& path) {
+    std::ifstream in(path);
+    nlohmann::json doc;
+    if (in) doc = nlohmann::json::parse(in, nullptr, false);
+    if (!in || doc.is_discarded()) {
+        engine::Log::Error("ads: cannot read {}; settings kept", path);
+        return false;
+    }
+    LoadScene(doc);
+    return true;
+}
+
 void AdsAssistantS::Awake() {
     // The session's rescue offer plays its video through here.
     SessionHooks::showRewardVideo = [](int placement) {
@@ -115,14 +162,14 @@ void AdsAssistantS::Awake() {
 
 void AdsAssistantS::OnDestroy() {
     UIAssistant::onShowPage.RemoveListener(pageListener);
-    if (provider) {
-        provider->onInterstitialClosed = nullptr;
-        provider->onRewardedLoaded = nullptr;
-        provider->onRewardedFailedToLoad = nullptr;
-        provider->onRewardedFailedToShow = nullptr;
-        provider->onRewardedOpened = nullptr;
-        provider->onRewardedClosed = nullptr;
-        provider->onUserEarnedReward = nullptr;
+    if (AdProvider* p = Provider()) {
+        p->onInterstitialClosed = nullptr;
+        p->onRewardedLoaded = nullptr;
+        p->onRewardedFailedToLoad = nullptr;
+        p->onRewardedFailedToShow = nullptr;
+        p->onRewardedOpened = nullptr;
+        p->onRewardedClosed = nullptr;
+        p->onUserEarnedReward = nullptr;
     }
 }
 
@@ -131,14 +178,21 @@ void AdsAssistantS::Start() {
     Boot();
 }
 
+AdProvider* AdsAssistantS::Provider() const {
+    if (providerLent && !providerOwner) return nullptr;
+    return provider;
+}
+
 void AdsAssistantS::SetProvider(std::unique_ptr<AdProvider> p) {
     ownedProvider = std::move(p);
     SetProvider(ownedProvider.get());
 }
 
-void AdsAssistantS::SetProvider(AdProvider* p) {
+void AdsAssistantS::SetProvider(AdProvider* p, engine::Component* owner) {
     if (ownedProvider && ownedProvider.get() != p) ownedProvider.reset();
     provider = p;
+    providerOwner = owner;
+    providerLent = owner != nullptr;
     booted = false;
     videoInFront = false;
     bRewardedRequesting = false;
@@ -148,21 +202,21 @@ void AdsAssistantS::SetProvider(AdProvider* p) {
 }
 
 void AdsAssistantS::WireProvider() {
-    provider->onInterstitialClosed = [this] { RequestInterstitial(); };
-    provider->onRewardedLoaded = [this] { OnRewardedLoaded(); };
-    provider->onRewardedFailedToLoad = [this](const std::string& e) { OnRewardedFailed(e); };
-    provider->onRewardedFailedToShow = [this](const std::string& e) { OnRewardedFailed(e); };
-    provider->onRewardedOpened = nullptr;
-    provider->onRewardedClosed = [this] { OnRewardedClosed(); };
-    provider->onUserEarnedReward = [this] { OnUserEarnedReward(); };
+    Provider()->onInterstitialClosed = [this] { RequestInterstitial(); };
+    Provider()->onRewardedLoaded = [this] { OnRewardedLoaded(); };
+    Provider()->onRewardedFailedToLoad = [this](const std::string& e) { OnRewardedFailed(e); };
+    Provider()->onRewardedFailedToShow = [this](const std::string& e) { OnRewardedFailed(e); };
+    Provider()->onRewardedOpened = nullptr;
+    Provider()->onRewardedClosed = [this] { OnRewardedClosed(); };
+    Provider()->onUserEarnedReward = [this] { OnUserEarnedReward(); };
 }
 
 void AdsAssistantS::Boot() {
-    if (booted || !provider) return;
+    if (booted || !Provider()) return;
     booted = true;
-    provider->SetDataProcessingOptions({"LDU"});
-    provider->SetAppPauseOnBackground(true);
-    provider->Initialize();
+    Provider()->SetDataProcessingOptions({"LDU"});
+    Provider()->SetAppPauseOnBackground(true);
+    Provider()->Initialize();
     RequestRewardBasedVideo(false);
     RequestInterstitial();
     RequestBanner();
@@ -190,33 +244,33 @@ void AdsAssistantS::RewardedVideoAvailability(bool available) {
 // --- banner ------------------------------------------------------------------------------------
 
 void AdsAssistantS::RequestBanner() {
-    if (!provider || !Online()) return;
+    if (!Provider() || !Online()) return;
     // As wide as the screen (its safe area), in device-independent units, at the top.
     const float scale = engine::Screen::dpi() > 0.f ? engine::Screen::dpi() / 160.f : 1.f;
     BannerSize size;
     size.width = static_cast<int>(static_cast<float>(engine::Screen::width()) / scale);
     size.top = true;
-    provider->DestroyBanner();
-    provider->RequestBanner(MakeRequest(), size);
+    Provider()->DestroyBanner();
+    Provider()->RequestBanner(MakeRequest(), size);
 }
 
 void AdsAssistantS::ShowBanner() {
-    if (!provider) return;
-    if (provider->HasBanner())
-        provider->ShowBanner();
+    if (!Provider()) return;
+    if (Provider()->HasBanner())
+        Provider()->ShowBanner();
     else
         RequestBanner();
     TrackingAssistant::LogEvent("i_ad_banner", PageLower());
 }
 
 void AdsAssistantS::HideBanner() {
-    if (provider) provider->HideBanner();
+    if (Provider()) Provider()->HideBanner();
 }
 
 // --- interstitial ------------------------------------------------------------------------------
 
 void AdsAssistantS::RequestInterstitial() {
-    if (provider && Online()) provider->RequestInterstitial(MakeRequest());
+    if (Provider() && Online()) Provider()->RequestInterstitial(MakeRequest());
 }
 
 void AdsAssistantS::ShowInterstitial(Placement placement, bool showNow) {
@@ -229,12 +283,12 @@ void AdsAssistantS::ShowInterstitial(Placement placement, bool showNow) {
     }
     interstitial_count = 0;
     if (!Online()) return;
-    if (!provider || !provider->IsInterstitialLoaded()) {
+    if (!Provider() || !Provider()->IsInterstitialLoaded()) {
         // This opportunity is lost; the next one may find an advert ready.
         RequestInterstitial();
         return;
     }
-    provider->ShowInterstitial();
+    Provider()->ShowInterstitial();
     TrackingAssistant::LogEvent("i_ad_interstitial", PageLower(), CurrentLevelString(),
                                 PlacementName(placement));
 }
@@ -247,13 +301,13 @@ void AdsAssistantS::RequestRewardBasedVideo(bool direct) {
     if (bRewardedRequesting) return;
     bRewared = false;
     RewardedVideoAvailability(false);
-    if (!provider) {
+    if (!Provider()) {
         // Nobody to load from: the same as a load that failed, so no caller waits forever.
         OnRewardedFailed("no advert provider");
         return;
     }
     bRewardedRequesting = true;
-    provider->RequestRewarded(MakeRequest());
+    Provider()->RequestRewarded(MakeRequest());
 }
 
 void AdsAssistantS::OnRewardedLoaded() {
@@ -298,7 +352,7 @@ engine::Routine AdsAssistantS::RewardVideoRoutine(Placement placement) {
         rewardStatus = RewardStatus::FAIL;
         co_return;
     }
-    if (!provider || !provider->IsRewardedLoaded()) {
+    if (!Provider() || !Provider()->IsRewardedLoaded()) {
         RequestRewardBasedVideo(true);
         if (rewardStatus != RewardStatus::READY) co_return;
         // The run that the load starts shows the video and logs it; this caller waits for that
@@ -312,7 +366,7 @@ engine::Routine AdsAssistantS::RewardVideoRoutine(Placement placement) {
     // Set before showing: a provider that fails at once leaves FAIL, not a wait for nothing.
     rewardStatus = RewardStatus::STARTED;
     RewardedVideoAvailability(false);
-    provider->ShowRewarded();
+    Provider()->ShowRewarded();
     co_await engine::While([this] { return rewardStatus == RewardStatus::STARTED; });
     TrackingAssistant::LogEvent("i_ad_reward", PageLower(), CurrentLevelString(), PlacementName(placement));
 }

@@ -5,11 +5,13 @@
 // offers can follow it. Without network nothing is requested and a video fails at once.
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Object.h"
 #include "engine/Routine.h"
 #include "services/AdProvider.h"
 
@@ -79,6 +81,11 @@ class AdsAssistantS : public engine::Component {
     // Broadcasts the change.
     void RewardedVideoAvailability(bool available);
 
+    // Reads the unit ids, test devices and target age of the advert data; bad entries are logged
+    // and keep their values.
+    void LoadScene(const nlohmann::json& doc);
+    bool LoadSceneFile(const std::string& path);
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -102,8 +109,9 @@ class AdsAssistantS : public engine::Component {
     // The advertising SDK. Owned, or lent by the scene (it must outlive the assistant). Setting
     // one starts it and asks it for adverts.
     void SetProvider(std::unique_ptr<AdProvider> p);
-    void SetProvider(AdProvider* p);
-    AdProvider* Provider() const { return provider; }
+    // owner: the component that is the provider, so one torn down first is not called.
+    void SetProvider(AdProvider* p, engine::Component* owner = nullptr);
+    AdProvider* Provider() const;
 
   private:
     engine::Routine RewardVideoRoutine(Placement placement);
@@ -119,6 +127,8 @@ class AdsAssistantS : public engine::Component {
 
     std::unique_ptr<AdProvider> ownedProvider;
     AdProvider* provider = nullptr;
+    engine::Ref<engine::Component> providerOwner;
+    bool providerLent = false;
     bool booted = false;
     bool started = false;
     bool videoAvailable = false;

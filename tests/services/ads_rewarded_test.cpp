@@ -35,7 +35,7 @@ class AdsRewardedTest : public ::testing::Test {
     }
     void TearDown() override { engine::Platform::ResetDefaults(); }
 
-    void Connect() { ads->SetProvider(static_cast<AdProvider*>(network)); }
+    void Connect() { ads->SetProvider(network, network); }
     void Step(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.f + 0.5f); ++i) world.Step(1.f / 60.f);
     }
