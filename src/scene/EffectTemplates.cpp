@@ -1,3 +1,4 @@
+#include "scene/SceneFile.h"
 #include "scene/EffectTemplates.h"
 
 #include <cmath>
@@ -361,17 +362,7 @@ engine::GameObject* MakeCloud(const CloudLook& c) {
 }
 
 json ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Warning("effects: cannot open {}; effects show plain", path);
-        return json::object();
-    }
-    json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        engine::Log::Warning("effects: {} is not a JSON object; effects show plain", path);
-        return json::object();
-    }
-    return doc;
+    return ReadSceneObject(path, "effects", "effects show plain").value_or(json::object());
 }
 
 const json& Section(const json& doc, const char* key) {

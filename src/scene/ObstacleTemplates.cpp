@@ -1,3 +1,4 @@
+#include "scene/SceneFile.h"
 #include "scene/ObstacleTemplates.h"
 
 #include <fstream>
@@ -283,17 +284,9 @@ void InstallHazards() {
 }  // namespace
 
 bool ObstacleLooks::LoadFromFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Warning("obstacles: cannot open {}; obstacles look plain", path);
-        return false;
-    }
-    const json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        engine::Log::Warning("obstacles: {} is not a JSON object; obstacles look plain", path);
-        return false;
-    }
-    LoadFromJson(doc);
+    const auto doc = ReadSceneObject(path, "obstacles", "obstacles look plain");
+    if (!doc) return false;
+    LoadFromJson(*doc);
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "scene/SceneFile.h"
 #include "scene/SpecialTemplates.h"
 
 #include <fstream>
@@ -260,17 +261,7 @@ void AddSpecialKind(TemplateList& list, const std::string& base, const TemplateL
 }
 
 json ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Warning("specials: cannot open {}; special pieces take the plain looks", path);
-        return json::object();
-    }
-    json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        engine::Log::Warning("specials: {} is not a JSON object; special pieces take the plain looks", path);
-        return json::object();
-    }
-    return doc;
+    return ReadSceneObject(path, "specials", "special pieces take the plain looks").value_or(json::object());
 }
 
 #ifdef ZF_SCENE_HAS_MIX_OPERATIONS

@@ -1,3 +1,4 @@
+#include "scene/SceneFile.h"
 #include "scene/TemplateLooks.h"
 
 #include <algorithm>
@@ -9,17 +10,9 @@
 namespace Korvane::scene {
 
 bool TemplateLooks::LoadFromFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Warning("templates: cannot open {}; templates look plain", path);
-        return false;
-    }
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        engine::Log::Warning("templates: {} is not a JSON object; templates look plain", path);
-        return false;
-    }
-    LoadFromJson(doc);
+    const auto doc = ReadSceneObject(path, "templates", "templates look plain");
+    if (!doc) return false;
+    LoadFromJson(*doc);
     return true;
 }
 

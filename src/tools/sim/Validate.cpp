@@ -13,6 +13,7 @@
 #include "board/EpisodeText.h"
 #include "board/LevelReader.h"
 #include "engine/Log.h"
+#include "tools/sim/TextFile.h"
 #include "tools/sim/Commands.h"
 #include "tools/sim/LevelChecks.h"
 
@@ -24,31 +25,6 @@ struct ValidateOptions {
     std::vector<std::string> files;
     bool verbose = false;
 };
-
-// The whole file, or nullopt with the reason.
-std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "is a directory";
-        return std::nullopt;
-    }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string text;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    const bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed) {
-        error = "read error";
-        return std::nullopt;
-    }
-    return text;
-}
 
 // Packed episodes are Base64 text; one that does not unpack is told apart from plain JSON.
 bool LooksPacked(const std::string& text) {
@@ -74,7 +50,7 @@ int RunValidate(const ValidateOptions& options) {
     size_t levelsRead = 0, problemCount = 0, unreadable = 0;
     for (const auto& path : options.files) {
         std::string error;
-        const auto text = ReadFile(path, error);
+        const auto text = ReadTextFile(path, error);
         if (!text) {
             std::cerr << fmt::format("zentrafoil-sim: {}: cannot be read ({})\n", path, error);
             ++unreadable;
