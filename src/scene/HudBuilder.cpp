@@ -263,6 +263,28 @@ void AddCurves(engine::AnimationClip& clip, const json& spec, const std::string&
     }
 }
 
+// Fills "{key}" placeholders of a prefab with its instance's parameters: a text that is exactly one
+// placeholder takes the parameter as it is (a number stays a number), others get it as text.
+void Substitute(json& j, const json& params) {
+    if (j.is_object() || j.is_array()) {
+        for (auto& e : j) Substitute(e, params);
+        return;
+    }
+    if (!j.is_string()) return;
+    std::string text = j.get<std::string>();
+    for (const auto& [key, value] : params.items()) {
+        const std::string mark = "{" + key + "}";
+        if (text == mark) {
+            j = value;
+            return;
+        }
+        const std::string with = value.is_string() ? value.get<std::string>() : value.dump();
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + with.size()))
+            text.replace(at, mark.size(), with);
+    }
+    j = text;
+}
+
 struct Builder {
     const json& prefabs;
     const HudActions& actions;
@@ -278,17 +300,9 @@ struct Builder {
             copy.erase("prefab");
             return copy;
         }
-        std::string text = base->dump();
+        json out = *base;
         if (auto params = node.find("params"); params != node.end() && params->is_object())
-            for (const auto& [key, value] : params->items()) {
-                const std::string mark = "{" + key + "}";
-                const std::string with = value.is_string() ? value.get<std::string>() : value.dump();
-                for (size_t at = text.find(mark); at != std::string::npos;
-                     at = text.find(mark, at + with.size()))
-                    text.replace(at, mark.size(), with);
-            }
-        json out = json::parse(text, nullptr, false);
-        if (out.is_discarded()) out = *base;
+            Substitute(out, *params);
         json over = node;
         over.erase("prefab");
         over.erase("params");
@@ -598,6 +612,11 @@ HudActions DefaultHudActions() {
         {"quit",
          [session] {
              if (auto* s = session()) s->Quit();
+         }},
+        // Five more moves for 500 coins, as the offer's button says.
+        {"extra_moves",
+         [session] {
+             if (auto* s = session()) s->AddExtraMoves(500);
          }},
         // Declining the offer: the moves routine finds none added and the level is lost.
         {"decline",
