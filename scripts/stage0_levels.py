@@ -1,0 +1,448 @@
+#!/usr/bin/env python3
+"""Writes the first stage (levels 1 to 30) as the built-in episodes data/resources/ep/ep_0001.txt and
+ep_0002.txt, and the version map ep_version.json.
+
+Each level is drawn as rows of cells, top row first (y counts upwards in the level file):
+
+  board     ' ' no cell   '.' a cell with a random piece   'e' a cell that starts empty
+            'c' 'C' 'K'  crate of level 0, 1, 2 (one, two, three hits)
+            'w' weed   'h' chocolate over a piece   'b' bag around a piece   'n' candle
+            'k' key box   't' thorn   's' stone   'r' bunny (random colour)
+            'H' 'V' 'X' 'O' 'R' 'U' 'L'  line bombs, cross bomb, area bomb, colour bomb,
+            ultra colour bomb, ladybird (random colour)
+  layers    '1'..'4' biscuit of that level   'g' glass   'A' jam   anything else: none
+  gravity   one level-wide side, or rows of 'v' '^' '<' '>' per cell
+  generators: the first cell against gravity in every line, unless the level lists its own ('G' rows)
+  drops     'bottom' tags the last cell along gravity of every line as a sugar exit, or rows with 'D'
+  walls     "wallh": cells with a wall on their bottom side, "wallv": on their left side (x, y)
+  teleports {(x, y): (tx, ty)}: pieces leaving (x, y) go to (tx, ty)
+
+Run it from anywhere: python3 scripts/stage0_levels.py
+"""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "data", "resources", "ep")
+
+SIDE = {"v": "Bottom", "^": "Top", "<": "Left", ">": "Right"}
+STEP = {"Bottom": (0, -1), "Top": (0, 1), "Left": (-1, 0), "Right": (1, 0)}
+BLOCKS = {"c": ("Block", 0), "C": ("Block", 1), "K": ("Block", 2), "w": ("Weed", 0), "h": ("Chocolate", 0),
+          "b": ("Bag", 0), "n": ("Candle", 0), "k": ("KeyBox", 0), "t": ("Thorn", 0)}
+HOLDS_PIECE = {"h", "b"}  # blocks that sit over a piece and keep it from falling
+PIECES = {"s": "Stone", "r": "BunnyChip", "H": "HLineBomb", "V": "VLineBomb", "X": "CrossBomb",
+          "O": "SimpleBomb", "R": "ColorBomb", "U": "UltraColorBomb", "L": "Ladybird"}
+
+
+def grid(rows):
+    """{(x, y): char} of rows drawn top first."""
+    h = len(rows)
+    return {(x, h - 1 - r): ch for r, row in enumerate(rows) for x, ch in enumerate(row)}
+
+
+def level(number, board, goal, limit, stars, colors=4, limitation="Moves", layers=None, gravity="Bottom",
+          generators=None, drops=None, wallh=(), wallv=(), teleports=None, tutorial=None, **extra):
+    h = len(board)
+    w = max(len(r) for r in board)
+    cells = grid(board)
+    lay = grid(layers) if layers else {}
+    grav = grid(gravity) if isinstance(gravity, list) else {}
+    gens = grid(generators) if generators else None
+    drop = grid(drops) if isinstance(drops, list) else None
+    teleports = teleports or {}
+
+    def gravity_at(c):
+        return SIDE.get(grav.get(c), gravity if isinstance(gravity, str) else "Bottom")
+
+    def is_cell(c):
+        return cells.get(c, " ") != " "
+
+    slots = []
+    for y in range(h):
+        for x in range(w):
+            c = (x, y)
+            ch = cells.get(c, " ")
+            if ch == " ":
+                continue
+            s = {"x": x, "y": y}
+            g = gravity_at(c)
+            if g != "Bottom":
+                s["gravity"] = g
+            dx, dy = STEP[g]
+            if gens is not None:
+                gen = gens.get(c) == "G"
+            else:
+                # First cell against gravity: nothing feeds it from behind.
+                gen = not is_cell((x - dx, y - dy)) and not any(t == c for t in teleports.values())
+            if gen:
+                s["generator"] = True
+            if drops == "bottom" and not is_cell((x + dx, y + dy)) and c not in teleports:
+                s["tags"] = "SugarDrop"
+            elif drop is not None and drop.get(c) == "D":
+                s["tags"] = "SugarDrop"
+            if c in teleports:
+                s["teleport"] = "%d,%d" % teleports[c]
+            if ch in BLOCKS:
+                kind, lvl = BLOCKS[ch]
+                s["block"] = kind
+                if lvl:
+                    s["block_level"] = lvl
+                if ch in HOLDS_PIECE:
+                    s["chip"] = "SimpleChip"
+                    s["color_id"] = 0
+            elif ch in PIECES:
+                s["chip"] = PIECES[ch]
+                s["color_id"] = 0
+            elif ch == ".":
+                s["chip"] = "SimpleChip"
+                s["color_id"] = 0
+            l = lay.get(c, ".")
+            if l in "1234":
+                s["biscuit"] = int(l)
+            elif l == "g":
+                s["glass_level"] = 1
+            elif l == "A":
+                s["jam"] = "Jam A"
+            slots.append(s)
+
+    out = {"number": number, "width": w, "height": h, "color_count": colors, "limitation": limitation,
+           "limit": limit, "target": goal, "star1": stars[0], "star2": stars[1], "star3": stars[2]}
+    if tutorial:
+        out["tutorial"] = tutorial
+    for key, value in extra.items():
+        out[key] = value
+    out["slot"] = slots
+    if wallh:
+        out["wallh"] = [{"x": x, "y": y} for x, y in wallh]
+    if wallv:
+        out["wallv"] = [{"x": x, "y": y} for x, y in wallv]
+    return out
+
+
+def square(w, h, ch="."):
+    return [ch * w for _ in range(h)]
+
+
+LEVELS = []
+
+
+def add(*args, **kw):
+    LEVELS.append(level(len(LEVELS) + 1, *args, **kw))
+
+
+# --- episode 1: the basics ---------------------------------------------------------------------
+
+# 1. Plain matches on a small board with few colours.
+add(square(6, 6), "Score", 20, (6000, 12000, 20000), colors=3)
+
+# 2. Lines of four make line bombs.
+add(square(7, 7), "Score", 20, (5000, 9000, 14000), colors=4)
+
+# 3. Crossing lines make area bombs.
+add(square(7, 8), "Score", 20, (7000, 11000, 16000), colors=4)
+
+# 4. First colour goal: collect pieces of two colours.
+add(square(8, 8), "Color", 20, (4000, 8000, 12000), colors=4, target_color_values="30,30")
+
+# 5. Lines of five make colour bombs; a fifth colour arrives.
+add(square(8, 8), "Score", 22, (6000, 10000, 15000), colors=5)
+
+# 6. Squares of four make ladybirds, which fly to what is needed.
+add(square(8, 8), "Color", 20, (4000, 8000, 12000), colors=5, target_color_values="25,25,25")
+
+# 7. Mixes: two special pieces swapped together.
+add([
+    "........",
+    "........",
+    "........",
+    "...HO...",
+    "...VX...",
+    "........",
+    "........",
+    "........",
+], "Score", 20, (6000, 10000, 15000), colors=5)
+
+# 8. Sugar drops come down to the exits at the bottom.
+add(square(8, 8), "SugarDrop", 28, (3000, 6000, 9000), colors=4, drops="bottom", target_sdrop_count=2)
+
+# 9. Crates break when something is matched next to them.
+add([
+    "........",
+    "........",
+    "........",
+    ".cccccc.",
+    ".cCCCCc.",
+    "........",
+    "........",
+    "........",
+], "Block", 18, (3000, 6000, 9000), colors=4)
+
+# 10. Biscuits under the pieces: match on top of them.
+add(square(8, 8), "Biscuit", 18, (3000, 6000, 9000), colors=5, layers=[
+    "........",
+    "........",
+    ".111111.",
+    ".122221.",
+    ".122221.",
+    ".111111.",
+    "........",
+    "........",
+])
+
+# 11. A shaped board with holes and walls.
+add([
+    " ...... ",
+    "........",
+    "........",
+    "...  ...",
+    "...  ...",
+    "........",
+    "........",
+    " ...... ",
+], "Color", 22, (4000, 8000, 12000), colors=5, target_color_values="22,22,22",
+    wallh=[(0, 4), (7, 4)])
+
+# 12. Jam spreads from the cells that have it to every matched cell.
+add(square(8, 8), "Jam", 26, (4000, 8000, 12000), colors=4, layers=[
+    "........",
+    "........",
+    "........",
+    "...AA...",
+    "...AA...",
+    "........",
+    "........",
+    "........",
+])
+
+# 13. Chocolate: match the piece under it.
+add([
+    "........",
+    "........",
+    ".hh..hh.",
+    ".hh..hh.",
+    "........",
+    "h......h",
+    "hhhhhhhh",
+    "........",
+], "Chocolate", 18, (3000, 6000, 9000), colors=4)
+
+# 14. Bags keep their piece until something is matched next to them.
+add([
+    "........",
+    "........",
+    ".bbbbbb.",
+    "........",
+    "........",
+    ".bbbbbb.",
+    "........",
+    "b......b",
+], "Bag", 16, (3000, 6000, 9000), colors=5)
+
+# 15. Stones: only matches beside them break them.
+add([
+    "........",
+    "........",
+    ".s.ss.s.",
+    "........",
+    "..s..s..",
+    "........",
+    "s.s..s.s",
+    "........",
+], "Stone", 20, (3000, 6000, 9000), colors=5)
+
+# --- episode 2: obstacles, shapes and time ------------------------------------------------------
+
+# 16. Bunnies come with the new pieces; bring some home.
+add(square(8, 8), "Bunny", 18, (4000, 8000, 12000), colors=5, bunnyportion=0.12, target_bunny_count=12)
+
+# 17. Weeds grow after every move that does not touch them.
+add([
+    "........",
+    "........",
+    "........",
+    "........",
+    "w......w",
+    "ww.ww.ww",
+    "wwwwwwww",
+    "........",
+], "Weed", 21, (3000, 6000, 9000), colors=5)
+
+# 18. Glass spreads as well, under the pieces.
+add(square(8, 8), "Glass", 23, (3000, 6000, 9000), colors=5, layers=[
+    "........",
+    "........",
+    "g......g",
+    "...gg...",
+    "..gggg..",
+    "..g..g..",
+    "g......g",
+    "........",
+])
+
+# 19. Candles are lit by matches next to them.
+add([
+    "........",
+    ".n....n.",
+    "........",
+    "...nn...",
+    "........",
+    "........",
+    ".n....n.",
+    "........",
+], "Candle", 19, (3000, 6000, 9000), colors=5)
+
+# 20. Key boxes hand out lollipops when matched against.
+add([
+    "........",
+    "........",
+    "..k..k..",
+    "........",
+    "........",
+    "..k..k..",
+    "........",
+    "........",
+], "Lollipop", 11, (3000, 6000, 9000), colors=5, target_lollipop_count=16)
+
+# 21. Teleports: the pieces leave the top half and come in at the bottom half.
+add([
+    "       ",
+    ".......",
+    ".......",
+    ".......",
+    "       ",
+    ".......",
+    ".......",
+    ".......",
+], "SugarDrop", 38, (4000, 8000, 12000), colors=4, drops="bottom", target_sdrop_count=2,
+    teleports={(x, 4): (x, 2) for x in range(7)})
+
+# 22. Sideways gravity: pieces fall to the left.
+add(square(8, 8), "Color", 17, (4000, 8000, 12000), colors=5, gravity="Left", target_color_values="28,28,28")
+
+# 23. Thorns stay where they are; crates of two levels around them.
+add([
+    "........",
+    "........",
+    "CCC..CCC",
+    ".CtttC..",
+    "..CttC..",
+    "..cccc..",
+    "........",
+    "........",
+], "Block", 18, (3000, 6000, 9000), colors=5)
+
+# 24. Strong crates take three hits; bombs help.
+add([
+    "........",
+    "........",
+    "........",
+    "..KKKK..",
+    "..K..K..",
+    "..KKKK..",
+    "........",
+    "........",
+], "Block", 22, (3000, 6000, 9000), colors=5)
+
+# 25. Crates with biscuits underneath.
+add([
+    "........",
+    "........",
+    ".cccccc.",
+    ".cCCCCc.",
+    "........",
+    "........",
+    "........",
+    "........",
+], "Block,Biscuit", 17, (3000, 6000, 9000), colors=5, layers=[
+    "........",
+    "........",
+    ".111111.",
+    ".122221.",
+    ".111111.",
+    "........",
+    "........",
+    "........",
+])
+
+# 26. Upside down: pieces rise to the top, sugar leaves there.
+add(square(7, 8), "SugarDrop", 24, (3000, 6000, 9000), colors=4, gravity="Top", drops="bottom",
+    target_sdrop_count=2)
+
+# 27. Chocolate and candles together.
+add([
+    "........",
+    ".n....n.",
+    ".hh..hh.",
+    "........",
+    "........",
+    "..hhhh..",
+    ".n....n.",
+    "........",
+], "Chocolate,Candle", 24, (3000, 6000, 9000), colors=5)
+
+# 28. Jam on a board with a wall through the middle.
+add([
+    " ...... ",
+    "........",
+    "........",
+    "........",
+    "........",
+    "........",
+    "........",
+    " ...... ",
+], "Jam", 24, (4000, 8000, 12000), colors=4, layers=[
+    "........",
+    "........",
+    "........",
+    "A......A",
+    "A......A",
+    "........",
+    "........",
+    "........",
+], wallv=[(4, y) for y in range(2, 6)])
+
+# 29. Six colours: matches are rarer, plan ahead.
+add(square(8, 8), "Color", 22, (4000, 8000, 12000), colors=6, target_color_values="20,20,20,20")
+
+# 30. Everything at once: crates, biscuits and sugar on a full board.
+add([
+    ".........",
+    ".........",
+    ".........",
+    "..C...C..",
+    ".........",
+    "...ccc...",
+    ".........",
+    ".........",
+    ".........",
+], "SugarDrop,Block,Biscuit", 34, (5000, 10000, 15000), colors=5, drops="bottom", target_sdrop_count=2,
+    layers=[
+    ".........",
+    ".........",
+    ".........",
+    ".........",
+    "..1...1..",
+    "...222...",
+    "..1...1..",
+    ".........",
+    ".........",
+])
+
+
+def write_episode(path, version, levels):
+    lines = ",\n".join("  " + json.dumps(l, separators=(",", ":")) for l in levels)
+    with open(path, "w") as f:
+        f.write('{"version":%d,"levels":[\n%s\n]}\n' % (version, lines))
+
+
+def main():
+    assert len(LEVELS) == 30, len(LEVELS)
+    os.makedirs(OUT, exist_ok=True)
+    write_episode(os.path.join(OUT, "ep_0001.txt"), 1, LEVELS[:15])
+    write_episode(os.path.join(OUT, "ep_0002.txt"), 1, LEVELS[15:])
+    with open(os.path.join(OUT, "ep_version.json"), "w") as f:
+        f.write('{"ep_0001":1,"ep_0002":1}\n')
+
+
+if __name__ == "__main__":
+    main()
