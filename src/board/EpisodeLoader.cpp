@@ -128,6 +128,8 @@ void FieldAssistant::LoadLocalEpiversion() {
         auto parsed = json::parse(engine::Resources::Load("ep/ep_version").value_or(""), nullptr, false);
         if (parsed.is_object()) doc = std::move(parsed);
     }
+    // Read again at entry: the map is rebuilt, so an episode no longer announced is gone.
+    episodever.clear();
     if (doc) {
         for (const auto& [key, value] : doc->items()) {
             if (const auto v = ScalarInt(value))

@@ -1,7 +1,9 @@
 #pragma once
 // The game's real scene with the level map: levels of a fixture in the catalogue in place of the
 // episodes, the player's progress set directly, and taps through the interface.
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,13 @@ class MapTest : public GameTest {
             }
             return engine::Coroutine();
         };
-        // The episode versions are read on the first frame; the map then shows 1000 levels.
+        // A stored version map that announces far more episodes than the game ships, so the map's
+        // length does not follow the built-in stage; the map then shows 1000 levels.
+        {
+            nlohmann::json versions = nlohmann::json::object();
+            for (int ep = 1; ep <= 67; ++ep) versions[FieldAssistant::EpisodeKey(ep)] = 1;
+            std::ofstream(FieldAssistant::GetEpisodeVersionPath()) << versions.dump();
+        }
         Step();
         FieldAssistant::main->totalLevels = 1000;
     }
