@@ -139,6 +139,11 @@ std::vector<int> RecyclingListView::VisibleRows() const {
 
 void RecyclingListView::Update() {
     if (!initialized) return;
+    // A resized window shows more or fewer rows.
+    if (const float view = ViewHeight(); view != laidOutHeight) {
+        laidOutHeight = view;
+        SetScrollPosition(position);
+    }
     if (dragging || velocity == 0.f) return;
     const float dt = engine::Time::unscaledDeltaTime;
     const float before = position;

@@ -85,6 +85,7 @@ class RecyclingListView : public engine::Component,
     bool dragging = false;
     float position = 0.f;
     float velocity = 0.f;
+    float laidOutHeight = 0.f;
 };
 
 }  // namespace Korvane

@@ -2,6 +2,7 @@
 // and that only the rows in view are made.
 #include <gtest/gtest.h>
 
+#include "engine/Screen.h"
 #include "map_fixture.h"
 #include "profile/Stage.h"
 
@@ -100,6 +101,23 @@ TEST_F(MapRowsInScene, OnlyTheRowsInViewAreMadeAndScrollingReusesThem) {
     EXPECT_EQ(List().ScrollPosition(), 0.f);
     EXPECT_LE(List().RowsMade(), fit + 2);
     for (int row : List().VisibleRows()) EXPECT_LT(row, fit);
+}
+
+TEST_F(MapRowsInScene, AWindowMadeTallerShowsTheRowsThatNowFit) {
+    ShowMap();
+    const std::vector<int> before = List().VisibleRows();
+    const float rowsBefore = List().ViewHeight() / List().rowHeight;
+    struct Restore {
+        ~Restore() {
+            engine::Screen::SetResolution(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+        }
+    } restore;
+    engine::Screen::SetResolution(1080, 3840);
+    Step(2);
+    const std::vector<int> after = List().VisibleRows();
+    ASSERT_GT(List().ViewHeight() / List().rowHeight, rowsBefore + 3.f);
+    ASSERT_FALSE(after.empty());
+    EXPECT_GT(after.back(), before.back() + 3);
 }
 
 TEST_F(MapRowsInScene, DraggingScrollsTheMapAndAFlickGlides) {
