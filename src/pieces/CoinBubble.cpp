@@ -36,8 +36,9 @@ void CoinBubble::Start() {
 
 engine::Routine CoinBubble::Fly() {
     // The routine lives no longer than this coin, so the target is read through it.
-    co_await PieceFlight::Curve(
-        transform(), [this] { return target.get(); }, speedMin, speedMax);
+    // Named, not a temporary in the co_await: GCC 12 destroys such a temporary twice.
+    std::function<engine::Transform*()> to = [this] { return target.get(); };
+    co_await PieceFlight::Curve(transform(), to, speedMin, speedMax);
     engine::Destroy(gameObject);
 }
 

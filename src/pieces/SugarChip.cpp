@@ -84,9 +84,11 @@ engine::Routine SugarChip::Destroying() {
     if (item) {
         c->SetSortingLayer("UI", 10);
         c->Play(Chip::ani_basic);
-        co_await PieceFlight::Curve(
-            transform(), [item]() -> engine::Transform* { return item ? item->transform : nullptr; }, 3.f,
-            4.f);
+        // Named, not a temporary in the co_await: GCC 12 destroys such a temporary twice.
+        std::function<engine::Transform*()> target = [item]() -> engine::Transform* {
+            return item ? item->transform : nullptr;
+        };
+        co_await PieceFlight::Curve(transform(), target, 3.f, 4.f);
     }
     if (SessionAssistant::main) SessionAssistant::main->targetSugarDropsCount += 1;
     engine::Destroy(gameObject);

@@ -5,7 +5,8 @@
 namespace Korvane {
 
 bool Mix::Compare(const std::string& a, const std::string& b) const {
-    return pair == Pair<std::string>(a, b);
+    // Same rule as Pair's equality, without copying both texts into a pair for every row.
+    return (pair.a == a && pair.b == b) || (pair.a == b && pair.b == a);
 }
 
 const Mix* Mix::FindMix(const std::string& a, const std::string& b) {

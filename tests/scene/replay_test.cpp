@@ -18,6 +18,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "scene/BuildGame.h"
+#include "support/ScopedDataDir.h"
 #include "session/SessionAssistant.h"
 
 using namespace Korvane;
@@ -76,6 +77,7 @@ struct Replay {
 // hashing every frame.
 Replay Play(uint64_t seed, const std::string& fixture, int frames) {
     Replay r;
+    ScopedDataDir data;
     engine::World world;
     scene::GameOptions options;
     options.seed = seed;

@@ -12,6 +12,7 @@
 #include "scene/BuildGame.h"
 #include "scene/TemplateLooks.h"
 #include "session/SessionAssistant.h"
+#include "support/ScopedDataDir.h"
 
 using namespace Korvane;
 
@@ -19,6 +20,7 @@ namespace {
 
 class SceneTemplates : public ::testing::Test {
   protected:
+    ScopedDataDir data;  // before the world, so the world goes first
     engine::World world;
     scene::Game game;
     void SetUp() override {

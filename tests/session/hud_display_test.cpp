@@ -128,7 +128,7 @@ TEST_F(HudDisplay, TheSugarCounterReachingZeroStopsTheGeneratorsMakingSugar) {
     auto level = QuietLevel(FieldTarget::SugarDrop, Limitation::Moves, 20);
     level->targetSugarDropsCount = 3;
     Play(level);
-    const std::string sugar = std::string(kGoals) + "TargetSugarDrop/";
+    const std::string sugar = std::string(kGoals) + "TargetSugar/";
     EXPECT_EQ(TextAt(sugar + "Count"), "3");
     SessionAssistant* s = SessionAssistant::main;
     s->targetSugarDropsCount = 2;
