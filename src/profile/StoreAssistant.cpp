@@ -231,15 +231,17 @@ engine::Routine StoreAssistant::PurchaseIAPRoutine(std::string id, std::vector<G
         co_return;
     }
     purchasingId = id;
+    purchasingGoods = goods;
     const Product* product = BuyProductID(id);
     const std::string storeId = product ? product->storeSpecificId : iap->sku;
     if (!product) iapstatus = IAPStatus::FAIL;
     co_await engine::While([this] { return iapstatus == IAPStatus::WAITFORRESULT; });
     purchasingId.clear();
+    purchasingGoods.clear();
 
+    // The goods were given when the receipt was accepted.
     const bool success = iapstatus == IAPStatus::SUCCESS;
     if (success) {
-        Purchase(0, "", goods);
         if (AchievementsAssistant::main) AchievementsAssistant::main->RegisterEvent(id, 1);
         co_await engine::Until([] { return CPanel::uiAnimation == 0; });
         TrackingAssistant::LogTransaction(storeId, id);
@@ -344,7 +346,11 @@ PurchaseProcessingResult StoreAssistant::ProcessPurchase(const Product& product)
                              product.definition.id);
         return PurchaseProcessingResult::Pending;
     }
-    iapstatus = AcceptReceipt(product) ? IAPStatus::SUCCESS : IAPStatus::FAIL;
+    // The receipt is spent and the goods are given and saved in one step, so no frame lies between
+    // the two in which a crash would lose what was paid for.
+    const bool accepted = AcceptReceipt(product);
+    if (accepted) Purchase(0, "", purchasingGoods);
+    iapstatus = accepted ? IAPStatus::SUCCESS : IAPStatus::FAIL;
     return PurchaseProcessingResult::Complete;
 }
 

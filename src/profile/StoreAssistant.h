@@ -104,6 +104,8 @@ class StoreAssistant : public engine::Component, public PurchaseListener {
     bool purchaseRunning = false;
     // The product a money purchase is waiting for.
     std::string purchasingId;
+    // The goods of the running money purchase: paid out in the same step that spends its receipt.
+    std::vector<Goods> purchasingGoods;
 };
 
 }  // namespace Korvane

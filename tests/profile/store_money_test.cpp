@@ -205,8 +205,11 @@ TEST_F(StoreMoney, ProcessPurchaseChecksTheReceiptAgainstTheProductAndTheLedger)
         store().OnPurchaseIAP("coins_vault", {{"coins", 2600}}, false);
         ASSERT_NE(service().CurrentSheet(), nullptr) << c.what;
         p.receipt = c.receipt;
+        const int coins = profile().Item("coins");
         EXPECT_EQ(store().ProcessPurchase(p), PurchaseProcessingResult::Complete) << c.what;
         EXPECT_EQ(store().iapstatus, c.status) << c.what;
+        // Paid in the same step that spent the receipt, not a frame later.
+        EXPECT_EQ(profile().Item("coins") - coins, c.status == Status::SUCCESS ? 2600 : 0) << c.what;
         service().CancelSheet();  // the stand-in's own answer comes too late to matter
         ASSERT_TRUE(StepUntil([this] { return !store().PurchaseRunning(); })) << c.what;
     }
