@@ -613,11 +613,6 @@ HudActions DefaultHudActions() {
          [session] {
              if (auto* s = session()) s->Quit();
          }},
-        // Five more moves for 500 coins, as the offer's button says.
-        {"extra_moves",
-         [session] {
-             if (auto* s = session()) s->AddExtraMoves(500);
-         }},
         // Declining the offer: the moves routine finds none added and the level is lost.
         {"decline",
          [session] {

@@ -276,6 +276,15 @@ ExtraMoves* BuildOutOfMoves(const Context& c, engine::GameObject* panel, const j
     extra->videoOffer = find(Text(spec, "videoOffer"));
     extra->videoButton = MakeButton(extra->videoOffer.get());
     extra->coinOffer = find(Text(spec, "coinOffer"));
+    // The coin offer's value is both its price and, in hundreds, its moves.
+    extra->coinSeeds = Int(spec, "coinSeeds", extra->coinSeeds);
+    if (extra->coinSeeds <= 0) {
+        engine::Log::Error("store pages: NoMoreMoves sells moves for {} coins; 900 used", extra->coinSeeds);
+        extra->coinSeeds = 900;
+    }
+    extra->coinButton = MakeButton(extra->coinOffer.get());
+    if (engine::GameObject* price = find(Text(spec, "coinPrice")))
+        extra->coinPrice = price->GetComponent<engine::Text>();
     if (!extra->videoOffer) engine::Log::Error("store pages: NoMoreMoves has no video offer");
     return extra;
 }

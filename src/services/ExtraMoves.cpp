@@ -1,5 +1,7 @@
 #include "services/ExtraMoves.h"
 
+#include <string>
+
 #include "profile/ProjectParameters.h"
 #include "services/AdsAssistantS.h"
 #include "session/SessionAssistant.h"
@@ -14,11 +16,16 @@ void ExtraMoves::Awake() {
         clickListener = b->onClick.AddListener([] {
             if (SessionAssistant::main) SessionAssistant::main->AddExtraVideoMoves();
         });
+    if (engine::Button* b = coinButton.get())
+        coinListener = b->onClick.AddListener([this] {
+            if (SessionAssistant::main) SessionAssistant::main->AddExtraMoves(coinSeeds);
+        });
 }
 
 void ExtraMoves::OnDestroy() {
     AdsAssistantS::onVideoAvailabilityChanged.RemoveListener(availabilityListener);
     if (engine::Button* b = videoButton.get()) b->onClick.RemoveListener(clickListener);
+    if (engine::Button* b = coinButton.get()) b->onClick.RemoveListener(coinListener);
 }
 
 void ExtraMoves::OnEnable() { Refresh(); }
@@ -31,6 +38,7 @@ void ExtraMoves::Refresh() {
     const bool loaded = AdsAssistantS::main && AdsAssistantS::main->RewardedVideoAvailability();
     if (engine::GameObject* go = videoOffer.get()) go->SetActive(videoAllowed && !used && loaded);
     if (engine::GameObject* go = coinOffer.get()) go->SetActive(coinsAllowed);
+    if (engine::Text* t = coinPrice.get()) t->text = std::to_string(coinSeeds);
 }
 
 }  // namespace Korvane

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/Text.h"
 
 namespace Korvane {
 
@@ -14,6 +15,10 @@ class ExtraMoves : public engine::Component {
     // Its button plays the video.
     engine::Ref<engine::Button> videoButton;
     engine::Ref<engine::GameObject> coinOffer;
+    // Its button buys coinSeeds / 100 moves for coinSeeds coins; its label shows the price.
+    engine::Ref<engine::Button> coinButton;
+    engine::Ref<engine::Text> coinPrice;
+    int coinSeeds = 900;
 
     void Awake() override;
     void OnEnable() override;
@@ -24,6 +29,7 @@ class ExtraMoves : public engine::Component {
   private:
     int availabilityListener = 0;
     int clickListener = 0;
+    int coinListener = 0;
 };
 
 }  // namespace Korvane

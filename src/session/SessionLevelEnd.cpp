@@ -1,5 +1,6 @@
 // The end of a level: the burst of the remaining moves, the win record with the profile's
 // progress, the lose page, and the offers that rescue a level out of moves.
+#include <climits>
 #include <cmath>
 
 #include "board/Chip.h"
@@ -15,6 +16,7 @@
 #include "profile/AchievementsAssistant.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
+#include "profile/StoreAssistant.h"
 #include "services/AdsAssistantS.h"
 #include "session/CPanel.h"
 #include "session/SessionAssistant.h"
@@ -42,13 +44,24 @@ void RegisterAchievement(AchievementType type) {
     if (AchievementsAssistant::main) AchievementsAssistant::main->RegisterEvent(type, 1, false);
 }
 
-// What the store's CanPurchase does: enough coins, or the coin store opens and nothing is bought.
-bool CanPay(long long price) {
+// The store sells the moves: enough coins, or its coin store opens and nothing is bought. Without a
+// store in the scene the same rule is applied here.
+bool CanPay(int price) {
+    if (StoreAssistant* store = StoreAssistant::main) return store->CanPurchase(price);
     const UserProfile* p = Profile();
-    if (price <= 0) return true;
     if (p && p->Item("coins") >= price) return true;
     if (UIAssistant::main) UIAssistant::main->StackPage("StoreCoin", true);
     return false;
+}
+
+// Takes the coins (the store also keeps the profile and sounds the sale).
+void Pay(UserProfile& p, int price) {
+    if (StoreAssistant* store = StoreAssistant::main) {
+        store->Purchase(price, std::string(), {});
+        return;
+    }
+    p["coins"] -= price;
+    ProfileAssistant::RefreshItemCounters();
 }
 }  // namespace
 
@@ -195,11 +208,14 @@ void SessionAssistant::AddExtraMoves(int baseSeed) {
         return;
     }
     const long long price = static_cast<long long>(baseSeed) * extraMoveCount;
+    if (price > INT_MAX) {
+        engine::Log::Warning("session: extra moves offered for {} coins; ignored", price);
+        return;
+    }
     UserProfile* p = Profile();
-    if (!p || !CanPay(price)) return;
-    (*p)["coins"] -= static_cast<int>(price);
+    if (!p || !CanPay(static_cast<int>(price))) return;
+    Pay(*p, static_cast<int>(price));
     movesCount += baseSeed / 100;
-    ProfileAssistant::RefreshItemCounters();
     Continue();
     LogEvent("c_item_use", CurrentPageLower(), SessionHooks::CurrentLevelString(), "coins", price);
 }
