@@ -171,11 +171,17 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
         } else {
             SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
         }
+        // Each patch edge is rounded once and shared by the patches on both sides of it: with x
+        // and width rounded apart, neighbouring patches could leave a pixel column between them.
+        std::vector<float> ex(xs.size()), ey(ys.size());
+        for (size_t i = 0; i < xs.size(); ++i) ex[i] = std::round(At(c, xs[i], 0.f).x);
+        for (size_t j = 0; j < ys.size(); ++j) ey[j] = std::round(At(c, 0.f, ys[j]).y);
         for (size_t j = 0; j + 1 < ys.size(); j += 2) {
             for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-                const SDL_FPoint p0 = At(c, xs[i], ys[j]), p1 = At(c, xs[i + 1], ys[j + 1]);
+                const SDL_FPoint p0{ex[i], ey[j]}, p1{ex[i + 1], ey[j + 1]};
                 SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x),
                               std::abs(p1.y - p0.y)};
+                if (dst.w <= 0.f || dst.h <= 0.f) continue;  // a patch thinner than half a pixel
                 if (!tex) {
                     SDL_RenderFillRectF(renderer, &dst);
                     continue;
@@ -185,11 +191,6 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
                                    static_cast<int>(std::lround(std::min(v0, v1) * th)),
                                    std::max(1, static_cast<int>(std::lround(std::abs(u1 - u0) * tw))),
                                    std::max(1, static_cast<int>(std::lround(std::abs(v1 - v0) * th)))};
-                if (std::lround(dst.w) == src.w && std::lround(dst.h) == src.h) {
-                    // Pixel for pixel: on whole pixels, so it is a plain copy.
-                    dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(src.w),
-                           static_cast<float>(src.h)};
-                }
                 int flip = SDL_FLIP_NONE;
                 if ((p1.x - p0.x) * (u1 - u0) < 0) flip |= SDL_FLIP_HORIZONTAL;
                 if ((p1.y - p0.y) * (v1 - v0) < 0) flip |= SDL_FLIP_VERTICAL;

@@ -22,6 +22,7 @@
 #include "pieces/IChipLogic.h"
 #include "pieces/Jam.h"
 #include "profile/ProjectParameters.h"
+#include "session/ScoreBubble.h"
 #include "session/SessionAssistant.h"
 
 namespace Korvane {
@@ -285,13 +286,8 @@ void Chip::SetScore(float s) {
     session->bombsCount += s;
     const int points = RoundScore(static_cast<float>(SessionAssistant::scoreC) * s);
     session->score += points;
-    if (ContentAssistant* content = ContentAssistant::main) {
-        // Floating number at the piece; the bubble's own look comes with the template.
-        if (engine::GameObject* bubble = content->GetItem("ScoreBubble", transform()->position())) {
-            if (Slot::folder) bubble->transform->SetParent(Slot::folder->transform, true);
-            (void)points;
-        }
-    }
+    // The floating number at the piece, in the piece's colour (an uncoloured piece's stays plain).
+    ScoreBubble::Bubbling(points, gameObject, id);
 }
 
 void Chip::Flashing(int eventCount) {

@@ -276,5 +276,32 @@ TEST_F(SceneRendererTest, InterfaceTextIsDrawnInItsRectangle) {
     EXPECT_EQ(outside, 0);
 }
 
+// A sliced panel at fractional positions and sizes: its patches meet, so no column or row of the
+// background shows through between them.
+TEST_F(SceneRendererTest, SlicedPatchesMeetWithoutAGap) {
+    auto* canvas = MakeCanvas();
+    struct Case {
+        float x, y, w, h;
+    };
+    // Canvas units are four to a pixel here, so these edges all fall between pixels.
+    for (const Case k : {Case{101.f, 303.f, 517.f, 409.f}, Case{102.f, 301.f, 606.f, 387.f},
+                         Case{99.f, 298.f, 701.f, 455.f}}) {
+        auto* rt = MakeRect(canvas->transform(), k.x, k.y, k.w, k.h);
+        auto* img = rt->gameObject->AddComponent<engine::Image>();
+        img->sprite = "panel";
+        img->type = engine::ImageType::Sliced;
+        Frame();
+        ASSERT_TRUE(drew);
+        auto magenta = [](Rgb p) { return p.r == 255 && p.g == 0 && p.b == 255; };
+        const int midY = static_cast<int>((k.y + k.h / 2) / 4), midX = static_cast<int>((k.x + k.w / 2) / 4);
+        // Across the middle, inside the rounded corners' reach.
+        for (int x = static_cast<int>(k.x / 4) + 3; x < static_cast<int>((k.x + k.w) / 4) - 3; ++x)
+            ASSERT_FALSE(magenta(At(x, midY))) << "gap at column " << x << " for x " << k.x << " w " << k.w;
+        for (int y = static_cast<int>(k.y / 4) + 4; y < static_cast<int>((k.y + k.h) / 4) - 4; ++y)
+            ASSERT_FALSE(magenta(At(midX, y))) << "gap at row " << y << " for y " << k.y << " h " << k.h;
+        engine::Destroy(rt->gameObject);
+    }
+}
+
 }  // namespace
 #endif
