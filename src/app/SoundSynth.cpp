@@ -537,6 +537,26 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
              b.Noise(0, 0.2, 0.45, 2500, 600, 200, 0.06, 120);
          }},
         {"SandCrush", [](Buf& b) { b.Noise(0, 0.35, 0.5, 3500, 900, 400, 0.1, 121); }},
+        // A soft wet spread with a small rising blip as the jam takes the cell.
+        {"JamCreate",
+         [](Buf& b) {
+             b.Add({.start = 0,
+                    .dur = 0.22,
+                    .f0 = 180,
+                    .f1 = 340,
+                    .wave = Wave::Sine,
+                    .amp = 0.55,
+                    .decay = 0.1,
+                    .vibratoHz = 16,
+                    .vibratoSemis = 1.5});
+             b.Noise(0, 0.12, 0.2, 1200, 400, 100, 0.05, 122);
+         }},
+        // Short and quiet: it plays on every button.
+        {"UIButton",
+         [](Buf& b) {
+             b.Tone(0, 0.06, 1320, 990, Wave::Triangle, 0.5, 0.02, 0.001);
+             b.Noise(0, 0.015, 0.2, 7000, 3000, 1500, 0.005, 123);
+         }},
     };
     return recipes;
 }

@@ -6,59 +6,15 @@
 #include <vector>
 
 #include "app/SoundSynth.h"
+#include "support/SoundNames.h"
 
 namespace {
 
 using app::SoundSynth;
 using app::SynthSound;
+using Korvane::kRequestedSounds;
 
-// The names the game asks the audio for; every one needs a sound of its own.
-const std::vector<std::string> kRequested = {"Buy",
-                                             "Stamp",
-                                             "DailySpinBonus",
-                                             "RainbowHeartCreate",
-                                             "RainbowHeartCrush",
-                                             "GoldCoins",
-                                             "MissionGet",
-                                             "TargetIsReached",
-                                             "NoMoreMoves",
-                                             "Shuffle",
-                                             "TimeWarrning",
-                                             "YouWin",
-                                             "YouWinFire",
-                                             "YouWinVoice",
-                                             "YouLose",
-                                             "YouLoseVoice",
-                                             "BoosterShaker",
-                                             "BoosterSpoon",
-                                             "BoosterHand",
-                                             "ChipCrush",
-                                             "ChipDrop",
-                                             "BombCrush",
-                                             "CreateBomb",
-                                             "CreateColorBomb",
-                                             "CreateCrossBomb",
-                                             "ColorBombCrush",
-                                             "CrossBombCrush",
-                                             "LadybirdCreate",
-                                             "LadybirdCrush",
-                                             "SugarCreate",
-                                             "SugarCrush",
-                                             "BunnyCrush",
-                                             "StoneCrush",
-                                             "BreakIce",
-                                             "GlassCreate",
-                                             "GlassCrush",
-                                             "JellyCrush",
-                                             "ChocolateCrush",
-                                             "CandleCrush",
-                                             "KeyBox",
-                                             "KeyBoxCrush",
-                                             "ThornMove",
-                                             "WeedCreate",
-                                             "WeedCrush",
-                                             "BlockCrush",
-                                             "SandCrush"};
+const std::vector<std::string>& kRequested = kRequestedSounds;
 
 float Peak(const SynthSound& s) {
     float m = 0.f;

@@ -12,6 +12,7 @@
 #include "services/AudioAssistant.h"
 #include "session/CPanel.h"
 #include "session/UIAssistant.h"
+#include "support/SoundNames.h"
 
 using namespace Korvane;
 using nlohmann::json;
@@ -112,55 +113,7 @@ TEST(SoundsData, EveryEffectTheGameRequestsHasClips) {
         EXPECT_FALSE(s.clips.empty()) << s.name;
         names.insert(s.name);
     }
-    for (const char* n : {"Buy",
-                          "Stamp",
-                          "DailySpinBonus",
-                          "RainbowHeartCreate",
-                          "RainbowHeartCrush",
-                          "GoldCoins",
-                          "MissionGet",
-                          "TargetIsReached",
-                          "NoMoreMoves",
-                          "Shuffle",
-                          "TimeWarrning",
-                          "YouWin",
-                          "YouWinFire",
-                          "YouWinVoice",
-                          "YouLose",
-                          "YouLoseVoice",
-                          "BoosterShaker",
-                          "BoosterSpoon",
-                          "BoosterHand",
-                          "ChipCrush",
-                          "ChipDrop",
-                          "BombCrush",
-                          "CreateBomb",
-                          "CreateColorBomb",
-                          "CreateCrossBomb",
-                          "ColorBombCrush",
-                          "CrossBombCrush",
-                          "LadybirdCreate",
-                          "LadybirdCrush",
-                          "SugarCreate",
-                          "SugarCrush",
-                          "BunnyCrush",
-                          "StoneCrush",
-                          "BreakIce",
-                          "GlassCreate",
-                          "GlassCrush",
-                          "JellyCrush",
-                          "ChocolateCrush",
-                          "CandleCrush",
-                          "KeyBox",
-                          "KeyBoxCrush",
-                          "ThornMove",
-                          "WeedCreate",
-                          "WeedCrush",
-                          "BlockCrush",
-                          "SandCrush",
-                          "JamCreate",
-                          "UIButton"})
-        EXPECT_TRUE(names.count(n)) << n;
+    for (const std::string& n : kRequestedSounds) EXPECT_TRUE(names.count(n)) << n;
     // Every track a page names exists.
     scene::BuildPagesFromFile(scene::DefaultPagesPath());
     for (const auto& page : UIAssistant::main->pages) {
