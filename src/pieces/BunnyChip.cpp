@@ -10,6 +10,7 @@
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "pieces/PieceFlight.h"
+#include "profile/AchievementsAssistant.h"
 #include "session/SessionAssistant.h"
 
 namespace Korvane {
@@ -62,6 +63,8 @@ engine::Routine BunnyChip::Destroying() {
         }
     }
     c->busy = false;
+    if (AchievementsAssistant* a = AchievementsAssistant::main)
+        a->RegisterEvent(AchievementType::collect_macaron, 1);
     engine::Destroy(gameObject);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/World.h"
 #include "pieces/CrackingFruit.h"
 #include "pieces/PieceFlight.h"
+#include "profile/AchievementsAssistant.h"
 #include "profile/ProjectParameters.h"
 #include "session/SessionAssistant.h"
 
@@ -82,7 +83,8 @@ engine::Routine SimpleChip::Destroying() {
         c->ParentRemove();
     }
     c->busy = false;
-    // The macaron achievement counts this piece once achievements exist.
+    if (AchievementsAssistant* a = AchievementsAssistant::main)
+        a->RegisterEvent(AchievementType::collect_macaron, 1);
     engine::Destroy(gameObject);
 }
 
