@@ -2,6 +2,7 @@
 
 #include "board/Chip.h"
 #include "board/ContentAssistant.h"
+#include "board/FieldAssistant.h"
 #include "board/LevelProfile.h"
 #include "board/Slot.h"
 #include "engine/Camera.h"
@@ -79,6 +80,14 @@ void BombFx::ShakeCamera() {
     // A shake still under way first returns to where it started, so shakes never drift the view.
     if (engine::Tween::IsTweening(t)) engine::Tween::KillAll(t, true);
     engine::Tween::ShakePosition(t, 0.1f, 0.2f, 10, 90.f, false, true).SetTarget(t);
+}
+
+void BombFx::BlockCrush(int2 coord, bool radius, bool force) {
+    if (FieldAssistant::main) FieldAssistant::main->BlockCrush(coord, radius, force);
+}
+
+void BombFx::BiscuitCrush(int2 coord) {
+    if (FieldAssistant::main) FieldAssistant::main->BiscuitCrush(coord);
 }
 
 }  // namespace Korvane

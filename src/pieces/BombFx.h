@@ -45,6 +45,10 @@ class BombFx {
                                           float life, Tint tint = Tint::None,
                                           engine::Color color = engine::Color::white());
 
+    // The board's hits on a cell's block and biscuit layer (nothing without a board).
+    static void BlockCrush(int2 coord, bool radius, bool force);
+    static void BiscuitCrush(int2 coord);
+
     // The short shake of the board camera for explosions.
     static void ShakeCamera();
 };

@@ -15,15 +15,6 @@
 
 namespace Korvane {
 
-namespace {
-void BlockCrush(int2 c, bool radius, bool force) {
-    if (FieldAssistant::main) FieldAssistant::main->BlockCrush(c, radius, force);
-}
-void BiscuitCrush(int2 c) {
-    if (FieldAssistant::main) FieldAssistant::main->BiscuitCrush(c);
-}
-}  // namespace
-
 void CrossBomb::Awake() {
     birth = BombFx::EventCount();
     BoardShot("CreateCrossBomb");
@@ -48,8 +39,8 @@ std::vector<Chip*> CrossBomb::GetDangeredChips(std::vector<Chip*> stack) {
 }
 
 bool CrossBomb::Crush(int2 coord, const std::string& jamType) {
-    BlockCrush(coord, false, true);
-    BiscuitCrush(coord);
+    BombFx::BlockCrush(coord, false, true);
+    BombFx::BiscuitCrush(coord);
     if (Slot* s = Slot::GetSlot(coord)) {
         Jam::JamIt(s, jamType);
         if (Chip* p = s->chip; p && p->chipType != "UltraColorBomb") {
@@ -91,8 +82,8 @@ engine::Routine CrossBomb::Destroying() {
     BoardShot("CrossBombCrush");
 
     if (c->slot && placed) {
-        BlockCrush(centre, false, false);
-        BiscuitCrush(centre);
+        BombFx::BlockCrush(centre, false, false);
+        BombFx::BiscuitCrush(centre);
         co_await engine::Seconds(0.1);
         for (int d = 1;; ++d) {
             int inside = 0;
@@ -132,8 +123,8 @@ engine::Routine CrossBomb::CrossMixRoutine() {
 
     int2 own;
     if (BombFx::CellCoord(c, own)) {
-        BlockCrush(own, false, false);
-        BiscuitCrush(own);
+        BombFx::BlockCrush(own, false, false);
+        BombFx::BiscuitCrush(own);
         if (Slot* s = c->slot.get(); s && s->jam) c->jamType = s->jam->type;
         co_await engine::Seconds(0.05);
         for (int d = 1;; ++d) {
@@ -168,8 +159,8 @@ engine::Routine CrossBomb::CrossSimpleMixRoutine() {
     co_await engine::Seconds(0.1);
 
     if (placed) {
-        BiscuitCrush(centre);
-        BlockCrush(centre, false, false);
+        BombFx::BiscuitCrush(centre);
+        BombFx::BlockCrush(centre, false, false);
         for (Side s : Utils::allSides) Crush(centre + Utils::SideOffset(s), c->jamType);
     }
     co_await engine::Seconds(0.05);

@@ -14,15 +14,6 @@
 
 namespace Korvane {
 
-namespace {
-void BlockCrush(int2 c, bool radius, bool force) {
-    if (FieldAssistant::main) FieldAssistant::main->BlockCrush(c, radius, force);
-}
-void BiscuitCrush(int2 c) {
-    if (FieldAssistant::main) FieldAssistant::main->BiscuitCrush(c);
-}
-}  // namespace
-
 void SimpleBomb::Awake() {
     birth = BombFx::EventCount();
     if (Chip* c = chip()) c->chipType = "SimpleBomb";
@@ -61,8 +52,8 @@ engine::Routine SimpleBomb::Destroying() {
     int2 own;
     const bool placed = BombFx::CellCoord(c, own);
     if (placed) {
-        BlockCrush(own, false, false);
-        BiscuitCrush(own);
+        BombFx::BlockCrush(own, false, false);
+        BombFx::BiscuitCrush(own);
     }
     co_await engine::NextFrame();
 
@@ -86,13 +77,13 @@ void SimpleBomb::NeighborMustDie(int2 coord) {
         if (c) p->jamType = c->jamType;
         p->DestroyChip();
     }
-    BlockCrush(coord, false, false);
-    BiscuitCrush(coord);
+    BombFx::BlockCrush(coord, false, false);
+    BombFx::BiscuitCrush(coord);
 }
 
 void SimpleBomb::Crush(int2 coord) {
-    BlockCrush(coord, false, true);
-    BiscuitCrush(coord);
+    BombFx::BlockCrush(coord, false, true);
+    BombFx::BiscuitCrush(coord);
     Slot* s = Slot::GetSlot(coord);
     if (!s) return;
     Chip* c = chip();
@@ -131,7 +122,7 @@ engine::Routine SimpleBomb::SimpleMixRoutine(Chip*) {
     }
     c->busy = false;
     while (c->IsPlaying()) co_await engine::NextFrame();
-    if (placed) BlockCrush(own, false, false);
+    if (placed) BombFx::BlockCrush(own, false, false);
     c->HideChip();
 }
 
