@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "board/Chip.h"
+#include "board/Level.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "profile/ProjectParameters.h"
@@ -168,7 +169,10 @@ void SessionAssistant::Reset() {
     s->isBurstTime = false;
     s->movesCount = limit;
     s->remainMoves = 0;
-    const int tournament = ProjectParameters::main ? ProjectParameters::main->tournament_timeleft : 0;
+    // The tournament's clock is set remotely; a timed level of the map keeps its own limit.
+    const bool isTournament = !level || level->level == Level::tournamentLevel;
+    const int tournament =
+        ProjectParameters::main && isTournament ? ProjectParameters::main->tournament_timeleft : 0;
     s->timeLeft = static_cast<float>(tournament != 0 ? tournament : limit);
     s->score = 0;
     s->bombsCount = 0.f;

@@ -5,6 +5,7 @@
 
 #include "board/Chip.h"
 #include "board/FieldAssistant.h"
+#include "board/Level.h"
 #include "board/LevelProfile.h"
 #include "board/Slot.h"
 #include "board/Utils.h"
@@ -178,9 +179,17 @@ engine::Routine SessionAssistant::YouWinTime() {
     Shot("YouWinVoice");
     Shot("YouWinFire");
     isPlaying = false;
+    const int level = LevelNumber();
     if (UserProfile* p = Profile()) {
         RegisterAchievement(AchievementType::game_win);
-        p->SetScore(LevelNumber(), score, true);
+        if (level == Level::tournamentLevel) {
+            p->SetScore(level, score, true);
+        } else {
+            // A timed level of the map is progress like a move level: the next one opens and a
+            // weaker replay keeps the best score.
+            if (p->current_level == level) p->current_level += 1;
+            if (p->GetScore(level) < score) p->SetScore(level, score, false);
+        }
         ProfileAssistant::main->SaveUserInventory();
     }
     co_await engine::Until([] { return CPanel::uiAnimation == 0; });

@@ -110,14 +110,50 @@ TEST_F(LevelEnd, ReplayingAnOldLevelWithALowerScoreKeepsTheBestAndTheCurrentLeve
     EXPECT_EQ(Achieved(AchievementType::game_win), 1);
 }
 
-TEST_F(LevelEnd, ATimedLevelStoresItsScoreButDoesNotAdvance) {
-    auto level = WonLevel(4, 20);
+TEST_F(LevelEnd, ATimedMapLevelWonOpensTheNextLevelAndKeepsTheBest) {
+    struct Case {
+        int current, best, nextCurrent;
+        bool bestKept;
+    };
+    for (const Case c : {Case{4, 0, 5, false}, Case{4, 900000, 5, true}, Case{9, 900000, 9, true}}) {
+        SCOPED_TRACE(testing::Message() << "current " << c.current << ", best " << c.best);
+        auto level = WonLevel(4, 20);
+        level->limitation = Limitation::Time;
+        profile().current_level = c.current;
+        profile().score[4] = c.best;
+        ASSERT_TRUE(StartLevel(level));
+        ASSERT_TRUE(StepUntil([&] { return Page() == "YouWin"; }, 90.0));
+        EXPECT_GT(session()->score, 0);
+        EXPECT_EQ(profile().GetScore(4), c.bestKept ? c.best : session()->score);
+        EXPECT_EQ(profile().current_level, c.nextCurrent);
+    }
+}
+
+TEST_F(LevelEnd, ATimedMapLevelOutOfTimeWithTheGoalsMissedIsLost) {
+    auto level = ReadLevel("levels/board_9x9.json");
+    level->level = 6;
+    level->limitation = Limitation::Time;
+    level->limit = 3;
+    level->firstStarScore = 100000000;
+    profile().current_level = 6;
+    profile()["life"] = 3;
+    ASSERT_TRUE(StartLevel(level));
+    ASSERT_TRUE(StepUntil([&] { return Page() == "YouLose"; }, 30.0));
+    EXPECT_TRUE(session()->outOfLimit);
+    EXPECT_EQ(profile().current_level, 6);
+    EXPECT_EQ(profile().GetScore(6), 0);
+    EXPECT_EQ(profile().Item("life"), 2);
+    EXPECT_EQ(EventCount("i_scene_lose_0000"), 1);
+}
+
+TEST_F(LevelEnd, TheTournamentLevelStoresItsScoreAsItIsAndDoesNotAdvance) {
+    auto level = WonLevel(0, 20);
     level->limitation = Limitation::Time;
     profile().current_level = 4;
-    profile().score[4] = 900000;
+    profile().score[0] = 900000;
     ASSERT_TRUE(StartLevel(level));
     ASSERT_TRUE(StepUntil([&] { return Page() == "YouWin"; }, 90.0));
-    EXPECT_EQ(profile().GetScore(4), session()->score);  // stored as it is, not the best
+    EXPECT_EQ(profile().GetScore(0), session()->score);  // stored as it is, not the best
     EXPECT_EQ(profile().current_level, 4);
     EXPECT_EQ(EventCount("i_scene_win_0000"), 0);
 }

@@ -33,6 +33,7 @@ struct BoardOptions {
     FieldTarget target = FieldTarget::Score;
     Limitation limitation = Limitation::Moves;
     int limit = 40;
+    int level = 1;
     int colorCount = 6;
     // Far out of reach, so that no level ends while a test watches it.
     int starScore = 1000000;
@@ -67,7 +68,7 @@ inline int FillerColour(int x, int y) {
 inline std::shared_ptr<LevelProfile> BoardLevel(const std::vector<std::string>& rows,
                                                 const BoardOptions& o = {}) {
     auto level = std::make_shared<LevelProfile>();
-    level->level = 1;
+    level->level = o.level;
     level->target = o.target;
     level->limitation = o.limitation;
     level->limit = o.limit;

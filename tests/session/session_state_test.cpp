@@ -117,12 +117,16 @@ TEST_F(SessionState, ResetRestoresEveryFieldAndLeavesTheBoardOwnedOnes) {
     EXPECT_EQ(session->colorMask, (std::array<int, 6>{3, 4, 5, 0, 1, 2}));
 }
 
-TEST_F(SessionState, ResetTakesTheTournamentTimeWhenItIsSet) {
+TEST_F(SessionState, ResetTakesTheTournamentTimeOnTheTournamentLevelOnly) {
     profile->limit = 90;
     params->tournament_timeleft = 45;
     SessionAssistant::Reset();
     EXPECT_FLOAT_EQ(session->timeLeft, 45.f);
     EXPECT_EQ(session->movesCount, 90);
+    // A timed level of the map runs on its own clock.
+    profile->level = 7;
+    SessionAssistant::Reset();
+    EXPECT_FLOAT_EQ(session->timeLeft, 90.f);
 }
 
 TEST_F(SessionState, ResetWithoutALevelStartsFromNothing) {

@@ -63,6 +63,9 @@ TEST_P(SwapRefusals, LeaveEverythingAsItWas) {
     const Refusal& r = GetParam();
     BoardOptions o;
     o.limitation = r.limitation;
+    // A map level out of time is lost at once and its board removed; the tournament's clock
+    // running out leaves the board in place for a while (the win show).
+    if (r.limitation == Limitation::Time) o.level = 0;
     ASSERT_TRUE(StartBoard(kBlueRow, o));
     const Snapshot before = Take();
     r.make(session());
