@@ -17,7 +17,8 @@ namespace {
 class ChipScore : public HudTest {
   protected:
     static std::vector<ScoreBubble*> Bubbles() {
-        return Slot::folder ? Slot::folder->GetComponentsInChildren<ScoreBubble>() : std::vector<ScoreBubble*>{};
+        return Slot::folder ? Slot::folder->GetComponentsInChildren<ScoreBubble>()
+                            : std::vector<ScoreBubble*>{};
     }
     static const engine::TextMesh* Label(const ScoreBubble* b) { return b->text.get(); }
 };

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "tools/script/StepPlayer.h"
+#include "tools/script/Steps.h"
 #include "tools/sim/Commands.h"
 #include "tools/sim/SimOptions.h"
 #include "tools/sim/Simulation.h"
-#include "tools/sim/Steps.h"
 
 namespace sim {
 
@@ -52,18 +53,7 @@ int CollectSteps(const RunOptions& o, std::vector<Step>& steps) {
     }
     for (const auto& p : problems) std::cerr << "zentrafoil-sim run: " << p << '\n';
     if (!problems.empty()) return exit_code::usage;
-    for (const auto& s : steps) {
-        // The touch input is not in the game yet: these gestures have nothing to go through.
-        if (s.kind == Step::Kind::Drag || s.kind == Step::Kind::Tap)
-            return Usage(fmt::format("{} (\"{}\"): \"{}\" is not available yet: the game has no touch input",
-                                     s.origin, s.text, KindName(s.kind)));
-    }
     return exit_code::ok;
-}
-
-void Print(const nlohmann::ordered_json& dump) {
-    // One object per line; invalid UTF-8 in names is replaced rather than aborting the run.
-    std::cout << dump.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
 int RunSteps(const RunOptions& o) {
@@ -84,36 +74,8 @@ int RunSteps(const RunOptions& o) {
 
     Simulation game(setup);
     if (!game.Started()) std::cerr << "zentrafoil-sim run: the level did not reach the board page\n";
-    for (const Step& s : steps) {
-        switch (s.kind) {
-            case Step::Kind::Frames:
-                game.Frames(s.frames);
-                break;
-            case Step::Kind::Wait:
-                game.Wait(s.seconds);
-                break;
-            case Step::Kind::Settle:
-                game.Settle(s.seconds);
-                break;
-            case Step::Kind::Swap: {
-                std::string why;
-                if (!game.Swap(s.x, s.y, s.side, why))
-                    std::cerr << fmt::format("zentrafoil-sim run: {} (\"{}\"): no swap asked for: {}\n",
-                                             s.origin, s.text, why);
-                break;
-            }
-            case Step::Kind::Autoplay:
-                game.Autoplay(s.moves, o.maxSeconds);
-                break;
-            case Step::Kind::Dump:
-                Print(game.Dump());
-                break;
-            case Step::Kind::Drag:
-            case Step::Kind::Tap:
-                break;  // refused before the run
-        }
-    }
-    if (!o.noFinalDump) Print(game.Dump());
+    PlaySteps(game, steps, o.maxSeconds, "zentrafoil-sim run", std::cout, std::cerr);
+    if (!o.noFinalDump) PrintDump(game.Dump(), std::cout);
     std::cout.flush();
     return exit_code::ok;
 }
@@ -126,9 +88,10 @@ void AddRunCommand(CLI::App& app, Runner& runner) {
         app.add_subcommand("run", "play scripted steps on a level, print state dumps (JSON Lines)");
     AddCommonOptions(cmd, o->common);
     CLI::Option* doOpt =
-        cmd->add_option("--do", o->doSteps,
-                        "a step: frames N | wait T | settle [T] | swap X Y SIDE | drag X Y SIDE | tap X Y | "
-                        "autoplay [N] | dump (repeatable, in order)")
+        cmd->add_option(
+               "--do", o->doSteps,
+               "a step: frames N | wait T | settle [T] | swap X Y SIDE | drag X Y SIDE [PIXELS] | tap X Y | "
+               "autoplay [N] | dump (repeatable, in order)")
             ->expected(1)
             ->take_all();
     CLI::Option* scriptOpt =

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "board/LevelProfile.h"
+#include "tools/script/Driver.h"
 
 namespace sim {
-
-enum class BotKind { Best, Random };
 
 struct CommonOptions {
     std::string levelFile;

@@ -1,6 +1,7 @@
 #pragma once
-// The steps of `run`: parsed from --do texts and --script files before anything is simulated, so
-// a typo in step 40 is reported before step 1 runs.
+// The steps of a scripted game (the simulator's `run`, the window's --script): parsed from --do
+// texts and script files before anything is played, so a typo in step 40 is reported before step
+// 1 runs.
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct Step {
     double seconds = 0.0;                      // Wait; Settle: the limit
     int x = 0, y = 0;                          // Swap, Drag, Tap
     Korvane::Side side = Korvane::Side::Null;  // Swap, Drag
+    double pixels = 0.0;                       // Drag: how far the pointer travels; 0: a cell's width
     long moves = -1;                           // Autoplay: -1 until the level ends
     std::string text;                          // as written, for messages
     std::string origin;                        // "--do 3" or "FILE:12"

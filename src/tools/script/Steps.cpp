@@ -1,4 +1,4 @@
-#include "tools/sim/Steps.h"
+#include "tools/script/Steps.h"
 
 #include <fmt/format.h>
 
@@ -132,7 +132,8 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
             step.seconds = *t;
         }
     } else if (name == "swap" || name == "drag") {
-        if (!arity(3, 3, "X Y SIDE")) return std::nullopt;
+        if (name == "swap" ? !arity(3, 3, "X Y SIDE") : !arity(3, 4, "X Y SIDE [PIXELS]"))
+            return std::nullopt;
         if (!Cell(w, step, error)) return std::nullopt;
         const auto side = StraightSide(w[3]);
         if (!side) {
@@ -141,6 +142,14 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
         }
         step.kind = name == "swap" ? Step::Kind::Swap : Step::Kind::Drag;
         step.side = *side;
+        if (w.size() == 5) {
+            const auto d = Seconds(w[4]);  // any non-negative number
+            if (!d || *d <= 0.0) {
+                error = fmt::format("PIXELS \"{}\" is not a positive distance in pixels", w[4]);
+                return std::nullopt;
+            }
+            step.pixels = *d;
+        }
     } else if (name == "tap") {
         if (!arity(2, 2, "X Y")) return std::nullopt;
         if (!Cell(w, step, error)) return std::nullopt;

@@ -1,0 +1,48 @@
+#include "tools/script/StepPlayer.h"
+
+#include <fmt/format.h>
+
+namespace sim {
+
+void PrintDump(const nlohmann::ordered_json& dump, std::ostream& out) {
+    out << dump.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
+
+void PlaySteps(Driver& game, const std::vector<Step>& steps, double maxSeconds, const std::string& program,
+               std::ostream& out, std::ostream& err) {
+    auto complain = [&](const Step& s, const std::string& what) {
+        err << fmt::format("{}: {} (\"{}\"): {}\n", program, s.origin, s.text, what);
+    };
+    for (const Step& s : steps) {
+        if (game.Halted()) return;
+        std::string why;
+        switch (s.kind) {
+            case Step::Kind::Frames:
+                game.Frames(s.frames);
+                break;
+            case Step::Kind::Wait:
+                game.Wait(s.seconds);
+                break;
+            case Step::Kind::Settle:
+                game.Settle(s.seconds);
+                break;
+            case Step::Kind::Swap:
+                if (!game.Swap(s.x, s.y, s.side, why)) complain(s, "no swap asked for: " + why);
+                break;
+            case Step::Kind::Drag:
+                if (!game.Drag(s.x, s.y, s.side, s.pixels, why)) complain(s, "no swap: " + why);
+                break;
+            case Step::Kind::Tap:
+                if (!game.Tap(s.x, s.y, why)) complain(s, "nothing pressed: " + why);
+                break;
+            case Step::Kind::Autoplay:
+                game.Autoplay(s.moves, maxSeconds);
+                break;
+            case Step::Kind::Dump:
+                PrintDump(game.Dump(), out);
+                break;
+        }
+    }
+}
+
+}  // namespace sim
