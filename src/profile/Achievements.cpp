@@ -38,6 +38,19 @@ void Achievements::OnEnable() {
     Refresh();
 }
 
+void Achievements::SetType(const std::string& type) {
+    if (type != typestring) {
+        typestring = type;
+        stamped = false;
+        stamp.Kill();
+        if (engine::Image* great = imgGreat.get()) {
+            great->transform()->localScale = engine::Vector3(1.f);
+            great->transform()->localEulerAngles = engine::Vector3(0.f);
+        }
+    }
+    Refresh();
+}
+
 void Achievements::Refresh() {
     const AchievementsAssistant* a = AchievementsAssistant::main;
     if (!a) return;

@@ -39,6 +39,8 @@ class Achievements : public engine::Component {
 
     void Refresh();
     void PressClaim();
+    // Shows another type in this row (a list reusing its rows); its stamp plays anew.
+    void SetType(const std::string& type);
 
   private:
     void Stamp();

@@ -191,6 +191,13 @@ bool ProfileAssistant::CanStartLevel() {
     return local_profile && local_profile->Item(Lives::itemId) > 0;
 }
 
+void ProfileAssistant::OfferLives() {
+    UIAssistant* ui = UIAssistant::main;
+    if (!ui) return;
+    const char* page = ui->FindPage(noLivesPage) ? noLivesPage : "StoreCoin";
+    if (ui->CurrentPage != page) ui->StackPage(page, true);
+}
+
 bool ProfileAssistant::BeforeLevelStart(int level) {
     if (!local_profile) return true;
     if (local_profile->playing_level != 0) {
@@ -200,7 +207,7 @@ bool ProfileAssistant::BeforeLevelStart(int level) {
     }
     if (!CanStartLevel()) {
         engine::Log::Info("profile: no lives left; level {} does not start", level);
-        if (UIAssistant::main) UIAssistant::main->StackPage("StoreCoin", true);
+        OfferLives();
         return false;
     }
     local_profile->playing_level = level;

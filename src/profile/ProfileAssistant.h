@@ -58,6 +58,10 @@ class ProfileAssistant : public engine::Component {
     void RefreshLives();
     // A level may start: lives are not ruled yet, or there is one.
     bool CanStartLevel();
+    // With no life left: opens the page that offers lives for coins or the wait for the next one
+    // ("NoLives", over the page shown), or the coin store when the scene has no such page.
+    void OfferLives();
+    static constexpr const char* noLivesPage = "NoLives";
 
   private:
     void InstallSeams();

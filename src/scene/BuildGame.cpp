@@ -14,6 +14,7 @@
 #include "scene/MapBuilder.h"
 #include "scene/ObstacleTemplates.h"
 #include "scene/PlayScene.h"
+#include "scene/ProfilePagesBuilder.h"
 #include "scene/SpecialTemplates.h"
 #include "scene/StoreScene.h"
 #include "scene/TemplateLooks.h"
@@ -66,10 +67,12 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     // After the board (it guards the board's level start) and the achievements (it feeds them).
     Add<ProfileAssistant>(game.root, "ProfileAssistant")->LoadSceneFile(sceneDir + "/profile.json");
     AddPlayAssistants(game.root, play);
+    BuildProfilePagesFromFile(sceneDir + "/profile_pages.json");
     BuildHudFromFile(sceneDir + "/hud.json");
     Add<ServiceAssistant>(game.root, "ServiceAssistant");
     Add<GameEntry>(game.root, "GameEntry");
     BuildMapFromFile(sceneDir + "/map.json");
+    BuildMapTopBarFromFile(sceneDir + "/profile_pages.json");
     AddStore(game.root, sceneDir);
     // Further assistants go here, one line each.
     return game;

@@ -122,7 +122,7 @@ TEST_F(ProfileGame, GivingUpCostsALifeAndWithNoneLeftNoLevelStarts) {
     SessionAssistant::main->PlayReStart();
     EXPECT_EQ(profile().Item("life"), 0);
     Step(5);
-    EXPECT_EQ(Page(), "StoreCoin");  // no life for the retry: the store is offered
+    EXPECT_EQ(Page(), "NoLives");  // no life for the retry: lives for coins or the wait are offered
     EXPECT_FALSE(StartLevel(Level(1, 20, false), 120));
 }
 

@@ -45,7 +45,7 @@ TEST_F(LivesShown, CountAndWaitFollowTheProfile) {
     shown->txtTime = engine::GameObject::Create("time", go->transform)->AddComponent<engine::Text>();
     go->SetActive(true);
     EXPECT_EQ(shown->txtLives->text, "5");
-    EXPECT_EQ(shown->txtTime->text, "life_full");
+    EXPECT_EQ(shown->txtTime->text, "Full");  // the phrase of its full text
 
     (*ProfileAssistant::main->local_profile)["life"] = 3;
     shown->Refresh();  // the wait starts with the first look at the missing lives
@@ -57,5 +57,5 @@ TEST_F(LivesShown, CountAndWaitFollowTheProfile) {
     clock += std::chrono::minutes(50);
     Step(70);
     EXPECT_EQ(shown->txtLives->text, "5");
-    EXPECT_EQ(shown->txtTime->text, "life_full");
+    EXPECT_EQ(shown->txtTime->text, "Full");  // the phrase of its full text
 }
