@@ -31,6 +31,7 @@
 #include "session/BurnLastMoves.h"
 #include "session/CPanel.h"
 #include "session/CountDownTimer.h"
+#include "session/LevelEndInfo.h"
 #include "session/ProgressBar.h"
 #include "session/ScoreBar.h"
 #include "session/ScoreBarNotch.h"
@@ -38,6 +39,7 @@
 #include "session/ScoreCounter.h"
 #include "session/ScoreStar.h"
 #include "session/SessionAssistant.h"
+#include "session/ShareConfirmation.h"
 #include "session/TargetMission.h"
 #include "session/TargetSubMission.h"
 #include "session/TargetsEnableChilds.h"
@@ -228,6 +230,20 @@ const std::map<std::string, ComponentMaker>& Components() {
          }},
         {"BurnLastMoves",
          [](engine::GameObject* go, const json&, const std::string&) { go->AddComponent<BurnLastMoves>(); }},
+        {"LevelEndInfo",
+         [](engine::GameObject* go, const json& c, const std::string& w) {
+             auto* info = go->AddComponent<LevelEndInfo>();
+             info->txtLevel = ChildComponent<engine::Text>(go, Get<std::string>(c, "level", "Level", w));
+             info->txtScore = ChildComponent<engine::Text>(go, Get<std::string>(c, "score", "Score", w));
+             info->txtBest = ChildComponent<engine::Text>(go, Get<std::string>(c, "best", "Best", w));
+         }},
+        {"ShareConfirmation",
+         [](engine::GameObject* go, const json& c, const std::string& w) {
+             auto* note = go->AddComponent<ShareConfirmation>();
+             note->content = Child(go, Get<std::string>(c, "content", "Note", w));
+             note->seconds = Get(c, "seconds", 2.f, w);
+             if (engine::GameObject* shown = note->content.get()) shown->SetActive(false);
+         }},
         {"AndroidBackButton", [](engine::GameObject* go, const json&,
                                  const std::string&) { go->AddComponent<AndroidBackButton>(); }},
     };
@@ -612,6 +628,10 @@ HudActions DefaultHudActions() {
         {"quit",
          [session] {
              if (auto* s = session()) s->Quit();
+         }},
+        {"share",
+         [session] {
+             if (auto* s = session()) s->ShareNextLevel();
          }},
         // Declining the offer: the moves routine finds none added and the level is lost.
         {"decline",

@@ -10,6 +10,7 @@
 #include "board/Slot.h"
 #include "board/Utils.h"
 #include "engine/Application.h"
+#include "engine/Clipboard.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "pieces/IBomb.h"
@@ -23,6 +24,7 @@
 #include "session/SessionAssistant.h"
 #include "session/SessionHooks.h"
 #include "session/SessionSupport.h"
+#include "session/ShareConfirmation.h"
 #include "session/UIAssistant.h"
 
 namespace Korvane {
@@ -272,7 +274,12 @@ engine::Routine SessionAssistant::ShareRoutine() {
     co_await engine::EndOfFrame();
     const std::string link = "market://details?id=" + engine::Application::identifier();
     const std::string subject = engine::Application::productName() + ": come and play!";
-    if (!SessionHooks::share || !SessionHooks::share(subject, link)) {
+    if (SessionHooks::share) {
+        if (!SessionHooks::share(subject, link)) co_return;
+    } else if (engine::Clipboard::SetText(link)) {
+        // The desktop has no sharing of its own: the link goes to the clipboard, and a note says so.
+        ShareConfirmation::Notify();
+    } else {
         engine::Log::Info("session: sharing is not available here");
         co_return;
     }

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/RectTransform.h"
+#include "engine/Text.h"
 #include "engine/Time.h"
 #include "profile/ProfileAssistant.h"
 #include "session/CPanel.h"
