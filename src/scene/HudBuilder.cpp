@@ -20,6 +20,7 @@
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "profile/LivesIndicator.h"
 #include "scene/BackdropFit.h"
 #include "scene/HudRowLayout.h"
 #include "services/AndroidBackButton.h"
@@ -236,6 +237,13 @@ const std::map<std::string, ComponentMaker>& Components() {
              info->txtLevel = ChildComponent<engine::Text>(go, Get<std::string>(c, "level", "Level", w));
              info->txtScore = ChildComponent<engine::Text>(go, Get<std::string>(c, "score", "Score", w));
              info->txtBest = ChildComponent<engine::Text>(go, Get<std::string>(c, "best", "Best", w));
+         }},
+        {"LivesIndicator",
+         [](engine::GameObject* go, const json& c, const std::string& w) {
+             auto* lives = go->AddComponent<LivesIndicator>();
+             lives->txtLives = ChildComponent<engine::Text>(go, Get<std::string>(c, "lives", "Count", w));
+             lives->txtTime = ChildComponent<engine::Text>(go, Get<std::string>(c, "time", "Time", w));
+             lives->fullText = Get<std::string>(c, "fullText", lives->fullText, w);
          }},
         {"ShareConfirmation",
          [](engine::GameObject* go, const json& c, const std::string& w) {

@@ -3,9 +3,12 @@
 // share button, which on the desktop copies the game's link and says so for a moment.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "board/Level.h"
 #include "engine/Application.h"
 #include "engine/Clipboard.h"
+#include "engine/Platform.h"
 #include "profile/AchievementsAssistant.h"
 #include "session/LevelEndPagesSupport.h"
 #include "session/ShareConfirmation.h"
@@ -18,6 +21,7 @@ class ResultPages : public LevelEndPages {
   protected:
     void TearDown() override {
         engine::Clipboard::SetBackend(nullptr);
+        engine::Platform::ResetDefaults();
         LevelEndPages::TearDown();
     }
     void Win(int number) {
@@ -56,7 +60,12 @@ TEST_F(ResultPages, TheWinPageShowsTheLevelAndTheBestScoreAndGoesOnOrBackToTheMa
     EXPECT_TRUE(AtRest("LevelList"));
 }
 
-TEST_F(ResultPages, TheLosePageShowsTheLevelTheScoreAndTheBestAndRetriesOrGoesBackToTheMap) {
+TEST_F(ResultPages, TheLosePageShowsTheLevelTheScoreTheBestAndTheLivesAndRetriesOrGoesBackToTheMap) {
+    const auto now = std::chrono::system_clock::now();
+    engine::Platform::now = [now] { return now; };
+    Step();
+    ProfileAssistant::main->ProfileStart();
+    ASSERT_TRUE(StepUntil([] { return ProfileAssistant::main->started; }));
     profile().SetScore(5, 777, true);
     OutOfMoves(5);
     session()->score = 120;
@@ -65,6 +74,9 @@ TEST_F(ResultPages, TheLosePageShowsTheLevelTheScoreAndTheBestAndRetriesOrGoesBa
     EXPECT_EQ(TextAt("YouLose", "Window/Level"), "Level 5");
     EXPECT_EQ(TextAt("YouLose", "Window/Score"), "Score 120");
     EXPECT_EQ(TextAt("YouLose", "Window/Best"), "Best 777");
+    // The life the loss took, and the wait for it.
+    EXPECT_EQ(TextAt("YouLose", "Window/Lives/Heart/Count"), "4");
+    EXPECT_EQ(TextAt("YouLose", "Window/Lives/Time"), "30:00");
 
     Tap(Find("YouLose", "Window/Retry"));
     ASSERT_TRUE(StepUntil([&] { return session()->isPlaying && session()->movesCount == 1; }));
