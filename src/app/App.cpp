@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -24,6 +25,8 @@
 #include "profile/StageList.h"
 #include "scene/BuildGame.h"
 #include "services/GameEntry.h"
+#include "tools/script/Driver.h"
+#include "tools/script/StepPlayer.h"
 
 namespace app {
 
@@ -223,6 +226,15 @@ void App::EnsureCamera() {
 }
 
 void App::HandleEvent(const SDL_Event& e) {
+    if (scripted) {
+        // The script is the only player: the window's own pointer and keys would get in its way.
+        if (e.type == SDL_QUIT) running = false;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            UpdateScreenSize();
+            atlas.Rescale(pixelH / kReferenceHeight);
+        }
+        return;
+    }
     if (input.Handle(e)) {
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
             const std::string file = "zentrafoil-" + std::to_string(SDL_GetTicks()) + ".png";
@@ -238,7 +250,8 @@ void App::HandleEvent(const SDL_Event& e) {
             // The engine's input has no wheel: it scrolls the level map while the map is up.
             if (Korvane::StageList* map = Korvane::StageList::main; map && map->isActiveAndEnabled())
                 if (Korvane::RecyclingListView* list = map->listView.get())
-                    list->Wheel(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+                    list->Wheel(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y
+                                                                                               : e.wheel.y));
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -318,6 +331,53 @@ bool App::SaveScreenshot(const std::string& file) {
     return ok;
 }
 
+bool App::ScriptFrame() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    if (!running) return false;
+    const auto start = std::chrono::steady_clock::now();
+    EnsureCamera();
+    world->Step(static_cast<float>(kFixedDt));
+    audioBackend->Sync();
+    if (engine::Application::quitRequested()) running = false;
+    // Off-screen nobody watches the frames on the way: only the picture at the end is drawn.
+    if (offscreen) return running;
+    DrawFrame();
+    SDL_RenderPresent(renderer);
+    if (!vsync) {
+        const auto spent = std::chrono::steady_clock::now() - start;
+        const auto budget = std::chrono::duration<double>(kFixedDt);
+        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+    return running;
+}
+
+std::optional<int> App::RunScript() {
+    scripted = true;
+    sim::Driver driver([this] { return ScriptFrame(); }, static_cast<int>(std::lround(1.0 / kFixedDt)),
+                       sim::BotKind::Best);
+    driver.Attach();
+    if (!driver.WaitForBoard(120.0))
+        engine::Log::Error("script: the level did not reach the board page; the steps run anyway");
+    sim::PlaySteps(driver, opt.script, 1800.0, "zentrafoil --script", std::cout, std::cerr);
+    if (!driver.Halted()) sim::PrintDump(driver.Dump(), std::cout);
+    std::cout.flush();
+    scripted = false;
+    if (driver.Halted()) return 0;  // the window was closed
+    if (opt.screenshot.empty()) return std::nullopt;
+    // The picture shows the board as the last step left it, after --frames more if asked for.
+    const int more = opt.framesGiven ? opt.frames : 1;
+    for (int i = 0; i < more; ++i) {
+        world->Step(static_cast<float>(kFixedDt));
+        audioBackend->Sync();
+        DrawFrame();
+    }
+    const bool ok = SaveScreenshot(opt.screenshot);
+    if (window) SDL_RenderPresent(renderer);
+    if (ok) engine::Log::Info("screenshot: after the script, saved {}", opt.screenshot);
+    return ok ? 0 : 1;
+}
+
 int App::Run() {
     if (!InitVideo()) return 1;
     atlas.Load(renderer, opt.assetsDir + "/sprites", std::max(0.2f, pixelH / kReferenceHeight));
@@ -336,6 +396,8 @@ int App::Run() {
     InitEngine();
     if (!StartRequestedLevel()) return 1;
     levelStarted = !opt.levelFile.empty() || opt.levelNumber > 0;
+    if (!opt.script.empty())
+        if (const auto code = RunScript()) return *code;
 
     int frame = 0;
     auto last = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 
 #include "app/AppOptions.h"
 #include "app/InputBridge.h"
@@ -40,6 +41,12 @@ class App {
     void DrawFrame();
     void DrawBackdrop();
     bool SaveScreenshot(const std::string& file);
+    // One frame of a scripted run: events, a fixed step, drawing when anyone can see it. False
+    // once the window has been closed.
+    bool ScriptFrame();
+    // Plays the script; with a screenshot asked for, saves it afterwards and returns the exit
+    // code, otherwise returns nullopt and the window goes on as usual.
+    std::optional<int> RunScript();
 
     AppOptions opt;
     bool offscreen = false;
@@ -50,6 +57,7 @@ class App {
     int pixelW = 0, pixelH = 0;
     bool vsync = false;
     bool levelStarted = false;
+    bool scripted = false;  // a script plays: the window's own pointer and keys are not fed
     SpriteAtlas atlas;
     TextRenderer text;
     SdlAudio audio;

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Application.h"
+#include "tools/script/Steps.h"
 
 namespace app {
 
@@ -18,9 +20,11 @@ struct AppOptions {
     std::optional<engine::SystemLanguage> language;
     std::string screenshot;  // non-empty: render frames off-screen, save this PNG, exit
     int frames = 30;
-    bool inWindow = false;
-    int benchmarkFrames = 0;  // > 0: time this many frames, print the figures, exit   // the screenshot comes
-                              // from a real window instead of off-screen
+    bool inWindow = false;     // the screenshot comes from a real window instead of off-screen
+    int benchmarkFrames = 0;   // > 0: time this many frames, print the figures, exit
+    bool framesGiven = false;  // --frames was on the command line
+    // Steps played in the window, one after the other as frames pass (the simulator's run steps).
+    std::vector<sim::Step> script;
     int width = 540;
     int height = 960;
 };

@@ -2,11 +2,13 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "app/AppOptions.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "tools/script/Steps.h"
 
 int main(int argc, char** argv) {
     app::AppOptions opt;
@@ -25,15 +27,22 @@ int main(int argc, char** argv) {
     cli.add_option("--lang", language, "Language of the texts (for example English, Korean)");
     auto* shot = cli.add_option("--screenshot", opt.screenshot,
                                 "Render off-screen (no display needed), save this PNG and exit");
-    cli.add_option("--frames", opt.frames, "Frames to render before the screenshot")
-        ->check(CLI::Range(1, 100000))
-        ->needs(shot)
-        ->capture_default_str();
+    auto* frames = cli.add_option("--frames", opt.frames,
+                                  "Frames to render before the screenshot (with --script: after the steps)")
+                       ->check(CLI::Range(1, 100000))
+                       ->needs(shot)
+                       ->capture_default_str();
+    std::string scriptFile;
+    auto* script =
+        cli.add_option("--script", scriptFile,
+                       "Play the steps of this file (as zentrafoil-sim run --script does) on the "
+                       "level, printing the dumps; with --screenshot, save the picture after them");
     auto* bench =
         cli.add_option("--benchmark-frames", opt.benchmarkFrames,
                        "Time this many frames (off-screen, software) and print the CPU time per frame")
             ->check(CLI::Range(1, 1000000))
-            ->excludes(shot);
+            ->excludes(shot)
+            ->excludes(script);
     cli.add_flag("--window", opt.inWindow,
                  "With --screenshot or --benchmark-frames: use a real window instead");
     (void)bench;
@@ -41,6 +50,23 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     if (*seedOpt) opt.seed = seed;
+    opt.framesGiven = frames->count() > 0;
+    if (*script) {
+        // Read before any window opens, so a typo costs nothing but a message.
+        std::vector<std::string> problems;
+        sim::ReadScript(scriptFile, opt.script, problems);
+        for (const auto& p : problems) std::fprintf(stderr, "zentrafoil --script: %s\n", p.c_str());
+        if (!problems.empty()) return 2;
+        if (opt.levelFile.empty() && opt.levelNumber <= 0) {
+            std::fprintf(stderr,
+                         "zentrafoil --script: the steps play on a level: give --level or --level-number\n");
+            return 2;
+        }
+        if (opt.script.empty()) {
+            std::fprintf(stderr, "zentrafoil --script: %s holds no step\n", scriptFile.c_str());
+            return 2;
+        }
+    }
     if (!language.empty()) {
         for (int i = 0; i <= static_cast<int>(engine::SystemLanguage::Unknown); ++i) {
             const auto l = static_cast<engine::SystemLanguage>(i);
