@@ -38,3 +38,13 @@ format:
 
 clean:
 	@rm -rf build
+
+# The pictures in docs/screenshots/, from the release game off-screen, each with a fresh profile.
+.PHONY: screenshots
+screenshots: release
+	@mkdir -p docs/screenshots
+	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/specials_lines.json \
+	  --script docs/screenshots/board.txt --screenshot docs/screenshots/board.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
+	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/specials_colour.json \
+	  --script docs/screenshots/win.txt --screenshot docs/screenshots/win.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
+	@echo "docs/screenshots/board.png docs/screenshots/win.png"
