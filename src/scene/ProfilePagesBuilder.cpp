@@ -157,15 +157,19 @@ void AddPages(const json& doc, engine::GameObject* ui) {
     if (!assistant) return;
     for (const auto& entry : doc.value("pages", json::array())) {
         const std::string name = Text(entry, "name");
-        if (name.empty() || assistant->FindPage(name)) {
-            engine::Log::Error("profile pages: a page without a name or named twice (\"{}\"); skipped", name);
+        if (name.empty()) {
+            engine::Log::Error("profile pages: a page without a name; skipped");
+            continue;
+        }
+        if (assistant->FindPage(name)) {
+            engine::Log::Error("profile pages: page \"{}\" is there already; skipped", name);
             continue;
         }
         UIAssistant::Page page;
         page.name = name;
         page.panels = PanelList(entry, "panels", ui);
         page.ignoring_panels = PanelList(entry, "ignoring_panels", ui);
-        page.soundtrack = entry.value("soundtrack", std::string("-"));
+        if (const std::string music = Text(entry, "soundtrack"); !music.empty()) page.soundtrack = music;
         assistant->pages.push_back(std::move(page));
     }
 }
@@ -181,7 +185,7 @@ engine::GameObject* MakeAchievementRow(const json& spec, const json& prefabs, en
     entry->icons = At(row, "Icons");
     entry->btnClaim = MakeButton(At(row, "Claim"));
     const json sprites = spec.value("claimSprites", json::array());
-    for (size_t i = 0; i < 2 && i < sprites.size(); ++i)
+    for (size_t i = 0; sprites.is_array() && i < 2 && i < sprites.size(); ++i)
         if (sprites[i].is_string()) entry->bntImages[i] = sprites[i].get<std::string>();
     entry->imgGreat = ComponentAt<engine::Image>(row, "Great");
     entry->starsOn = At(row, "Stars");
@@ -196,8 +200,9 @@ engine::GameObject* MakeAchievementRow(const json& spec, const json& prefabs, en
         for (const auto& [type, sprite] : pictures.items())
             BuildHudNode(json{{"name", type},
                               {"anchor", {0, 0, 1, 1}},
-                              {"image", {{"sprite", sprite.is_string() ? sprite.get<std::string>() : ""},
-                                         {"preserveAspect", true}}}},
+                              {"image",
+                               {{"sprite", sprite.is_string() ? sprite.get<std::string>() : ""},
+                                {"preserveAspect", true}}}},
                          icons, prefabs);
     return row;
 }
@@ -342,8 +347,7 @@ void BuildProfilePagesFromFile(const std::string& path, engine::GameObject* ui) 
 }
 
 void BuildMapTopBarFromFile(const std::string& path, engine::GameObject* ui) {
-    if (auto doc = ReadSceneObject(path, "profile pages", "the map has no top bar"))
-        BuildMapTopBar(*doc, ui);
+    if (auto doc = ReadSceneObject(path, "profile pages", "the map has no top bar")) BuildMapTopBar(*doc, ui);
 }
 
 }  // namespace Korvane::scene

@@ -15,8 +15,8 @@ class MapRestart : public MapTest {
     // The start as the game makes it: the profile starts and opens the map.
     void StartGame() {
         ProfileAssistant::main->ProfileStart();
-        ASSERT_TRUE(
-            StepUntil([] { return UIAssistant::main->CurrentPage == "LevelList" && CPanel::uiAnimation == 0; }));
+        ASSERT_TRUE(StepUntil(
+            [] { return UIAssistant::main->CurrentPage == "LevelList" && CPanel::uiAnimation == 0; }));
     }
     void Restart() {
         world.reset();

@@ -32,11 +32,12 @@ class ProfilePages : public MapTest {
     }
     void StartGame() {
         ProfileAssistant::main->ProfileStart();
-        ASSERT_TRUE(
-            StepUntil([] { return UIAssistant::main->CurrentPage == "LevelList" && CPanel::uiAnimation == 0; }));
+        ASSERT_TRUE(StepUntil(
+            [] { return UIAssistant::main->CurrentPage == "LevelList" && CPanel::uiAnimation == 0; }));
     }
     bool AtRest(const char* page) {
-        return StepUntil([page] { return UIAssistant::main->CurrentPage == page && CPanel::uiAnimation == 0; });
+        return StepUntil(
+            [page] { return UIAssistant::main->CurrentPage == page && CPanel::uiAnimation == 0; });
     }
     engine::GameObject* Part(const char* panel, const std::string& path) {
         engine::Transform* t = UIAssistant::main->FindPanel(panel)->transform()->Find(path);

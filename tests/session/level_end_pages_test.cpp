@@ -51,7 +51,8 @@ TEST_F(ResultPages, TheWinPageShowsTheLevelAndTheBestScoreAndGoesOnOrBackToTheMa
 
     Level::all[4] = Level(4, 20, false);
     Tap(Find("YouWin", "Window/Next"));
-    ASSERT_TRUE(StepUntil([] { return SessionAssistant::main->isPlaying && LevelProfile::main->level == 4; }));
+    ASSERT_TRUE(
+        StepUntil([] { return SessionAssistant::main->isPlaying && LevelProfile::main->level == 4; }));
 
     session()->score = 100000000;
     ASSERT_TRUE(AtRest("YouWin", 60.0));
