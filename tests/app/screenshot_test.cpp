@@ -44,8 +44,9 @@ TEST_F(Screenshot, LevelBoardIsDrawnWithCheckeredCellsAndPieces) {
     ASSERT_EQ(r.status, 0) << r.output;
     Picture p;
     ASSERT_TRUE(Load(out, p));
-    // Until the board camera exists the window frames the 9 x 9 board (0.7 units a cell) plus 12 %
-    // in its narrower direction, centred.
+    // The board camera fits the 9 x 9 board (0.7 units a cell) into the page's field area; at this
+    // window shape that is within a pixel or two of the board plus 12 % of the width, centred, which
+    // is close enough for looking at a cell's corner and middle.
     const float orthoSize = 0.7f * 9 * 1.12f * 0.5f * p.h / p.w;
     const float cell = 0.7f * p.h / (2 * orthoSize);
     auto centre = [&](int x, int y, float dx, float dy) {
