@@ -9,6 +9,7 @@
 #include "engine/Button.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
+#include "profile/AchievementsAssistant.h"
 #include "profile/FrellStorePurchaserIAP.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/StoreAssistant.h"
@@ -74,7 +75,7 @@ class StoreMoney : public GameTest {
 TEST_F(StoreMoney, ACoinPackBoughtThroughTheSheetAddsItsCoinsAndTakesNone) {
     Start();
     profile()["coins"] = 40;
-    FrellStorePurchaserIAP* pack = Pack("coins_pouch");
+    FrellStorePurchaserIAP* pack = Pack("bronzepack");
     ASSERT_NE(pack, nullptr);
     EXPECT_EQ(pack->price->text, "USD 4.99");
     EXPECT_EQ(pack->txtbonusCoins->text, "(bonus 50)");
@@ -99,8 +100,11 @@ TEST_F(StoreMoney, ACoinPackBoughtThroughTheSheetAddsItsCoinsAndTakesNone) {
     EXPECT_EQ(store().iapstatus, Status::SUCCESS);
     EXPECT_EQ(profile().Item("coins"), 40 + 550);
     ASSERT_EQ(TrackingAssistant::RecordedTransactions().size(), 1u);
-    EXPECT_EQ(TrackingAssistant::RecordedTransactions()[0].productId, "coins_pouch");
+    EXPECT_EQ(TrackingAssistant::RecordedTransactions()[0].productId, "bronzepack");
     EXPECT_EQ(TrackingAssistant::RecordedTransactions()[0].product, "com.korvane.zentrafoil.coins550");
+    // The pack's own achievement counts the purchase; the others do not.
+    EXPECT_EQ(AchievementsAssistant::main->GetCurrentCount("bronzepack"), 1);
+    EXPECT_EQ(AchievementsAssistant::main->GetCurrentCount("silverpack"), 0);
     // Back to the page the coin store was opened over.
     EXPECT_EQ(ui().CurrentPage, "Field");
 }
@@ -109,10 +113,10 @@ TEST_F(StoreMoney, FailedCancelledAndBadPurchasesGrantNothing) {
     struct Case {
         const char* what;
         std::function<void(StandInStore&)> set;
-        std::string product = "coins_chest";
+        std::string product = "silverpack";
         bool confirm = true;
     } cases[] = {
-        {"cancelled on the sheet", [](StandInStore&) {}, "coins_chest", false},
+        {"cancelled on the sheet", [](StandInStore&) {}, "silverpack", false},
         {"payment declined", [](StandInStore& s) { s.settings.failPurchases = true; }},
         {"forged receipt",
          [](StandInStore& s) { s.settings.receiptFault = StandInStore::ReceiptFault::Forged; }},
@@ -142,11 +146,11 @@ TEST_F(StoreMoney, FailedCancelledAndBadPurchasesGrantNothing) {
 TEST_F(StoreMoney, AReceiptHandedOverAgainIsRefusedAlsoAfterARestart) {
     Start();
     profile()["coins"] = 0;
-    ASSERT_EQ(Buy("coins_handful", 100), std::optional<bool>(true));
+    ASSERT_EQ(Buy("smallpack", 100), std::optional<bool>(true));
     EXPECT_EQ(profile().Item("coins"), 100);
     // The store hands over the receipt of the purchase before.
     service().settings.receiptFault = StandInStore::ReceiptFault::Replay;
-    EXPECT_EQ(Buy("coins_handful", 100), std::optional<bool>(false));
+    EXPECT_EQ(Buy("smallpack", 100), std::optional<bool>(false));
     EXPECT_EQ(profile().Item("coins"), 100);
 
     // A receipt that paid out in one run pays nothing in the next.
@@ -154,8 +158,8 @@ TEST_F(StoreMoney, AReceiptHandedOverAgainIsRefusedAlsoAfterARestart) {
         ReceiptKey::Load(), "GooglePlay", {"GooglePlay", "com.korvane.zentrafoil.coins100", "T-run", 1},
         engine::Application::identifier());
     auto payWith = [this, &receipt] {
-        store().OnPurchaseIAP("coins_handful", {{"coins", 100}}, false);
-        Product p = *service().WithID("coins_handful");
+        store().OnPurchaseIAP("smallpack", {{"coins", 100}}, false);
+        Product p = *service().WithID("smallpack");
         p.receipt = receipt;
         store().ProcessPurchase(p);
         StepUntil([this] { return !store().PurchaseRunning(); });
@@ -177,7 +181,7 @@ TEST_F(StoreMoney, ProcessPurchaseChecksTheReceiptAgainstTheProductAndTheLedger)
     Start();
     const std::string key = ReceiptKey::Load();
     const std::string app = engine::Application::identifier();
-    Product p = *service().WithID("coins_vault");
+    Product p = *service().WithID("goldpack");
     auto signedFor = [&](const std::string& product, const std::string& transaction,
                          const std::string& storeName = "GooglePlay") {
         return ReceiptValidator::Sign(key, storeName, {storeName, product, transaction, 1}, app);
@@ -202,7 +206,7 @@ TEST_F(StoreMoney, ProcessPurchaseChecksTheReceiptAgainstTheProductAndTheLedger)
         {"no receipt", "", Status::FAIL},
     };
     for (const auto& c : cases) {
-        store().OnPurchaseIAP("coins_vault", {{"coins", 2600}}, false);
+        store().OnPurchaseIAP("goldpack", {{"coins", 2600}}, false);
         ASSERT_NE(service().CurrentSheet(), nullptr) << c.what;
         p.receipt = c.receipt;
         const int coins = profile().Item("coins");
@@ -222,13 +226,13 @@ TEST_F(StoreMoney, AServiceThatNeverStartsFailsEveryPurchase) {
     EXPECT_FALSE(store().IsInitialized());
     profile()["coins"] = 0;
     std::optional<bool> result;
-    store().OnPurchaseIAP("coins_handful", {{"coins", 100}}, true, [&result](bool ok) { result = ok; });
+    store().OnPurchaseIAP("smallpack", {{"coins", 100}}, true, [&result](bool ok) { result = ok; });
     Step(2);
     EXPECT_EQ(result, std::optional<bool>(false));
     EXPECT_EQ(profile().Item("coins"), 0);
     EXPECT_FALSE(Loading());
     // Prices stay the dollar tiers; an unknown product has none.
-    EXPECT_EQ(store().GetLocalizationPrice("coins_handful"), "USD 0.99");
+    EXPECT_EQ(store().GetLocalizationPrice("smallpack"), "USD 0.99");
     EXPECT_EQ(store().GetLocalizationPrice("coins_galaxy"), "N/A");
 }
 
@@ -236,8 +240,8 @@ TEST_F(StoreMoney, OnePurchaseAtATime) {
     Start();
     profile()["coins"] = 0;
     std::optional<bool> first, second;
-    store().OnPurchaseIAP("coins_handful", {{"coins", 100}}, false, [&first](bool ok) { first = ok; });
-    store().OnPurchaseIAP("coins_chest", {{"coins", 1200}}, false, [&second](bool ok) { second = ok; });
+    store().OnPurchaseIAP("smallpack", {{"coins", 100}}, false, [&first](bool ok) { first = ok; });
+    store().OnPurchaseIAP("silverpack", {{"coins", 1200}}, false, [&second](bool ok) { second = ok; });
     EXPECT_EQ(second, std::optional<bool>(false));
     service().ConfirmSheet();
     ASSERT_TRUE(StepUntil([&] { return first.has_value(); }));
@@ -252,7 +256,7 @@ TEST_F(StoreMoney, LocalPricesArriveOnTheOpenPage) {
     ASSERT_TRUE(StepUntil([] { return CPanel::uiAnimation == 0; }));
     ui().ShowPage("StoreCoin");
     ASSERT_TRUE(StepUntil([] { return CPanel::uiAnimation == 0; }));
-    FrellStorePurchaserIAP* pack = Pack("coins_mountain");
+    FrellStorePurchaserIAP* pack = Pack("diamondpack");
     ASSERT_NE(pack, nullptr);
     ASSERT_FALSE(store().IsInitialized());
     // The dollar tier in the device's digits until the store reports its prices.
