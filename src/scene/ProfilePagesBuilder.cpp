@@ -23,6 +23,7 @@
 #include "profile/RecyclingListView.h"
 #include "scene/HudBuilder.h"
 #include "scene/SceneFile.h"
+#include "services/BelowBanner.h"
 #include "services/ButtonSound.h"
 #include "session/CPanel.h"
 #include "session/UIAssistant.h"
@@ -332,6 +333,8 @@ void BuildMapTopBar(const json& doc, engine::GameObject* ui) {
     rt->anchorMax = {1.f, 1.f};
     rt->sizeDelta = {0.f, 0.f};
     Nodes(spec, bar, Prefabs(doc));
+    // The banner shows at the top of the map: the bar moves below it.
+    bar->AddComponent<BelowBanner>();
     AddLivesIndicator(bar, spec, "the map");
     AddCoins(bar, spec, "the map");
     if (engine::GameObject* button = Need(bar, spec, "achievements", "the map")) {

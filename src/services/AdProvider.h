@@ -43,6 +43,9 @@ class AdProvider {
     virtual void HideBanner() {}
     virtual void DestroyBanner() {}
     virtual bool HasBanner() const { return false; }
+    // Height on the screen, in pixels, of the banner while it is shown (0 otherwise), so pages can
+    // keep their top rows clear of it.
+    virtual float BannerHeight() const { return 0.f; }
 
     // Drops any previous interstitial and starts loading a new one.
     virtual void RequestInterstitial(const AdRequest& request) = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/RectTransform.h"
 #include "engine/Time.h"
 
 namespace Korvane {
@@ -169,6 +170,16 @@ void StandInAdProvider::DestroyBanner() {
     ++tickets[kBanner];
     bannerRequested = bannerLoaded = false;
     UpdateBanner();
+}
+
+float StandInAdProvider::BannerHeight() const {
+    engine::GameObject* go = views.banner.get();
+    if (!go || !BannerVisible()) return 0.f;
+    engine::RectTransform* rt = engine::RectTransform::Of(go);
+    if (!rt) return 0.f;
+    engine::Vector2 c[4];
+    rt->GetScreenCorners(c);
+    return std::abs(c[1].y - c[0].y);
 }
 
 bool StandInAdProvider::BannerVisible() const { return bannerRequested && bannerLoaded && bannerWanted; }

@@ -75,6 +75,7 @@ class StandInAdProvider : public engine::Component, public AdProvider {
     void HideBanner() override;
     void DestroyBanner() override;
     bool HasBanner() const override { return bannerRequested; }
+    float BannerHeight() const override;
     void RequestInterstitial(const AdRequest& request) override;
     bool IsInterstitialLoaded() const override { return interstitialLoaded; }
     void ShowInterstitial() override;

@@ -8,11 +8,13 @@
 #include "board/Slot.h"
 #include "engine/Button.h"
 #include "engine/Platform.h"
+#include "engine/RectTransform.h"
 #include "engine/Time.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
 #include "services/AdBooster.h"
 #include "services/AdsAssistantS.h"
+#include "services/BelowBanner.h"
 #include "services/ExtraMoves.h"
 #include "services/StandInAdProvider.h"
 #include "services/TrackingAssistant.h"
@@ -210,10 +212,22 @@ TEST_F(AdsOffers, BannerShowsOnTheMapOnly) {
     for (const auto& e : last)
         logged = logged || (e.name == "i_ad_banner" && e.options == std::vector<std::string>{"levellist"});
     EXPECT_TRUE(logged);
+    // The map's top bar sits below the banner, not under it.
+    BelowBanner* bar =
+        UIAssistant::main->FindPanel("LevelList")->gameObject->GetComponentInChildren<BelowBanner>();
+    ASSERT_NE(bar, nullptr);
+    Step();
+    engine::Vector2 banner[4], top[4];
+    engine::RectTransform::Of(network().GetViews().banner.get())->GetScreenCorners(banner);
+    engine::RectTransform::Of(bar->gameObject)->GetScreenCorners(top);
+    EXPECT_GT(bar->offset, 0.f);
+    EXPECT_NEAR(top[1].y, banner[0].y, 1.f);
     ASSERT_TRUE(StepUntil([] { return CPanel::uiAnimation == 0; }));
     UIAssistant::main->ShowPage("Field");
     EXPECT_FALSE(network().BannerVisible());
     EXPECT_FALSE(network().GetViews().banner->activeSelf());
+    Step();
+    EXPECT_EQ(bar->offset, 0.f);
 }
 
 TEST_F(AdsOffers, WithoutNetworkNoAdvertLoadsAnywhere) {
