@@ -108,6 +108,11 @@ SDL_Color ToSdlColor(const engine::Color& c, float alphaScale) {
 SceneRenderer::SceneRenderer(SDL_Renderer* r, SpriteAtlas& a, TextRenderer& t)
     : renderer(r), atlas(a), text(t) {}
 
+SceneRenderer::~SceneRenderer() {
+    for (auto& [_, p] : composed)
+        if (p.texture) SDL_DestroyTexture(p.texture);
+}
+
 SDL_FPoint SceneRenderer::WorldToSdl(const engine::Camera& cam, const Vector3& w) const {
     const Vector3 s = cam.WorldToScreenPoint(w);
     return ToSdl({s.x, s.y});
@@ -246,7 +251,63 @@ void SceneRenderer::EmitSliced(const SpriteAtlas::Sprite& s, const SDL_FPoint c[
     std::vector<float> xs, us, ys, vs;
     for (const Span& p : sx) xs.insert(xs.end(), {p.f0, p.f1}), us.insert(us.end(), {p.t0, p.t1});
     for (const Span& p : sy) ys.insert(ys.end(), {p.f0, p.f1}), vs.insert(vs.end(), {p.t0, p.t1});
+    if (SDL_Texture* whole = Composed(s, c, size, tiled, xs, us, ys, vs)) {
+        const SDL_FPoint box[4] = {c[0], c[1], c[2], c[3]};
+        EmitGrid(whole, box, {0.f, 1.f}, {0.f, 1.f}, {0.f, 1.f}, {1.f, 0.f}, col);
+        return;
+    }
     EmitGrid(s.texture, c, xs, us, ys, vs, col);
+}
+
+SDL_Texture* SceneRenderer::Composed(const SpriteAtlas::Sprite& s, const SDL_FPoint c[4], Vector2 size,
+                                     bool tiled, const std::vector<float>& xs, const std::vector<float>& us,
+                                     const std::vector<float>& ys, const std::vector<float>& vs) {
+    // Only upright, unmirrored pictures: bottom-left, top-left, top-right, bottom-right on screen.
+    const bool upright = std::abs(c[0].x - c[1].x) < 0.01f && std::abs(c[3].x - c[2].x) < 0.01f &&
+                         std::abs(c[1].y - c[2].y) < 0.01f && std::abs(c[0].y - c[3].y) < 0.01f &&
+                         c[3].x > c[0].x && c[0].y > c[1].y;
+    if (!upright || !s.texture || !SDL_RenderTargetSupported(renderer)) return nullptr;
+    const int w = static_cast<int>(std::lround(c[3].x - c[0].x)),
+              h = static_cast<int>(std::lround(c[0].y - c[1].y));
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    const std::string key = s.name + (tiled ? "#" : "@") + std::to_string(w) + "x" + std::to_string(h) + ":" +
+                            std::to_string(std::lround(size.x * 4)) + "x" +
+                            std::to_string(std::lround(size.y * 4));
+    ComposedPicture& p = composed[key];
+    if (p.lastFrame != frameNumber) p.streak = p.lastFrame == frameNumber - 1 ? p.streak + 1 : 1;
+    p.lastFrame = frameNumber;
+    if (p.texture || p.failed) return p.texture;
+    // Made once the same size has been drawn a few frames running, so that animated sizes do not
+    // make a picture a frame.
+    if (p.streak < SpriteAtlas::kFramesBeforeSized || composed.size() > kMaxComposed) return nullptr;
+    p.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!p.texture) {
+        p.failed = true;
+        return nullptr;
+    }
+    Flush();
+    SDL_Texture* before = SDL_GetRenderTarget(renderer);
+    if (SDL_SetRenderTarget(renderer, p.texture) != 0) {
+        SDL_DestroyTexture(p.texture);
+        p.texture = nullptr;
+        p.failed = true;
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    // The patches do not overlap: copied as they are, alpha and all, to be blended once later.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(s.texture, &mode);
+    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const SDL_FPoint inside[4] = {{0.f, fh}, {0.f, 0.f}, {fw, 0.f}, {fw, fh}};
+    EmitGrid(s.texture, inside, xs, us, ys, vs, SDL_Color{255, 255, 255, 255});
+    SDL_SetTextureBlendMode(s.texture, mode);
+    SDL_SetRenderTarget(renderer, before);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+    return p.texture;
 }
 
 void SceneRenderer::EmitRadial(SDL_Texture* tex, const SDL_FPoint c[4], float amount, int method, int origin,
@@ -618,6 +679,14 @@ bool SceneRenderer::Draw(int pixelW, int pixelH) {
     ++frameNumber;
     for (auto it = clipTracks.begin(); it != clipTracks.end();)
         it = it->second.frame + 2 < frameNumber ? clipTracks.erase(it) : std::next(it);
+    for (auto it = composed.begin(); it != composed.end();) {
+        if (frameNumber - it->second.lastFrame <= 120) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = composed.erase(it);
+    }
     const auto cameras = engine::Camera::allCameras();
     const auto graphics = engine::Canvas::GraphicsInDrawOrder();
     if (cameras.empty() && graphics.empty()) return false;

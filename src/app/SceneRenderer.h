@@ -34,6 +34,9 @@ namespace app {
 class SceneRenderer {
   public:
     SceneRenderer(SDL_Renderer* renderer, SpriteAtlas& atlas, TextRenderer& text);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     // Draws one frame into the current target of size pixelW x pixelH. False when the scene has
     // nothing to draw with (no camera and no canvas), so the caller can show a backdrop.
@@ -87,6 +90,12 @@ class SceneRenderer {
     // corners' extent in the same units.
     void EmitSliced(const SpriteAtlas::Sprite& s, const SDL_FPoint corners[4], engine::Vector2 size,
                     SDL_Color c, bool tiled);
+    // A sliced or tiled picture put together once at the size it is drawn at, so that each frame
+    // copies one picture instead of stretching its patches; null until that size has held for a
+    // few frames (or where it cannot be made).
+    SDL_Texture* Composed(const SpriteAtlas::Sprite& s, const SDL_FPoint corners[4], engine::Vector2 size,
+                          bool tiled, const std::vector<float>& xs, const std::vector<float>& us,
+                          const std::vector<float>& ys, const std::vector<float>& vs);
     // The texture to draw a whole picture with over the corners: one rastered at the size it is
     // drawn at when the corners are upright and such a raster is ready, else the shared one.
     SDL_Texture* TextureFor(const SpriteAtlas::Sprite& s, const SDL_FPoint corners[4]);
@@ -114,6 +123,14 @@ class SceneRenderer {
     };
     std::unordered_map<int, ClipTrack> clipTracks;
     long frameNumber = 0;
+    struct ComposedPicture {
+        SDL_Texture* texture = nullptr;
+        long lastFrame = -10;
+        int streak = 0;
+        bool failed = false;
+    };
+    static constexpr size_t kMaxComposed = 300;
+    std::unordered_map<std::string, ComposedPicture> composed;  // by picture, drawn size and slicing
 };
 
 SDL_Color ToSdlColor(const engine::Color& c, float alphaScale = 1.f);

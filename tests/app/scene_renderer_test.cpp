@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -290,15 +291,37 @@ TEST_F(SceneRendererTest, SlicedPatchesMeetWithoutAGap) {
         auto* img = rt->gameObject->AddComponent<engine::Image>();
         img->sprite = "panel";
         img->type = engine::ImageType::Sliced;
-        Frame();
-        ASSERT_TRUE(drew);
-        auto magenta = [](Rgb p) { return p.r == 255 && p.g == 0 && p.b == 255; };
-        const int midY = static_cast<int>((k.y + k.h / 2) / 4), midX = static_cast<int>((k.x + k.w / 2) / 4);
-        // Across the middle, inside the rounded corners' reach.
-        for (int x = static_cast<int>(k.x / 4) + 3; x < static_cast<int>((k.x + k.w) / 4) - 3; ++x)
-            ASSERT_FALSE(magenta(At(x, midY))) << "gap at column " << x << " for x " << k.x << " w " << k.w;
-        for (int y = static_cast<int>(k.y / 4) + 4; y < static_cast<int>((k.y + k.h) / 4) - 4; ++y)
-            ASSERT_FALSE(magenta(At(midX, y))) << "gap at row " << y << " for y " << k.y << " h " << k.h;
+        // The first frame stretches the patches; once the size has held a few frames the picture
+        // is put together at that size and copied whole. Neither may leave a seam.
+        const int x0 = static_cast<int>(k.x / 4), x1 = static_cast<int>((k.x + k.w) / 4);
+        const int y0 = static_cast<int>(k.y / 4), y1 = static_cast<int>((k.y + k.h) / 4);
+        std::vector<Rgb> stretched;
+        for (int frame = 0; frame < 5; ++frame) {
+            Frame();
+            ASSERT_TRUE(drew);
+            // The whole picture looks as its stretched patches did: same colours, same alpha.
+            int differ = 0;
+            for (int y = y0, i = 0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x, ++i) {
+                    const Rgb p = At(x, y);
+                    if (frame == 0) {
+                        stretched.push_back(p);
+                        continue;
+                    }
+                    const Rgb q = stretched[static_cast<size_t>(i)];
+                    differ += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > 24;
+                }
+            EXPECT_LT(differ, (x1 - x0) * (y1 - y0) / 50) << "frame " << frame << " for w " << k.w;
+            auto magenta = [](Rgb p) { return p.r == 255 && p.g == 0 && p.b == 255; };
+            const int midY = static_cast<int>((k.y + k.h / 2) / 4),
+                      midX = static_cast<int>((k.x + k.w / 2) / 4);
+            // Across the middle, inside the rounded corners' reach.
+            for (int x = static_cast<int>(k.x / 4) + 3; x < static_cast<int>((k.x + k.w) / 4) - 3; ++x)
+                ASSERT_FALSE(magenta(At(x, midY)))
+                    << "gap at column " << x << " for x " << k.x << " w " << k.w;
+            for (int y = static_cast<int>(k.y / 4) + 4; y < static_cast<int>((k.y + k.h) / 4) - 4; ++y)
+                ASSERT_FALSE(magenta(At(midX, y))) << "gap at row " << y << " for y " << k.y << " h " << k.h;
+        }
         engine::Destroy(rt->gameObject);
     }
 }
