@@ -8,13 +8,14 @@
 #include "app/AppOptions.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "services/ContentServerSetting.h"
 #include "tools/script/Steps.h"
 
 int main(int argc, char** argv) {
     app::AppOptions opt;
     opt.assetsDir = ZF_DEFAULT_ASSETS_DIR;
     uint32_t seed = 0;
-    std::string size, language;
+    std::string size, language, server;
 
     CLI::App cli{"Zentrafoil, the match-3 puzzle game"};
     cli.add_option("--data-dir", opt.dataDir, "Folder where the game keeps its files (profile, downloads)");
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random numbers");
     cli.add_flag("--offline", opt.offline, "Never reach the network");
+    cli.add_option("--server", server,
+                   "Base address of the content server for episodes (default: $ZF_CONTENT_URL, else "
+                   "http://127.0.0.1:8470/)");
     cli.add_option("--lang", language, "Language of the texts (for example English, Korean)");
     auto* shot = cli.add_option("--screenshot", opt.screenshot,
                                 "Render off-screen (no display needed), save this PNG and exit");
@@ -50,6 +54,11 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     if (*seedOpt) opt.seed = seed;
+    if (!Korvane::ContentServerSetting::Apply(server)) {
+        std::fprintf(stderr, "--server: expected an http:// or https:// address, got \"%s\"\n",
+                     server.c_str());
+        return 2;
+    }
     opt.framesGiven = frames->count() > 0;
     if (*script) {
         // Read before any window opens, so a typo costs nothing but a message.

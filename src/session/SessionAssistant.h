@@ -175,6 +175,8 @@ class SessionAssistant : public engine::Component {
     engine::Routine TargetSessions(FieldTarget sessionType);
     void SetTargetReached(FieldTarget sessionType);
     bool CheckReachedTheTarget() const;
+    // Whether the limit running out with the goals missed loses the level (all but the tournament).
+    bool LimitCanLose() const;
 
     // ------------------------------------------------------------------------------------------
     // Level end (SessionLevelEnd.cpp)

@@ -173,14 +173,17 @@ engine::Routine SessionAssistant::RandomAnimation() {
 // ---------------------------------------------------------------------------------------------
 // The base loop: the only place that ends a level
 
+bool SessionAssistant::LimitCanLose() const {
+    // Only the tournament's clock ends in a win whatever the goals; a timed level of the map is
+    // judged by its goals like a move level, or the player could never fail it.
+    return sessionLimitation == Limitation::Moves ||
+           (LevelProfile::main && LevelProfile::main->level != Level::tournamentLevel);
+}
+
 engine::Routine SessionAssistant::BaseSessionRoutine() {
     co_await engine::Until([this] { return limitationRoutineIsOver || targetRoutineIsOver; });
 
-    // Only the tournament's clock ends in a win whatever the goals; a timed level of the map is
-    // judged by its goals like a move level, or the player could never fail it.
-    const bool judged = sessionLimitation == Limitation::Moves ||
-                        (LevelProfile::main && LevelProfile::main->level != Level::tournamentLevel);
-    if (!CheckReachedTheTarget() && judged) {
+    if (!CheckReachedTheTarget() && LimitCanLose()) {
         if ((sessionTarget & FieldTarget::Duel) == FieldTarget::Duel)
             co_await Utils::WaitFor(NoPanelAnimates, 3.f);
         RemoveField();

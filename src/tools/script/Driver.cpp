@@ -154,8 +154,7 @@ void Driver::WatchPages() {
     // the level has ended when its routines have cleared isPlaying and removed the board.
     if (const SessionAssistant* s = SessionAssistant::main) {
         if (result.empty() && (s->limitationRoutineIsOver || s->targetRoutineIsOver))
-            result =
-                !s->CheckReachedTheTarget() && s->sessionLimitation == Limitation::Moves ? "lose" : "win";
+            result = !s->CheckReachedTheTarget() && s->LimitCanLose() ? "lose" : "win";
         if (!result.empty() && !s->isPlaying && Slot::all.empty()) ended = true;
     }
     // The page listener sees every switch; this catches a result page shown before it listened.
