@@ -1,8 +1,10 @@
 # The two commands of the README: `make play` and `make test`. Both do all set-up.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
+BALANCE_RUNS ?= 200
+BALANCE_JOBS ?= 8
 
-.PHONY: deps build test play release bench fuzz-smoke format clean
+.PHONY: deps build test play release bench fuzz-smoke format clean balance
 
 deps:
 	@scripts/install-deps
@@ -32,6 +34,18 @@ fuzz-smoke: deps
 	@for f in build/fuzz/fuzz_*; do n=$$(basename $$f); n=$${n#fuzz_}; echo "== $$n"; \
 	  mkdir -p build/fuzz/corpus/$$n fuzz/seeds/$$n; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build/fuzz/corpus/$$n fuzz/seeds/$$n || exit 1; done
+
+# The first stage played by the simulator's bot, level by level in parallel; the table goes to
+# data/levels/BALANCE.md.
+balance: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target zentrafoil-sim
+	@rm -rf build/balance && mkdir -p build/balance
+	@python3 scripts/balance.py levels | xargs -P $(BALANCE_JOBS) -n 2 sh -c \
+	  'build/release/zentrafoil-sim play "$$0" --level "$$1" --runs $(BALANCE_RUNS) --bot best --json \
+	  > build/balance/$$1.json || exit 255'
+	@python3 scripts/balance.py table build/balance > data/levels/BALANCE.md
+	@cat data/levels/BALANCE.md
 
 format:
 	@find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -124,34 +124,36 @@ def square(w, h, ch="."):
 
 
 LEVELS = []
+IDEAS = []  # what each level introduces, for the balance table
 
 
-def add(*args, **kw):
+def add(idea, *args, **kw):
     LEVELS.append(level(len(LEVELS) + 1, *args, **kw))
+    IDEAS.append(idea)
 
 
 # --- episode 1: the basics ---------------------------------------------------------------------
 
 # 1. Plain matches on a small board with few colours.
-add(square(6, 6), "Score", 20, (6000, 12000, 20000), colors=3)
+add("Plain matches on a small board with few colours", square(6, 6), "Score", 20, (6000, 12000, 20000), colors=3)
 
 # 2. Lines of four make line bombs.
-add(square(7, 7), "Score", 20, (5000, 9000, 14000), colors=4)
+add("Lines of four make line bombs", square(7, 7), "Score", 20, (5000, 9000, 14000), colors=4)
 
 # 3. Crossing lines make area bombs.
-add(square(7, 8), "Score", 20, (7000, 11000, 16000), colors=4)
+add("Crossing lines make area bombs", square(7, 8), "Score", 20, (7000, 11000, 16000), colors=4)
 
 # 4. First colour goal: collect pieces of two colours.
-add(square(8, 8), "Color", 20, (4000, 8000, 12000), colors=4, target_color_values="30,30")
+add("First colour goal: collect pieces of two colours", square(8, 8), "Color", 20, (4000, 8000, 12000), colors=4, target_color_values="30,30")
 
 # 5. Lines of five make colour bombs; a fifth colour arrives.
-add(square(8, 8), "Score", 22, (6000, 10000, 15000), colors=5)
+add("Lines of five make colour bombs; a fifth colour arrives", square(8, 8), "Score", 22, (6000, 10000, 15000), colors=5)
 
 # 6. Squares of four make ladybirds, which fly to what is needed.
-add(square(8, 8), "Color", 20, (4000, 8000, 12000), colors=5, target_color_values="25,25,25")
+add("Squares of four make ladybirds, which fly to what is needed", square(8, 8), "Color", 18, (4000, 8000, 12000), colors=5, target_color_values="25,25,25")
 
 # 7. Mixes: two special pieces swapped together.
-add([
+add("Mixes: two special pieces swapped together", [
     "........",
     "........",
     "........",
@@ -160,13 +162,13 @@ add([
     "........",
     "........",
     "........",
-], "Score", 20, (6000, 10000, 15000), colors=5)
+], "Score", 14, (6000, 10000, 15000), colors=5)
 
 # 8. Sugar drops come down to the exits at the bottom.
-add(square(8, 8), "SugarDrop", 28, (3000, 6000, 9000), colors=4, drops="bottom", target_sdrop_count=2)
+add("Sugar drops come down to the exits at the bottom", square(8, 8), "SugarDrop", 22, (3000, 6000, 9000), colors=4, drops="bottom", target_sdrop_count=2)
 
 # 9. Crates break when something is matched next to them.
-add([
+add("Crates break when something is matched next to them", [
     "........",
     "........",
     "........",
@@ -175,10 +177,10 @@ add([
     "........",
     "........",
     "........",
-], "Block", 18, (3000, 6000, 9000), colors=4)
+], "Block", 8, (3000, 6000, 9000), colors=4)
 
 # 10. Biscuits under the pieces: match on top of them.
-add(square(8, 8), "Biscuit", 18, (3000, 6000, 9000), colors=5, layers=[
+add("Biscuits under the pieces: match on top of them", square(8, 8), "Biscuit", 14, (3000, 6000, 9000), colors=5, layers=[
     "........",
     "........",
     ".111111.",
@@ -189,8 +191,8 @@ add(square(8, 8), "Biscuit", 18, (3000, 6000, 9000), colors=5, layers=[
     "........",
 ])
 
-# 11. A shaped board with holes and walls.
-add([
+# 11. Against the clock, on a shaped board with holes and walls: the seconds left burst into bombs.
+add("Against the clock: a score in seconds, on a shaped board with holes and walls", [
     " ...... ",
     "........",
     "........",
@@ -199,11 +201,10 @@ add([
     "........",
     "........",
     " ...... ",
-], "Color", 22, (4000, 8000, 12000), colors=5, target_color_values="22,22,22",
-    wallh=[(0, 4), (7, 4)])
+], "Score", 57, (5000, 8000, 12000), colors=5, limitation="Time", wallh=[(0, 4), (7, 4)])
 
 # 12. Jam spreads from the cells that have it to every matched cell.
-add(square(8, 8), "Jam", 26, (4000, 8000, 12000), colors=4, layers=[
+add("Jam spreads from the cells that have it to every matched cell", square(8, 8), "Jam", 26, (4000, 8000, 12000), colors=4, layers=[
     "........",
     "........",
     "........",
@@ -215,7 +216,7 @@ add(square(8, 8), "Jam", 26, (4000, 8000, 12000), colors=4, layers=[
 ])
 
 # 13. Chocolate: match the piece under it.
-add([
+add("Chocolate: match the piece under it", [
     "........",
     "........",
     ".hh..hh.",
@@ -224,10 +225,10 @@ add([
     "h......h",
     "hhhhhhhh",
     "........",
-], "Chocolate", 18, (3000, 6000, 9000), colors=4)
+], "Chocolate", 13, (3000, 6000, 9000), colors=4)
 
 # 14. Bags keep their piece until something is matched next to them.
-add([
+add("Bags keep their piece until something is matched next to them", [
     "........",
     "........",
     ".bbbbbb.",
@@ -239,7 +240,7 @@ add([
 ], "Bag", 16, (3000, 6000, 9000), colors=5)
 
 # 15. Stones: only matches beside them break them.
-add([
+add("Stones: only matches beside them break them", [
     "........",
     "........",
     ".s.ss.s.",
@@ -248,15 +249,15 @@ add([
     "........",
     "s.s..s.s",
     "........",
-], "Stone", 20, (3000, 6000, 9000), colors=5)
+], "Stone", 17, (3000, 6000, 9000), colors=5)
 
 # --- episode 2: obstacles, shapes and time ------------------------------------------------------
 
 # 16. Bunnies come with the new pieces; bring some home.
-add(square(8, 8), "Bunny", 18, (4000, 8000, 12000), colors=5, bunnyportion=0.12, target_bunny_count=12)
+add("Bunnies come with the new pieces; bring some home", square(8, 8), "Bunny", 18, (4000, 8000, 12000), colors=5, bunnyportion=0.12, target_bunny_count=12)
 
 # 17. Weeds grow after every move that does not touch them.
-add([
+add("Weeds grow after every move that does not touch them", [
     "........",
     "........",
     "........",
@@ -268,7 +269,7 @@ add([
 ], "Weed", 21, (3000, 6000, 9000), colors=5)
 
 # 18. Glass spreads as well, under the pieces.
-add(square(8, 8), "Glass", 23, (3000, 6000, 9000), colors=5, layers=[
+add("Glass spreads as well, under the pieces", square(8, 8), "Glass", 20, (3000, 6000, 9000), colors=5, layers=[
     "........",
     "........",
     "g......g",
@@ -280,7 +281,7 @@ add(square(8, 8), "Glass", 23, (3000, 6000, 9000), colors=5, layers=[
 ])
 
 # 19. Candles are lit by matches next to them.
-add([
+add("Candles are lit by matches next to them", [
     "........",
     ".n....n.",
     "........",
@@ -289,10 +290,10 @@ add([
     "........",
     ".n....n.",
     "........",
-], "Candle", 19, (3000, 6000, 9000), colors=5)
+], "Candle", 11, (3000, 6000, 9000), colors=5)
 
 # 20. Key boxes hand out lollipops when matched against.
-add([
+add("Key boxes hand out lollipops when matched against", [
     "........",
     "........",
     "..k..k..",
@@ -301,10 +302,10 @@ add([
     "..k..k..",
     "........",
     "........",
-], "Lollipop", 11, (3000, 6000, 9000), colors=5, target_lollipop_count=16)
+], "Lollipop", 10, (3000, 6000, 9000), colors=5, target_lollipop_count=16)
 
 # 21. Teleports: the pieces leave the top half and come in at the bottom half.
-add([
+add("Teleports: the pieces leave the top half and come in at the bottom half", [
     "       ",
     ".......",
     ".......",
@@ -317,10 +318,10 @@ add([
     teleports={(x, 4): (x, 2) for x in range(7)})
 
 # 22. Sideways gravity: pieces fall to the left.
-add(square(8, 8), "Color", 17, (4000, 8000, 12000), colors=5, gravity="Left", target_color_values="28,28,28")
+add("Sideways gravity: pieces fall to the left", square(8, 8), "Color", 15, (4000, 8000, 12000), colors=5, gravity="Left", target_color_values="28,28,28")
 
 # 23. Thorns stay where they are; crates of two levels around them.
-add([
+add("Thorns stay where they are; crates of two levels around them", [
     "........",
     "........",
     "CCC..CCC",
@@ -329,10 +330,10 @@ add([
     "..cccc..",
     "........",
     "........",
-], "Block", 18, (3000, 6000, 9000), colors=5)
+], "Block", 17, (3000, 6000, 9000), colors=5)
 
 # 24. Strong crates take three hits; bombs help.
-add([
+add("Strong crates take three hits; bombs help", [
     "........",
     "........",
     "........",
@@ -341,10 +342,10 @@ add([
     "..KKKK..",
     "........",
     "........",
-], "Block", 22, (3000, 6000, 9000), colors=5)
+], "Block", 17, (3000, 6000, 9000), colors=5)
 
 # 25. Crates with biscuits underneath.
-add([
+add("Crates with biscuits underneath", [
     "........",
     "........",
     ".cccccc.",
@@ -353,7 +354,7 @@ add([
     "........",
     "........",
     "........",
-], "Block,Biscuit", 17, (3000, 6000, 9000), colors=5, layers=[
+], "Block,Biscuit", 14, (3000, 6000, 9000), colors=5, layers=[
     "........",
     "........",
     ".111111.",
@@ -365,11 +366,11 @@ add([
 ])
 
 # 26. Upside down: pieces rise to the top, sugar leaves there.
-add(square(7, 8), "SugarDrop", 24, (3000, 6000, 9000), colors=4, gravity="Top", drops="bottom",
+add("Upside down: pieces rise to the top, sugar leaves there", square(7, 8), "SugarDrop", 18, (3000, 6000, 9000), colors=4, gravity="Top", drops="bottom",
     target_sdrop_count=2)
 
 # 27. Chocolate and candles together.
-add([
+add("Chocolate and candles together", [
     "........",
     ".n....n.",
     ".hh..hh.",
@@ -378,10 +379,10 @@ add([
     "..hhhh..",
     ".n....n.",
     "........",
-], "Chocolate,Candle", 24, (3000, 6000, 9000), colors=5)
+], "Chocolate,Candle", 16, (3000, 6000, 9000), colors=5)
 
 # 28. Jam on a board with a wall through the middle.
-add([
+add("Jam on a board with a wall through the middle", [
     " ...... ",
     "........",
     "........",
@@ -390,7 +391,7 @@ add([
     "........",
     "........",
     " ...... ",
-], "Jam", 24, (4000, 8000, 12000), colors=4, layers=[
+], "Jam", 19, (4000, 8000, 12000), colors=4, layers=[
     "........",
     "........",
     "........",
@@ -401,11 +402,12 @@ add([
     "........",
 ], wallv=[(4, y) for y in range(2, 6)])
 
-# 29. Six colours: matches are rarer, plan ahead.
-add(square(8, 8), "Color", 22, (4000, 8000, 12000), colors=6, target_color_values="20,20,20,20")
+# 29. Six colours against the clock: matches are rarer and the seconds run.
+add("Six colours against the clock: matches are rarer and the seconds run", square(8, 8), "Color", 50,
+    (4000, 8000, 12000), colors=6, limitation="Time", target_color_values="20,20,20,20")
 
 # 30. Everything at once: crates, biscuits and sugar on a full board.
-add([
+add("Everything at once: crates, biscuits and sugar on a full board", [
     ".........",
     ".........",
     ".........",
@@ -415,7 +417,7 @@ add([
     ".........",
     ".........",
     ".........",
-], "SugarDrop,Block,Biscuit", 34, (5000, 10000, 15000), colors=5, drops="bottom", target_sdrop_count=2,
+], "SugarDrop,Block,Biscuit", 21, (5000, 10000, 15000), colors=5, drops="bottom", target_sdrop_count=2,
     layers=[
     ".........",
     ".........",

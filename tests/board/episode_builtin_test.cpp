@@ -2,6 +2,8 @@
 // every one of them starting as the game starts it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "board/EpisodeFixture.h"
 #include "board/EpisodeText.h"
 #include "board/Slot.h"
@@ -25,6 +27,7 @@ TEST_F(BuiltIn, TheVersionMapAnnouncesTheFirstStage) {
 }
 
 TEST_F(BuiltIn, EachEpisodeHoldsFifteenSoundLevelsInOrder) {
+    std::vector<int> timed;
     for (int ep = 1; ep <= 2; ++ep) {
         SCOPED_TRACE(FieldAssistant::EpisodeKey(ep));
         const auto text = engine::Resources::Load("ep/" + FieldAssistant::EpisodeKey(ep));
@@ -38,14 +41,17 @@ TEST_F(BuiltIn, EachEpisodeHoldsFifteenSoundLevelsInOrder) {
             const LevelProfile& l = *c.levels[i];
             EXPECT_EQ(l.level, (ep - 1) * 15 + i + 1);
             EXPECT_NE(l.target, FieldTarget::None) << "level " << l.level;
-            // Only move limits: a timed level ends without unlocking the next one.
-            EXPECT_EQ(l.limitation, Limitation::Moves) << "level " << l.level;
+            if (l.limitation == Limitation::Time) timed.push_back(l.level);
+            EXPECT_GT(l.limit, 0) << "level " << l.level;
             EXPECT_LE(std::max(l.width, l.height), LevelProfile::maxSize) << "level " << l.level;
             const bool fed = std::any_of(l.slots->begin(), l.slots->end(),
                                          [](const SlotSettings& s) { return s.generator; });
             EXPECT_TRUE(fed) << "level " << l.level << " has no generator";
         }
     }
+    // The clock is taught in the first stage too, after the basics.
+    ASSERT_FALSE(timed.empty());
+    EXPECT_GT(timed.front(), 5);
 }
 
 class BuiltInLevel : public BuiltIn, public ::testing::WithParamInterface<int> {};
