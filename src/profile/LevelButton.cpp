@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "profile/LevelStartPopup.h"
 #include "profile/StageList.h"
 
 namespace Korvane {
@@ -53,8 +54,9 @@ void LevelButton::Initialize(bool force) {
 
 void LevelButton::OnClick() {
     if (IsLocked()) return;
-    // On the list, which outlives a row scrolled away during the load.
-    StageList::PlayLevel(level);
+    // The start window first, when the scene has one; else straight in. Either runs on the list,
+    // which outlives a row scrolled away during the load.
+    if (!LevelStartPopup::Open(level)) StageList::PlayLevel(level);
 }
 
 }  // namespace Korvane

@@ -1,5 +1,6 @@
 #include "scene/MapBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "engine/Text.h"
 #include "profile/Bonus.h"
 #include "profile/LevelButton.h"
+#include "profile/LevelStartPopup.h"
 #include "profile/PlayButton.h"
 #include "profile/RecyclingListView.h"
 #include "profile/Stage.h"
@@ -112,6 +114,14 @@ const std::map<std::string, std::function<void()>>& Actions() {
         {"map",
          [] {
              if (UIAssistant::main && CPanel::uiAnimation == 0) UIAssistant::main->ShowPage("LevelList");
+         }},
+        {"playLevel",
+         [] {
+             if (LevelStartPopup::main) LevelStartPopup::main->Play();
+         }},
+        {"closeLevel",
+         [] {
+             if (LevelStartPopup::main) LevelStartPopup::main->Close();
          }},
     };
     return actions;
@@ -331,6 +341,43 @@ void BuildLevelList(const json& spec, engine::GameObject* panel) {
     }
 }
 
+// The level start window: its parts by name under "Window", its texts from the data.
+void BuildLevelStart(engine::GameObject* panel, const json& spec) {
+    auto* popup = panel->AddComponent<LevelStartPopup>();
+    engine::GameObject* window = Child(panel, "Window");
+    if (!window) {
+        engine::Log::Error("map: the level start window has no \"Window\"; it shows nothing of the level");
+        return;
+    }
+    auto text = [&](const char* name) {
+        engine::GameObject* go = Child(window, name);
+        return Ref(go ? go->GetComponent<engine::Text>() : nullptr);
+    };
+    popup->title = text("Title");
+    if (!popup->title.get())
+        if (engine::GameObject* header = Child(window, "Header")) {
+            engine::GameObject* t = Child(header, "Title");
+            popup->title = Ref(t ? t->GetComponent<engine::Text>() : nullptr);
+        }
+    popup->goals = text("Goals");
+    popup->best = text("Best");
+    popup->stars = Ref(Child(window, "Stars"));
+    popup->titleFormat = Str(spec, "title", popup->titleFormat);
+    popup->bestFormat = Str(spec, "best", popup->bestFormat);
+    popup->noBestText = Str(spec, "noBest", popup->noBestText);
+    const json goals = spec.value("goals", json::object());
+    for (const auto& [goal, format] : goals.items())
+        if (format.is_string()) popup->goalFormats[goal] = format.get<std::string>();
+    if (auto it = spec.find("colours"); it != spec.end()) {
+        if (it->is_array() && it->size() == 6 && std::all_of(it->begin(), it->end(), [](const json& c) {
+                return c.is_string();
+            }))
+            popup->colourNames = it->get<std::vector<std::string>>();
+        else
+            engine::Log::Error("map: the level start window's \"colours\" are not six names; kept");
+    }
+}
+
 void EnsureCanvas(engine::GameObject* ui, const json& spec) {
     auto* canvas = ui->GetComponent<engine::Canvas>();
     if (!canvas) canvas = ui->AddComponent<engine::Canvas>();
@@ -409,6 +456,7 @@ void BuildMap(const json& doc, engine::GameObject* uiRoot) {
             if (engine::GameObject* p = Panel(uiRoot, name)) {
                 Stretch(p);
                 for (const auto& n : popup.value("nodes", json::array())) BuildMapNode(n, p);
+                if (name == LevelStartPopup::pageName) BuildLevelStart(p, popup);
             }
     if (auto it = doc.find("map"); it != doc.end() && it->is_object())
         if (engine::GameObject* p = Panel(uiRoot, "LevelList")) {

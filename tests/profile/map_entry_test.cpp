@@ -94,7 +94,7 @@ TEST_F(MapEntry, GoingBackFromALevelIsNoStartUpAndRemovesTheBoard) {
         StepUntil([] { return UIAssistant::main->CurrentPage == "LevelList" && CPanel::uiAnimation == 0; }));
     Step(5);
     ASSERT_EQ(Count("i_scene_main"), 1);
-    Tap(ButtonOf(1)->gameObject);
+    PlayFromMap(ButtonOf(1));
     ASSERT_TRUE(StepUntil([] { return SessionAssistant::main->isPlaying; }));
     EXPECT_FALSE(Slot::all.empty());
     SessionAssistant::main->Quit();
@@ -146,7 +146,7 @@ TEST_F(MapEntryWithEpisodes, TheEntryLoadsThePlayersStageAndTheMapPlaysItsLevels
     LevelButton* b = ButtonOf(17);
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(Active(b->imgCurrent));
-    Tap(b->gameObject);
+    PlayFromMap(b);
     EXPECT_TRUE(StepUntil([] {
         return SessionAssistant::main->isPlaying && LevelProfile::main && LevelProfile::main->level == 17;
     }));

@@ -13,6 +13,7 @@
 #include "engine/Input.h"
 #include "engine/RectTransform.h"
 #include "profile/LevelButton.h"
+#include "profile/LevelStartPopup.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/StageList.h"
 #include "session/CPanel.h"
@@ -93,6 +94,19 @@ class MapTest : public GameTest {
         Step();
         engine::Input::FeedPointer(at, false);
         Step();
+    }
+
+    // A level of the map started as the player does: its button opens the start window, whose
+    // play button starts it.
+    void PlayFromMap(LevelButton* b) {
+        ASSERT_NE(b, nullptr);
+        Tap(b->gameObject);
+        ASSERT_TRUE(StepUntil([] {
+            return UIAssistant::main->CurrentPage == LevelStartPopup::pageName && CPanel::uiAnimation == 0;
+        })) << "no start window for level " << b->level;
+        engine::Transform* play = UIAssistant::main->FindPanel(LevelStartPopup::pageName)->transform()->Find("Window/Play");
+        ASSERT_NE(play, nullptr);
+        Tap(play->gameObject);
     }
 
     static bool Active(const engine::Ref<engine::GameObject>& go) { return go.get() && go->activeSelf(); }

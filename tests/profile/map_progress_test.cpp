@@ -60,9 +60,11 @@ TEST_F(MapProgress, TappingAnUnlockedLevelPlaysItAndALockedOneDoesNothing) {
 
     LevelButton* open = ButtonOf(2);
     ASSERT_NE(open, nullptr);
-    Tap(open->gameObject);
+    PlayFromMap(open);
     EXPECT_TRUE(StepUntil([&] { return Playing(2); }));
-    EXPECT_EQ(stagesLoaded, std::vector<int>{0});
+    // The start window and the start itself each make sure the level's stage is there.
+    ASSERT_FALSE(stagesLoaded.empty());
+    for (int stage : stagesLoaded) EXPECT_EQ(stage, 0);
 }
 
 TEST_F(MapProgress, ALevelOfALaterStageLoadsThatStageFirst) {
@@ -70,9 +72,10 @@ TEST_F(MapProgress, ALevelOfALaterStageLoadsThatStageFirst) {
     ShowMap();
     LevelButton* b = ButtonOf(31);
     ASSERT_NE(b, nullptr);
-    Tap(b->gameObject);
+    PlayFromMap(b);
     EXPECT_TRUE(StepUntil([&] { return Playing(31); }));
-    EXPECT_EQ(stagesLoaded, std::vector<int>{1});
+    ASSERT_FALSE(stagesLoaded.empty());
+    for (int stage : stagesLoaded) EXPECT_EQ(stage, 1);
 }
 
 TEST_F(MapProgress, ThePlayButtonPlaysTheCurrentLevelUntilEveryLevelIsWon) {
@@ -99,7 +102,7 @@ TEST_F(MapProgress, ThePlayButtonPlaysTheCurrentLevelUntilEveryLevelIsWon) {
 TEST_F(MapProgress, WinningALevelAndGoingBackUnlocksTheNextOnTheMap) {
     ShowMap();
     ASSERT_TRUE(ButtonOf(2) && ButtonOf(2)->IsLocked());
-    Tap(ButtonOf(1)->gameObject);
+    PlayFromMap(ButtonOf(1));
     ASSERT_TRUE(StepUntil([&] { return Playing(1); }));
     // Far past the third star: the goal is met and the level won.
     SessionAssistant::main->score = 100000;

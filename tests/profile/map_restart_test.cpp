@@ -27,7 +27,7 @@ class MapRestart : public MapTest {
 TEST_F(MapRestart, ALevelWonInOneRunIsWonWithItsStarsOnTheNextRunsMap) {
     StartGame();
     ASSERT_TRUE(ButtonOf(2) && ButtonOf(2)->IsLocked());
-    Tap(ButtonOf(1)->gameObject);
+    PlayFromMap(ButtonOf(1));
     ASSERT_TRUE(StepUntil([] {
         return SessionAssistant::main->isPlaying && LevelProfile::main && LevelProfile::main->level == 1;
     }));
@@ -59,7 +59,7 @@ TEST_F(MapRestart, ALevelWonInOneRunIsWonWithItsStarsOnTheNextRunsMap) {
     EXPECT_EQ(play->level, 2);
 
     // And level 2 plays from there.
-    Tap(two->gameObject);
+    PlayFromMap(two);
     EXPECT_TRUE(StepUntil([] {
         return SessionAssistant::main->isPlaying && LevelProfile::main && LevelProfile::main->level == 2;
     }));

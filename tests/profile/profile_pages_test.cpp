@@ -78,7 +78,7 @@ TEST_F(ProfilePages, TheMapsTopBarShowsLivesWithTheWaitAndTheCoins) {
 
     // Two lives gone (two levels given up): the wait for the next one runs on the bar.
     for (int i = 0; i < 2; ++i) {
-        Tap(ButtonOf(1)->gameObject);
+        PlayFromMap(ButtonOf(1));
         ASSERT_TRUE(StepUntil([] { return SessionAssistant::main->isPlaying; }));
         SessionAssistant::main->Quit();
         ASSERT_TRUE(AtRest("LevelList"));
@@ -147,7 +147,7 @@ TEST_F(ProfilePages, WithoutLivesALevelDoesNotStartAndThePageSellsLivesOrLetsThe
     StartGame();
     Profile()["life"] = 0;
     Profile()["coins"] = 500;
-    Tap(ButtonOf(1)->gameObject);
+    PlayFromMap(ButtonOf(1));
     ASSERT_TRUE(AtRest("NoLives"));
     Step(70);
     EXPECT_FALSE(SessionAssistant::main->isPlaying);
@@ -163,17 +163,20 @@ TEST_F(ProfilePages, WithoutLivesALevelDoesNotStartAndThePageSellsLivesOrLetsThe
     EXPECT_EQ(Profile().Item("life"), 0);
     UIAssistant::main->ShowPreviousPage();
     ASSERT_TRUE(AtRest("NoLives"));
+    // Waiting goes back to the level's start window, and that closes to the map.
     Tap(Part("NoLives", "Window/Wait"));
+    ASSERT_TRUE(AtRest("LevelStart"));
+    Tap(Part("LevelStart", "Window/Close"));
     ASSERT_TRUE(AtRest("LevelList"));
 
     Profile()["coins"] = 1000;
-    Tap(ButtonOf(1)->gameObject);
+    PlayFromMap(ButtonOf(1));
     ASSERT_TRUE(AtRest("NoLives"));
     Tap(Part("NoLives", "Window/Refill"));
-    ASSERT_TRUE(AtRest("LevelList"));
+    ASSERT_TRUE(AtRest("LevelStart"));
     EXPECT_EQ(Profile().Item("coins"), 100);
     EXPECT_EQ(Profile().Item("life"), 5);
-    Tap(ButtonOf(1)->gameObject);
+    Tap(Part("LevelStart", "Window/Play"));
     EXPECT_TRUE(StepUntil([] { return SessionAssistant::main->isPlaying; }));
 }
 
