@@ -14,6 +14,10 @@
 
 #include "GameProcess.h"
 
+#if ZF_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
 using namespace gametest;
 
 namespace {
@@ -84,6 +88,43 @@ class VirtualDisplay {
     std::string name;
 };
 
+#if ZF_HAVE_X11
+// The top-level window named name on display, searched depth first; 0 when there is none.
+Window FindWindow(::Display* d, Window w, const char* name) {
+    char* title = nullptr;
+    if (XFetchName(d, w, &title) && title) {
+        const bool same = std::string(title) == name;
+        XFree(title);
+        if (same) return w;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) found = FindWindow(d, children[i], name);
+    if (children) XFree(children);
+    return found;
+}
+
+// Resizes the game's window as soon as it shows, as the player dragging its corner would.
+bool ResizeGameWindow(const std::string& display, int w, int h) {
+    ::Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    bool done = false;
+    for (int i = 0; i < 200 && !done; ++i) {
+        if (const Window win = FindWindow(d, DefaultRootWindow(d), "Zentrafoil")) {
+            XResizeWindow(d, win, static_cast<unsigned>(w), static_cast<unsigned>(h));
+            XSync(d, False);
+            done = true;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    XCloseDisplay(d);
+    return done;
+}
+#endif
+
 class WindowEndToEnd : public Screenshot {
   protected:
     void SetUp() override {
@@ -121,5 +162,40 @@ TEST_F(WindowEndToEnd, TapsInTheWindowSwapAndTheWindowShowsTheBoard) {
     const std::set<uint32_t> colours(p.rgb.begin(), p.rgb.end());
     EXPECT_GT(colours.size(), 200u) << "the window's picture is nearly one flat colour";
     EXPECT_NE(p.At(p.w / 2, p.h / 2), p.At(2, p.h / 2)) << "no board in the middle of the window";
+#endif
+}
+
+// A window resized while the level plays frames the board again for its new shape: the picture
+// after the resize is the picture of a window opened at that size.
+TEST_F(WindowEndToEnd, AResizedWindowFramesTheBoardAsOneOpenedAtThatSize) {
+#if ZF_HAVE_SDL && ZF_HAVE_X11
+    const fs::path script = dir / "wait.txt", resized = dir / "resized.png", opened = dir / "opened.png";
+    // Long enough for the resize to land well before the picture is taken.
+    std::ofstream(script) << "wait 5\nsettle\n";
+    const std::string env = "DISPLAY=" + x.display() + " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0";
+    const std::string common = "--window --seed 3 --level '" + std::string(ZF_TEST_FIXTURES) +
+                               "/levels/window_board.json' --script '" + script.string() + "'";
+    bool resizedInTime = false;
+    std::thread desktop([&] { resizedInTime = ResizeGameWindow(x.display(), 900, 700); });
+    const GameRun a = RunGame(common + " --screenshot '" + resized.string() + "'", env);
+    desktop.join();
+    ASSERT_TRUE(resizedInTime) << "the game's window never showed: " << a.output;
+    ASSERT_EQ(a.status, 0) << a.output;
+    const GameRun b = RunGame(common + " --size 900x700 --screenshot '" + opened.string() + "'", env);
+    ASSERT_EQ(b.status, 0) << b.output;
+    Picture pa, pb;
+    ASSERT_TRUE(Load(resized, pa));
+    ASSERT_TRUE(Load(opened, pb));
+    ASSERT_EQ(pa.w, 900);
+    ASSERT_EQ(pa.h, 700);
+    ASSERT_EQ(pb.w, 900);
+    ASSERT_EQ(pb.h, 700);
+    auto distance = [](uint32_t p, uint32_t q) {
+        return std::abs(int(p >> 16 & 255) - int(q >> 16 & 255)) +
+               std::abs(int(p >> 8 & 255) - int(q >> 8 & 255)) + std::abs(int(p & 255) - int(q & 255));
+    };
+    size_t differ = 0;
+    for (size_t i = 0; i < pa.rgb.size(); ++i) differ += distance(pa.rgb[i], pb.rgb[i]) > 60;
+    EXPECT_LT(differ, pa.rgb.size() / 50) << differ << " of " << pa.rgb.size() << " pixels differ";
 #endif
 }
