@@ -23,11 +23,21 @@ const engine::ResetHook resetMain([] { LevelStartPopup::main = nullptr; });
 
 // Goals in the order the window lists them.
 const std::pair<FieldTarget, const char*> kGoals[] = {
-    {FieldTarget::Score, "Score"},         {FieldTarget::Color, "Color"},       {FieldTarget::SugarDrop, "SugarDrop"},
-    {FieldTarget::Block, "Block"},         {FieldTarget::Biscuit, "Biscuit"},   {FieldTarget::Jam, "Jam"},
-    {FieldTarget::Chocolate, "Chocolate"}, {FieldTarget::Stone, "Stone"},       {FieldTarget::Bunny, "Bunny"},
-    {FieldTarget::Candle, "Candle"},       {FieldTarget::Bag, "Bag"},           {FieldTarget::Weed, "Weed"},
-    {FieldTarget::Lollipop, "Lollipop"},   {FieldTarget::Glass, "Glass"},       {FieldTarget::Duel, "Duel"},
+    {FieldTarget::Score, "Score"},
+    {FieldTarget::Color, "Color"},
+    {FieldTarget::SugarDrop, "SugarDrop"},
+    {FieldTarget::Block, "Block"},
+    {FieldTarget::Biscuit, "Biscuit"},
+    {FieldTarget::Jam, "Jam"},
+    {FieldTarget::Chocolate, "Chocolate"},
+    {FieldTarget::Stone, "Stone"},
+    {FieldTarget::Bunny, "Bunny"},
+    {FieldTarget::Candle, "Candle"},
+    {FieldTarget::Bag, "Bag"},
+    {FieldTarget::Weed, "Weed"},
+    {FieldTarget::Lollipop, "Lollipop"},
+    {FieldTarget::Glass, "Glass"},
+    {FieldTarget::Duel, "Duel"},
     {FieldTarget::Boss, "Boss"},
 };
 
@@ -64,9 +74,10 @@ std::vector<std::string> LevelStartPopup::GoalLines(const LevelProfile& p) const
                 const auto& counts = *p.countOfEachTargetCount;
                 for (size_t i = 0; i < counts.size(); ++i) {
                     if (counts[i] <= 0) continue;
-                    const size_t colour = static_cast<size_t>(((p.level + static_cast<int>(i) - 1) % 6 + 6) % 6);
-                    lines.push_back(
-                        Format(f, counts[i], colour < colourNames.size() ? colourNames[colour] : std::string()));
+                    const size_t colour =
+                        static_cast<size_t>(((p.level + static_cast<int>(i) - 1) % 6 + 6) % 6);
+                    lines.push_back(Format(
+                        f, counts[i], colour < colourNames.size() ? colourNames[colour] : std::string()));
                 }
                 break;
             }
@@ -99,6 +110,8 @@ void LevelStartPopup::Fill(const LevelProfile& p) {
         for (const std::string& line : GoalLines(p)) text += (text.empty() ? "" : "\n") + line;
         t->text = text;
     }
+    if (engine::Text* t = limit.get())
+        t->text = Format(p.limitation == Limitation::Time ? timeFormat : movesFormat, p.limit, {});
     const int got = StageList::GetStars(p.level);
     if (engine::GameObject* s = stars.get()) {
         int i = 1;

@@ -25,6 +25,8 @@ class LevelStartPopup : public engine::Component {
     engine::Ref<engine::Text> title;
     engine::Ref<engine::Text> goals;
     engine::Ref<engine::Text> best;
+    // The level's limit: its moves or its seconds.
+    engine::Ref<engine::Text> limit;
     // Star display: child i - 1 is star i.
     engine::Ref<engine::GameObject> stars;
 
@@ -32,6 +34,8 @@ class LevelStartPopup : public engine::Component {
     std::string titleFormat = "Level {0}";
     std::string bestFormat = "Best score: {0}";
     std::string noBestText = "Not won yet";
+    std::string movesFormat = "In {0} moves";
+    std::string timeFormat = "In {0} seconds";
     // Goal line formats by goal name ("Score", "Color", "Block", ...); "{0}" is the count where
     // the level gives one, "{1}" the colour's name for colour goals.
     std::map<std::string, std::string> goalFormats;

@@ -361,17 +361,19 @@ void BuildLevelStart(engine::GameObject* panel, const json& spec) {
         }
     popup->goals = text("Goals");
     popup->best = text("Best");
+    popup->limit = text("Limit");
     popup->stars = Ref(Child(window, "Stars"));
     popup->titleFormat = Str(spec, "title", popup->titleFormat);
     popup->bestFormat = Str(spec, "best", popup->bestFormat);
     popup->noBestText = Str(spec, "noBest", popup->noBestText);
+    popup->movesFormat = Str(spec, "moves", popup->movesFormat);
+    popup->timeFormat = Str(spec, "time", popup->timeFormat);
     const json goals = spec.value("goals", json::object());
     for (const auto& [goal, format] : goals.items())
         if (format.is_string()) popup->goalFormats[goal] = format.get<std::string>();
     if (auto it = spec.find("colours"); it != spec.end()) {
-        if (it->is_array() && it->size() == 6 && std::all_of(it->begin(), it->end(), [](const json& c) {
-                return c.is_string();
-            }))
+        if (it->is_array() && it->size() == 6 &&
+            std::all_of(it->begin(), it->end(), [](const json& c) { return c.is_string(); }))
             popup->colourNames = it->get<std::vector<std::string>>();
         else
             engine::Log::Error("map: the level start window's \"colours\" are not six names; kept");

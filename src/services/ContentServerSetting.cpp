@@ -52,8 +52,9 @@ bool ContentServerSetting::Apply(const std::string& option) {
     }
     const auto address = Normalise(text);
     if (!address) {
-        engine::Log::Warning("content server: \"{}\" ({}) is no http:// or https:// address; keeping {}", text,
-                             fromOption ? "--server" : environmentName, FieldAssistant::contentBaseAddress);
+        engine::Log::Warning("content server: \"{}\" ({}) is no http:// or https:// address; keeping {}",
+                             text, fromOption ? "--server" : environmentName,
+                             FieldAssistant::contentBaseAddress);
         return !fromOption;
     }
     chosen = address;

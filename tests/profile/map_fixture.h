@@ -103,8 +103,10 @@ class MapTest : public GameTest {
         Tap(b->gameObject);
         ASSERT_TRUE(StepUntil([] {
             return UIAssistant::main->CurrentPage == LevelStartPopup::pageName && CPanel::uiAnimation == 0;
-        })) << "no start window for level " << b->level;
-        engine::Transform* play = UIAssistant::main->FindPanel(LevelStartPopup::pageName)->transform()->Find("Window/Play");
+        })) << "no start window for level "
+            << b->level;
+        engine::Transform* play =
+            UIAssistant::main->FindPanel(LevelStartPopup::pageName)->transform()->Find("Window/Play");
         ASSERT_NE(play, nullptr);
         Tap(play->gameObject);
     }

@@ -18,7 +18,7 @@ class MapStartPopup : public MapTest {
   protected:
     void SetUp() override {
         MapTest::SetUp();
-        // Level 2 with goals of its own when asked; the rest as the map fixture makes them.
+        // Levels 2 and 3 of their own when asked; the rest as the map fixture makes them.
         auto levels = StageList::loadEpisode;
         StageList::loadEpisode = [this, levels](int stage, bool show) {
             engine::Coroutine done = levels(stage, show);
@@ -27,6 +27,9 @@ class MapStartPopup : public MapTest {
                 two.target = FieldTarget::Score | FieldTarget::Color | FieldTarget::Block;
                 two.firstStarScore = 4000;
                 *two.countOfEachTargetCount = {25, 0, 30, 0, 0, 0};
+                // And level 3 against the clock.
+                Level::all[3]->limitation = Limitation::Time;
+                Level::all[3]->limit = 45;
             }
             return done;
         };
@@ -34,7 +37,8 @@ class MapStartPopup : public MapTest {
     bool goalsOfTwo = false;
     LevelStartPopup& Popup() { return *LevelStartPopup::main; }
     bool AtRest(const std::string& page) {
-        return StepUntil([page] { return UIAssistant::main->CurrentPage == page && CPanel::uiAnimation == 0; });
+        return StepUntil(
+            [page] { return UIAssistant::main->CurrentPage == page && CPanel::uiAnimation == 0; });
     }
     engine::GameObject* Part(const char* panel, const std::string& path) {
         engine::Transform* t = UIAssistant::main->FindPanel(panel)->transform()->Find(path);
@@ -42,7 +46,9 @@ class MapStartPopup : public MapTest {
     }
     // A button of the win page by its object's name.
     engine::GameObject* WinButton(const std::string& name) {
-        for (engine::Button* b : UIAssistant::main->FindPanel("YouWin")->gameObject->GetComponentsInChildren<engine::Button>(true))
+        for (engine::Button* b :
+             UIAssistant::main->FindPanel("YouWin")->gameObject->GetComponentsInChildren<engine::Button>(
+                 true))
             if (b->gameObject->name == name) return b->gameObject;
         return nullptr;
     }
@@ -74,9 +80,11 @@ TEST_F(MapStartPopup, ALevelButtonOpensTheWindowWithTheGoalsStarsAndBestAndClose
     EXPECT_EQ(Popup().level, 2);
     EXPECT_EQ(Popup().title->text, "Level 2");
     // Level 2 turns the colour slots by one: slot 0 is orange, slot 2 green.
-    EXPECT_EQ(Popup().goals->text, "Score 4000 points\nCollect 25 orange\nCollect 30 green\nBreak every crate");
+    EXPECT_EQ(Popup().goals->text,
+              "Score 4000 points\nCollect 25 orange\nCollect 30 green\nBreak every crate");
     EXPECT_EQ(StarsShown(), 2);
     EXPECT_EQ(Popup().best->text, "Best score: 12345");
+    EXPECT_EQ(Popup().limit->text, "In " + std::to_string(Level::all[2]->limit) + " moves");
 
     Tap(Part(LevelStartPopup::pageName, "Window/Close"));
     ASSERT_TRUE(AtRest("LevelList"));
@@ -84,12 +92,13 @@ TEST_F(MapStartPopup, ALevelButtonOpensTheWindowWithTheGoalsStarsAndBestAndClose
     EXPECT_FALSE(SessionAssistant::main->isPlaying);
     EXPECT_TRUE(Slot::all.empty());
 
-    // A level never won: no stars, no best score.
+    // A timed level never won: no stars, no best score.
     Tap(ButtonOf(3)->gameObject);
     ASSERT_TRUE(AtRest(LevelStartPopup::pageName));
     EXPECT_EQ(Popup().title->text, "Level 3");
     EXPECT_EQ(StarsShown(), 0);
     EXPECT_EQ(Popup().best->text, "Not won yet");
+    EXPECT_EQ(Popup().limit->text, "In 45 seconds");
     Tap(Part(LevelStartPopup::pageName, "Window/Play"));
     EXPECT_TRUE(StepUntil([&] { return Playing(3); }));
 }
