@@ -73,6 +73,9 @@ engine::Routine SessionAssistant::BurnLastMovesToPowerups() {
     int bombs = 0;
     if (sessionLimitation == Limitation::Time) {
         bombs = static_cast<int>(std::ceil(timeLeft / kSecondsPerBomb));
+        // What is left of the clock counts as its bombs: a skipped burst pays for those, not for
+        // the level's whole limit (which movesCount still holds on a timed level).
+        remainMoves = bombs;
     } else {
         bombs = movesCount;
         isBurstTime = true;

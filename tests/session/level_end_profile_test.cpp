@@ -97,6 +97,23 @@ TEST_F(LevelEnd, SkippingTheBurstAddsElevenHundredPerMoveAndRemovesTheBoardAtOnc
     EXPECT_EQ(profile().current_level, 2);
 }
 
+TEST_F(LevelEnd, SkippingATimedLevelsBurstPaysForTheSecondsLeftNotTheWholeLimit) {
+    auto level = WonLevel(3, 20);
+    level->limitation = Limitation::Time;
+    profile().current_level = 3;
+    ASSERT_TRUE(StartLevel(level));
+    ASSERT_TRUE(StepUntil([&] { return Page() == "BurnLastMoves"; }, 30.0));
+    // One bomb for each started 3 seconds of the at most 20 left.
+    const int left = session()->remainMoves;
+    EXPECT_GT(left, 0);
+    EXPECT_LE(left, 7);
+    const int before = session()->score;
+    session()->CompleteWin(true);
+    EXPECT_EQ(session()->score, before + left * 1100);
+    ASSERT_TRUE(StepUntil([&] { return Page() == "YouWin"; }, 10.0));
+    EXPECT_EQ(profile().GetScore(3), before + left * 1100);
+}
+
 TEST_F(LevelEnd, ReplayingAnOldLevelWithALowerScoreKeepsTheBestAndTheCurrentLevel) {
     profile().current_level = 5;
     profile().score[3] = 900000;
