@@ -11,6 +11,7 @@
 #include "pieces/IBiscuit.h"
 #include "pieces/IBlock.h"
 #include "pieces/Jam.h"
+#include "session/ScoreBubble.h"
 #include "session/SessionAssistant.h"
 
 namespace Korvane {
@@ -147,10 +148,11 @@ void Slot::SetChip(Chip* v) {
 void Slot::SetScore(float s) {
     SessionAssistant* session = SessionAssistant::main;
     if (!session) return;
-    session->score += Chip::RoundScore(static_cast<float>(SessionAssistant::scoreC) * s);
-    if (ContentAssistant* content = ContentAssistant::main)
-        if (engine::GameObject* bubble = content->GetItem("ScoreBubble", transform()->position()))
-            if (folder) bubble->transform->SetParent(folder->transform, true);
+    const int points = Chip::RoundScore(static_cast<float>(SessionAssistant::scoreC) * s);
+    session->score += points;
+    // The cell's points float up as a plain number (a cell has no colour).
+    if (ScoreBubble* bubble = ScoreBubble::Bubbling(points, gameObject))
+        if (folder) bubble->transform()->SetParent(folder->transform, true);
 }
 
 void Slot::WakeAround() {

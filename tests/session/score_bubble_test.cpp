@@ -60,3 +60,22 @@ TEST_F(ChipScore, SetScoreShowsTheRoundedPointsInThePiecesColour) {
         EXPECT_TRUE(Bubbles().empty()) << "the bubble leaves after its motion";
     }
 }
+
+TEST_F(ChipScore, PointsGivenAtACellShowTheirNumberToo) {
+    auto level = QuietLevel(FieldTarget::Color, Limitation::Moves, 20);
+    *level->countOfEachTargetCount = {40, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(StartLevel(level));
+    ASSERT_TRUE(RunToPage("Field"));
+    Step(90);
+    ASSERT_TRUE(Bubbles().empty());
+    Slot* cell = Slot::GetSlot(2, 3);
+    ASSERT_NE(cell, nullptr);
+    const int before = SessionAssistant::main->score;
+    cell->SetScore(1.f);  // as a crate or a weed scores its cell
+    Step();
+    const auto bubbles = Bubbles();
+    ASSERT_EQ(bubbles.size(), 1u);
+    ASSERT_TRUE(Label(bubbles[0]));
+    EXPECT_EQ(Label(bubbles[0])->text, "100");
+    EXPECT_EQ(SessionAssistant::main->score - before, 100);
+}
