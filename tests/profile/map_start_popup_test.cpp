@@ -103,6 +103,21 @@ TEST_F(MapStartPopup, ALevelButtonOpensTheWindowWithTheGoalsStarsAndBestAndClose
     EXPECT_TRUE(StepUntil([&] { return Playing(3); }));
 }
 
+TEST_F(MapStartPopup, ALevelItsStageDoesNotHoldOpensNothing) {
+    Profile().current_level = 3;
+    ShowMap();
+    // A stage whose episodes could not be had: its levels are not in the catalogue.
+    StageList::loadEpisode = [](int, bool) {
+        Level::all.clear();
+        return engine::Coroutine();
+    };
+    Tap(ButtonOf(2)->gameObject);
+    Step(120);
+    EXPECT_EQ(UIAssistant::main->CurrentPage, "LevelList");
+    EXPECT_EQ(Popup().level, 0);
+    EXPECT_FALSE(SessionAssistant::main->isPlaying);
+}
+
 TEST_F(MapStartPopup, AWinGoesBackToTheMapWithTheNextLevelOpenAndNextPlaysOn) {
     ShowMap();
     ASSERT_TRUE(ButtonOf(2)->IsLocked());
