@@ -24,18 +24,19 @@ std::string Text(const json& j, const char* key) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// Clip names with their lengths in seconds; bad entries are dropped with a log line.
-std::map<std::string, float> ReadClips(const json& doc) {
+}  // namespace
+
+std::map<std::string, float> ReadClips(const json& doc, const char* who) {
     std::map<std::string, float> clips;
     auto it = doc.find("clips");
     if (it == doc.end()) return clips;
     if (!it->is_object()) {
-        engine::Log::Error("pages: \"clips\" is not an object; panels play no clips");
+        engine::Log::Error("{}: \"clips\" is not an object; panels play no clips", who);
         return clips;
     }
     for (const auto& [name, len] : it->items()) {
         if (!len.is_number() || len.get<double>() < 0.0) {
-            engine::Log::Error("pages: clip \"{}\" has no length in seconds; skipped", name);
+            engine::Log::Error("{}: clip \"{}\" has no length in seconds; skipped", who, name);
             continue;
         }
         clips[name] = len.get<float>();
@@ -43,11 +44,12 @@ std::map<std::string, float> ReadClips(const json& doc) {
     return clips;
 }
 
-void AddPanel(const json& entry, engine::GameObject* root, const std::map<std::string, float>& clips) {
+engine::GameObject* AddPanel(const json& entry, engine::GameObject* root,
+                             const std::map<std::string, float>& clips, const char* who) {
     const std::string name = Text(entry, "name");
     if (!entry.is_object() || name.empty()) {
-        engine::Log::Error("pages: a panel without a name; skipped");
-        return;
+        engine::Log::Error("{}: a panel without a name; skipped", who);
+        return nullptr;
     }
     engine::GameObject* go = engine::GameObject::Create(name, root->transform);
     // Hidden until a page shows it.
@@ -61,7 +63,7 @@ void AddPanel(const json& entry, engine::GameObject* root, const std::map<std::s
         if (clip.empty()) continue;
         auto c = clips.find(clip);
         if (c == clips.end()) {
-            engine::Log::Error("pages: panel \"{}\" names the unknown clip \"{}\"; it has no {} clip", name,
+            engine::Log::Error("{}: panel \"{}\" names the unknown clip \"{}\"; it has no {} clip", who, name,
                                clip, key);
             continue;
         }
@@ -73,7 +75,10 @@ void AddPanel(const json& entry, engine::GameObject* root, const std::map<std::s
         }
         (std::string(key) == "show" ? panel->show : panel->hide) = clip;
     }
+    return go;
 }
+
+namespace {
 
 std::vector<engine::Ref<CPanel>> PanelList(const json& page, const char* key, const std::string& pageName,
                                            const std::map<std::string, CPanel*>& byName) {

@@ -1,6 +1,7 @@
 #pragma once
 // Builds the interface from data/scene/pages.json: a root object "UI" carrying the UIAssistant,
 // one switched-off child per panel (with its clip player and clips) and the page list.
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -18,5 +19,13 @@ engine::GameObject* BuildPages(const nlohmann::json& doc, engine::Transform* par
 engine::GameObject* BuildPagesFromFile(const std::string& path, engine::Transform* parent = nullptr);
 // data/scene/pages.json under the data folder.
 std::string DefaultPagesPath();
+
+// The pieces other page files reuse; `who` names the data in log lines.
+// Clip names with their lengths in seconds; bad entries are dropped with a log line.
+std::map<std::string, float> ReadClips(const nlohmann::json& doc, const char* who = "pages");
+// One switched-off child of root with its clip player and its show and hide clips; null (logged)
+// for an entry without a name.
+engine::GameObject* AddPanel(const nlohmann::json& entry, engine::GameObject* root,
+                             const std::map<std::string, float>& clips, const char* who = "pages");
 
 }  // namespace Korvane::scene

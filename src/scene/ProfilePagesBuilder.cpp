@@ -22,6 +22,7 @@
 #include "profile/ProjectParameters.h"
 #include "profile/RecyclingListView.h"
 #include "scene/HudBuilder.h"
+#include "scene/PagesBuilder.h"
 #include "scene/SceneFile.h"
 #include "services/BelowBanner.h"
 #include "services/ButtonSound.h"
@@ -99,42 +100,14 @@ void ShowPage(const char* page) {
 // --- panels and pages ---------------------------------------------------------------------------
 
 void AddPanels(const json& doc, engine::GameObject* ui) {
-    std::map<std::string, float> clips;
-    if (auto it = doc.find("clips"); it != doc.end() && it->is_object())
-        for (const auto& [name, len] : it->items())
-            if (len.is_number() && len.get<double>() >= 0.0) clips[name] = len.get<float>();
+    const auto clips = ReadClips(doc, "profile pages");
     for (const auto& entry : doc.value("panels", json::array())) {
         const std::string name = Text(entry, "name");
-        if (name.empty()) {
-            engine::Log::Error("profile pages: a panel without a name; skipped");
-            continue;
-        }
-        if (At(ui, name)) {
+        if (!name.empty() && At(ui, name)) {
             engine::Log::Error("profile pages: panel \"{}\" is there already; skipped", name);
             continue;
         }
-        engine::GameObject* go = engine::GameObject::Create(name, ui->transform);
-        go->SetActive(false);
-        auto* anim = go->AddComponent<engine::Animation>();
-        anim->playAutomatically = false;
-        auto* panel = go->AddComponent<CPanel>();
-        panel->anim = anim;
-        for (const char* key : {"show", "hide"}) {
-            const std::string clip = Text(entry, key);
-            if (clip.empty()) continue;
-            auto c = clips.find(clip);
-            if (c == clips.end()) {
-                engine::Log::Error("profile pages: panel \"{}\" names the unknown clip \"{}\"", name, clip);
-                continue;
-            }
-            if (!anim->GetClip(clip)) {
-                engine::AnimationClip ac;
-                ac.name = clip;
-                ac.length = c->second;
-                anim->AddClip(std::move(ac));
-            }
-            (std::string(key) == "show" ? panel->show : panel->hide) = clip;
-        }
+        AddPanel(entry, ui, clips, "profile pages");
     }
 }
 
