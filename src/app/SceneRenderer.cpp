@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "board/Chip.h"
@@ -106,9 +107,13 @@ SDL_Color ToSdlColor(const engine::Color& c, float alphaScale) {
 }
 
 SceneRenderer::SceneRenderer(SDL_Renderer* r, SpriteAtlas& a, TextRenderer& t)
-    : renderer(r), atlas(a), text(t) {}
+    : renderer(r), atlas(a), text(t) {
+    SDL_RendererInfo info;
+    software = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SceneRenderer::~SceneRenderer() {
+    if (bottom) SDL_DestroyTexture(bottom);
     for (auto& [_, p] : composed)
         if (p.texture) SDL_DestroyTexture(p.texture);
 }
@@ -118,11 +123,40 @@ SDL_FPoint SceneRenderer::WorldToSdl(const engine::Camera& cam, const Vector3& w
     return ToSdl({s.x, s.y});
 }
 
+void SceneRenderer::Note(const void* data, size_t size) {
+    // FNV-1a: quick, and a clash only costs one stale frame of the layers beneath the pieces.
+    const auto* b = static_cast<const unsigned char*>(data);
+    uint64_t h = noted;
+    for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    noted = h;
+}
+
+void SceneRenderer::DrawText(std::string_view s, const SDL_FRect& box, const TextStyle& st, float angle) {
+    if (!noting) {
+        text.Draw(s, box, st, angle);
+        return;
+    }
+    NoteValue(s.size());
+    Note(s.data(), s.size());
+    NoteValue(box);
+    NoteValue(angle);
+    for (int v : {st.sizePx, int(st.bold), st.outlinePx, st.hAlign, st.vAlign, int(st.wrap)}) NoteValue(v);
+    NoteValue(st.color);
+    NoteValue(st.outlineColor);
+}
+
 void SceneRenderer::Flush() {
-    if (!batch.indices.empty())
-        SDL_RenderGeometry(renderer, batch.texture, batch.vertices.data(),
-                           static_cast<int>(batch.vertices.size()), batch.indices.data(),
-                           static_cast<int>(batch.indices.size()));
+    if (!batch.indices.empty()) {
+        if (noting) {
+            NoteValue(batch.texture);
+            Note(batch.vertices.data(), batch.vertices.size() * sizeof(SDL_Vertex));
+            Note(batch.indices.data(), batch.indices.size() * sizeof(int));
+        } else {
+            SDL_RenderGeometry(renderer, batch.texture, batch.vertices.data(),
+                               static_cast<int>(batch.vertices.size()), batch.indices.data(),
+                               static_cast<int>(batch.indices.size()));
+        }
+    }
     batch.vertices.clear();
     batch.indices.clear();
 }
@@ -153,6 +187,11 @@ void SceneRenderer::SetClip(const engine::Rect* clip) {
     Flush();
     clipOn = on;
     clipRect = want;
+    if (noting) {
+        NoteValue(on);
+        NoteValue(clipRect);
+        return;
+    }
     SDL_RenderSetClipRect(renderer, on ? &clipRect : nullptr);
 }
 
@@ -168,7 +207,11 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
         Flush();
         int tw = 1, th = 1;
         const bool copyOnly = col.a == 255 && atlas.IsOpaque(tex);
-        if (tex) {
+        if (noting) {
+            NoteValue(tex);
+            NoteValue(col);
+            NoteValue(copyOnly);
+        } else if (tex) {
             SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
             SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(tex, col.a);
@@ -176,6 +219,7 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
         } else {
             SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
         }
+        if (tex && noting) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
         // Each patch edge is rounded once and shared by the patches on both sides of it: with x
         // and width rounded apart, neighbouring patches could leave a pixel column between them.
         std::vector<float> ex(xs.size()), ey(ys.size());
@@ -188,7 +232,10 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
                               std::abs(p1.y - p0.y)};
                 if (dst.w <= 0.f || dst.h <= 0.f) continue;  // a patch thinner than half a pixel
                 if (!tex) {
-                    SDL_RenderFillRectF(renderer, &dst);
+                    if (noting)
+                        NoteValue(dst);
+                    else
+                        SDL_RenderFillRectF(renderer, &dst);
                     continue;
                 }
                 const float u0 = us[i], u1 = us[i + 1], v0 = vs[j], v1 = vs[j + 1];
@@ -199,11 +246,17 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
                 int flip = SDL_FLIP_NONE;
                 if ((p1.x - p0.x) * (u1 - u0) < 0) flip |= SDL_FLIP_HORIZONTAL;
                 if ((p1.y - p0.y) * (v1 - v0) < 0) flip |= SDL_FLIP_VERTICAL;
+                if (noting) {
+                    NoteValue(src);
+                    NoteValue(dst);
+                    NoteValue(flip);
+                    continue;
+                }
                 SDL_RenderCopyExF(renderer, tex, &src, &dst, 0.0, nullptr,
                                   static_cast<SDL_RendererFlip>(flip));
             }
         }
-        if (tex) {
+        if (tex && !noting) {
             SDL_SetTextureColorMod(tex, 255, 255, 255);
             SDL_SetTextureAlphaMod(tex, 255);
             if (copyOnly) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -286,8 +339,12 @@ SDL_Texture* SceneRenderer::Composed(const SpriteAtlas::Sprite& s, const SDL_FPo
         return nullptr;
     }
     Flush();
+    // Put together for real even while the frame's calls are only being noted.
+    const bool wasNoting = noting;
+    noting = false;
     SDL_Texture* before = SDL_GetRenderTarget(renderer);
     if (SDL_SetRenderTarget(renderer, p.texture) != 0) {
+        noting = wasNoting;
         SDL_DestroyTexture(p.texture);
         p.texture = nullptr;
         p.failed = true;
@@ -307,6 +364,7 @@ SDL_Texture* SceneRenderer::Composed(const SpriteAtlas::Sprite& s, const SDL_FPo
     SDL_SetRenderTarget(renderer, before);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+    noting = wasNoting;
     return p.texture;
 }
 
@@ -430,10 +488,12 @@ void SceneRenderer::DrawSprite(const engine::Camera& cam, const engine::SpriteRe
     if (mo.flash > 0.01f) {
         // The same picture added on top in white lightens it without hiding its shape.
         Flush();
+        NoteValue('+');
         SDL_SetTextureBlendMode(sp->texture, SDL_BLENDMODE_ADD);
         EmitSliced(*sp, c, size * kPpu, ToSdlColor(engine::Color(1, 1, 1, mo.flash * mo.alpha * s.color.a)),
                    tiled);
         Flush();
+        NoteValue('-');
         SDL_SetTextureBlendMode(sp->texture, SDL_BLENDMODE_BLEND);
     }
 }
@@ -555,7 +615,7 @@ void SceneRenderer::DrawTextMesh(const engine::Camera& cam, const engine::TextMe
     st.vAlign = v;
     const SDL_FPoint at = WorldToSdl(cam, t.transform()->position());
     const std::string plain = t.richText ? engine::Text::StripRichText(t.text) : t.text;
-    text.Draw(plain, SDL_FRect{at.x, at.y, 0, 0}, st, t.transform()->eulerAngles().z);
+    DrawText(plain, SDL_FRect{at.x, at.y, 0, 0}, st, t.transform()->eulerAngles().z);
     ++drawn;
 }
 
@@ -649,7 +709,7 @@ void SceneRenderer::DrawUiText(const engine::Text& t, const SDL_FPoint c[4], SDL
     const SDL_FPoint mid = Lerp(c[0], c[2], 0.5f);
     const float angle = -std::atan2(c[2].y - c[1].y, c[2].x - c[1].x) * 180.f / std::numbers::pi_v<float>;
     const SDL_FRect box{mid.x - wPx / 2, mid.y - hPx / 2, wPx, hPx};
-    text.Draw(t.supportRichText ? t.PlainText() : t.text, box, st, angle);
+    DrawText(t.supportRichText ? t.PlainText() : t.text, box, st, angle);
     ++drawn;
 }
 
@@ -716,35 +776,15 @@ bool SceneRenderer::Draw(int pixelW, int pixelH) {
     }
 
     const auto renderers = engine::Renderer::DrawList();
+    // Everything on the layers beneath the pieces (the page background, the board's cells) is drawn
+    // first by the first camera.
+    const auto& layerNames = engine::SortingLayer::layers();
+    const bool haveChips = std::any_of(layerNames.begin(), layerNames.end(),
+                                       [](const engine::SortingLayer::Entry& e) { return e.name == "Chips"; });
+    const int piecesLayer = haveChips ? engine::SortingLayer::GetLayerValueFromName("Chips") : 0;
+    bottomReused = false;
     bool first = true;
     for (const engine::Camera* cam : cameras) {
-        if (first) {
-            // The first camera clears its part of the screen with its colour.
-            const engine::Rect pr = cam->pixelRect();
-            const SDL_Color clearColour = ToSdlColor(cam->backgroundColor);
-            const SDL_FRect area{pr.x, height - pr.y - pr.height, pr.width, pr.height};
-            const SpriteAtlas::Sprite* bg = backdrop.empty() ? nullptr : atlas.Find(backdrop);
-            if (!bg || !bg->opaque) {
-                // A clear is a plain fill: blending every pixel costs the software renderer dearly.
-                SDL_SetRenderDrawColor(renderer, clearColour.r, clearColour.g, clearColour.b, 255);
-                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-                SDL_RenderFillRectF(renderer, &area);
-                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-            }
-            if (bg) {
-                // Cover the area, keeping the picture's proportions.
-                const float k = std::max(area.w / bg->width, area.h / bg->height);
-                const SDL_FRect dst{area.x + (area.w - bg->width * k) / 2,
-                                    area.y + (area.h - bg->height * k) / 2, bg->width * k, bg->height * k};
-                SDL_Texture* tex = atlas.Sized(*bg, static_cast<int>(std::lround(dst.w)),
-                                               static_cast<int>(std::lround(dst.h)));
-                if (!tex) tex = bg->texture;
-                if (atlas.IsOpaque(tex)) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-                SDL_RenderCopyF(renderer, tex, nullptr, &dst);
-                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-            }
-            first = false;
-        }
         std::vector<const Group*> groups;
         for (const Group& gr : cameraGroups)
             if (gr.cam == cam) groups.push_back(&gr);
@@ -757,7 +797,116 @@ bool SceneRenderer::Draw(int pixelW, int pixelH) {
                 ++next;
             }
         };
-        for (engine::Renderer* r : renderers) {
+        size_t ri = 0;
+        auto drawRenderersBelow = [&](int layer) {
+            for (; ri < renderers.size() && renderers[ri]->sortingLayerValue() < layer; ++ri) {
+                engine::Renderer* r = renderers[ri];
+                const engine::GameObject* go = r->gameObject;
+                if (!go || (cam->cullingMask & (1 << (go->layer & 31))) == 0) continue;
+                drawGroupsUpTo(r->sortingLayerValue(), r->sortingOrder, false);
+                DrawRenderer(*cam, r);
+            }
+        };
+        if (first) {
+            first = false;
+            const engine::Rect pr = cam->pixelRect();
+            const SDL_Color clearColour = ToSdlColor(cam->backgroundColor);
+            const SDL_FRect area{pr.x, height - pr.y - pr.height, pr.width, pr.height};
+            auto drawBottom = [&] {
+                // The first camera clears its part of the screen with its colour.
+                const SpriteAtlas::Sprite* bg = backdrop.empty() ? nullptr : atlas.Find(backdrop);
+                if (!bg || !bg->opaque) {
+                    if (noting) {
+                        NoteValue(clearColour);
+                        NoteValue(area);
+                    } else {
+                        // A clear is a plain fill: blending every pixel costs the software renderer dearly.
+                        SDL_SetRenderDrawColor(renderer, clearColour.r, clearColour.g, clearColour.b, 255);
+                        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                        SDL_RenderFillRectF(renderer, &area);
+                        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                    }
+                }
+                if (bg) {
+                    // Cover the area, keeping the picture's proportions.
+                    const float k = std::max(area.w / bg->width, area.h / bg->height);
+                    const SDL_FRect dst{area.x + (area.w - bg->width * k) / 2,
+                                        area.y + (area.h - bg->height * k) / 2, bg->width * k, bg->height * k};
+                    SDL_Texture* tex = atlas.Sized(*bg, static_cast<int>(std::lround(dst.w)),
+                                                   static_cast<int>(std::lround(dst.h)));
+                    if (!tex) tex = bg->texture;
+                    if (noting) {
+                        NoteValue(tex);
+                        NoteValue(dst);
+                    } else {
+                        if (atlas.IsOpaque(tex)) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+                        SDL_RenderCopyF(renderer, tex, nullptr, &dst);
+                        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                    }
+                }
+                if (piecesLayer <= 0) return;
+                drawRenderersBelow(piecesLayer);
+                drawGroupsUpTo(piecesLayer - 1, std::numeric_limits<int>::max(), false);
+                Flush();
+            };
+            // The software renderer blends pixel by pixel, so layers that look the same as last frame
+            // are copied from one kept picture. It must cover the screen, which the clear makes opaque.
+            const bool covers = area.x <= 0.f && area.y <= 0.f && area.x + area.w >= width &&
+                                area.y + area.h >= height;
+            const bool keep = software && bottomCacheOn && piecesLayer > 0 && covers && width > 0 &&
+                              height > 0 && SDL_RenderTargetSupported(renderer);
+            if (keep && (!bottom || bottomW != width || bottomH != height)) {
+                if (bottom) SDL_DestroyTexture(bottom);
+                bottom = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
+                                           height);
+                bottomW = width;
+                bottomH = height;
+                bottomValid = false;
+            }
+            SDL_Texture* before = SDL_GetRenderTarget(renderer);
+            if (!keep || !bottom) {
+                drawBottom();
+            } else {
+                const int drawnBefore = drawn;
+                Flush();
+                noting = true;
+                noted = 14695981039346656037ull;
+                NoteValue(width);
+                NoteValue(height);
+                NoteValue(clearColour);
+                drawBottom();
+                noting = false;
+                if (bottomValid && noted == bottomHash) {
+                    bottomReused = true;
+                } else if (SDL_SetRenderTarget(renderer, bottom) == 0) {
+                    ri = 0;
+                    next = 0;
+                    drawn = drawnBefore;
+                    SDL_SetRenderDrawColor(renderer, clearColour.r, clearColour.g, clearColour.b, 255);
+                    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                    SDL_RenderClear(renderer);
+                    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                    drawBottom();
+                    SDL_SetRenderTarget(renderer, before);
+                    bottomHash = noted;
+                    bottomValid = true;
+                } else {
+                    bottomValid = false;
+                }
+                if (bottomValid) {
+                    const SDL_Rect all{0, 0, width, height};
+                    SDL_SetTextureBlendMode(bottom, SDL_BLENDMODE_NONE);
+                    SDL_RenderCopy(renderer, bottom, &all, &all);
+                } else {
+                    ri = 0;
+                    next = 0;
+                    drawn = drawnBefore;
+                    drawBottom();
+                }
+            }
+        }
+        for (; ri < renderers.size(); ++ri) {
+            engine::Renderer* r = renderers[ri];
             const engine::GameObject* go = r->gameObject;
             if (!go || (cam->cullingMask & (1 << (go->layer & 31))) == 0) continue;
             drawGroupsUpTo(r->sortingLayerValue(), r->sortingOrder, false);

@@ -4,7 +4,9 @@
 // sorting layer, then the overlay canvases on top (images and texts). Reads the scene only.
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +49,12 @@ class SceneRenderer {
 
     // Sprites, quads and text blocks drawn in the last frame (for the benchmark and the log).
     int DrawnItems() const { return drawn; }
+
+    // Whether the layers beneath the pieces may be kept as one picture between frames (on by default;
+    // only the software renderer ever uses it). Off draws everything each frame.
+    void SetBottomCache(bool on) { bottomCacheOn = on; }
+    // Whether the last frame copied the kept picture instead of drawing those layers.
+    bool BottomFromCache() const { return bottomReused; }
 
   private:
     struct Batch {
@@ -104,6 +112,13 @@ class SceneRenderer {
     void Push(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni);
     void Flush();
     void SetClip(const engine::Rect* clip);
+    // While noting, draw calls go into a running hash instead of to the renderer.
+    void Note(const void* data, size_t size);
+    template <class T>
+    void NoteValue(const T& v) {
+        Note(&v, sizeof v);
+    }
+    void DrawText(std::string_view s, const SDL_FRect& box, const TextStyle& st, float angle);
 
     SDL_Renderer* renderer;
     SpriteAtlas& atlas;
@@ -131,6 +146,16 @@ class SceneRenderer {
     };
     static constexpr size_t kMaxComposed = 300;
     std::unordered_map<std::string, ComposedPicture> composed;  // by picture, drawn size and slicing
+    // The layers beneath the pieces as one opaque picture, and the hash of the calls that drew it.
+    bool software = false;
+    bool bottomCacheOn = true;
+    bool bottomReused = false;
+    bool noting = false;
+    uint64_t noted = 0;
+    SDL_Texture* bottom = nullptr;
+    int bottomW = 0, bottomH = 0;
+    uint64_t bottomHash = 0;
+    bool bottomValid = false;
 };
 
 SDL_Color ToSdlColor(const engine::Color& c, float alphaScale = 1.f);

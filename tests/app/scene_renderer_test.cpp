@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/SceneRenderer.h"
@@ -323,6 +324,59 @@ TEST_F(SceneRendererTest, SlicedPatchesMeetWithoutAGap) {
                 ASSERT_FALSE(magenta(At(midX, y))) << "gap at row " << y << " for y " << k.y << " h " << k.h;
         }
         engine::Destroy(rt->gameObject);
+    }
+}
+
+// The layers beneath the pieces are kept as one picture between frames; what reaches the screen must
+// match drawing everything anew, on frames that reuse the picture and on frames after a change.
+TEST_F(SceneRendererTest, KeptBottomLayersMatchDrawingAfresh) {
+    MakeCamera()->backgroundColor = Color(0.1f, 0.2f, 0.3f, 1);
+    auto* tile = MakeSprite("cell_0", {-1.f, 0.5f, 0.f}, 1.f, "Slots");
+    MakeSprite("cell_1", {1.f, 0.5f, 0.f}, 0.8f, "Slots")->color = Color(1, 1, 1, 0.6f);
+    auto* strip = MakeSprite("cell_1", {0.f, -2.f, 0.f}, 1.f, "Slots", 1);
+    strip->drawMode = engine::SpriteDrawMode::Tiled;
+    strip->size = {4.3f, 1.2f};
+    auto* piece = MakeSprite("chip_red", {-1.f, 0.5f, 0.f}, 0.9f);
+    app::SceneRenderer fresh(renderer, atlas, text);
+    fresh.SetBottomCache(false);
+    auto pixels = [&](app::SceneRenderer& r) {
+        SDL_SetRenderDrawColor(renderer, 255, 0, 255, 255);
+        SDL_RenderClear(renderer);
+        EXPECT_TRUE(r.Draw(W, H));
+        const auto* p = static_cast<const uint32_t*>(target->pixels);
+        return std::vector<uint32_t>(p, p + target->pitch / 4 * H);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool reused;
+    };
+    // The first frames also put the tiled strip together as one picture, which redraws the layers.
+    std::vector<Step> steps;
+    for (int i = 0; i <= app::SpriteAtlas::kFramesBeforeSized; ++i) steps.push_back({"settling in", [] {}, false});
+    steps.insert(steps.end(), {
+        {"nothing moved", [] {}, true},
+        {"only the piece moved", [&] { piece->transform()->localPosition = {1.f, 0.5f, 0.f}; }, true},
+        {"a cell moved", [&] { tile->transform()->localPosition = {-1.5f, 1.f, 0.f}; }, false},
+        {"a cell changed colour", [&] { tile->color = Color(0.5f, 1, 0.5f, 1); }, false},
+        {"a cell went away", [&] { tile->color = Color(1, 1, 1, 0); }, false},
+        {"settled again", [] {}, true},
+        {"the camera's colour changed", [&] { engine::Camera::main()->backgroundColor = Color(1, 1, 0, 1); },
+         false},
+    });
+    for (const Step& st : steps) {
+        st.change();
+        world->Step(1.f / 60.f);
+        const auto kept = pixels(*scene);
+        if (std::string(st.what) != "settling in") {
+            EXPECT_EQ(scene->BottomFromCache(), st.reused) << st.what;
+        }
+        const auto drawn = pixels(fresh);
+        EXPECT_FALSE(fresh.BottomFromCache());
+        ASSERT_EQ(kept.size(), drawn.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < kept.size(); ++i) differ += kept[i] != drawn[i];
+        EXPECT_EQ(differ, 0u) << st.what;
     }
 }
 
