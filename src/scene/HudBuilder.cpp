@@ -1,6 +1,5 @@
 #include "scene/HudBuilder.h"
 
-#include <fstream>
 #include <vector>
 
 #include "board/EnumCommon.h"
@@ -23,6 +22,7 @@
 #include "profile/LivesIndicator.h"
 #include "scene/BackdropFit.h"
 #include "scene/HudRowLayout.h"
+#include "scene/SceneFile.h"
 #include "services/AndroidBackButton.h"
 #include "services/AudioAssistant.h"
 #include "services/ButtonSound.h"
@@ -697,17 +697,7 @@ void BuildHud(const json& doc, engine::GameObject* ui) {
 
 void BuildHudFromFile(const std::string& path, engine::GameObject* ui) {
     if (!ui && UIAssistant::main) ui = UIAssistant::main->gameObject;
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Error("hud: cannot read {}; the pages stay bare", path);
-        return;
-    }
-    const json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        engine::Log::Error("hud: {} is not valid JSON; the pages stay bare", path);
-        return;
-    }
-    BuildHud(doc, ui);
+    if (auto doc = ReadSceneObject(path, "hud", "the pages stay bare")) BuildHud(*doc, ui);
 }
 
 }  // namespace Korvane::scene

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 
@@ -22,6 +21,7 @@
 #include "profile/RecyclingListView.h"
 #include "profile/Stage.h"
 #include "profile/StageList.h"
+#include "scene/SceneFile.h"
 #include "services/GameEntry.h"
 #include "session/CPanel.h"
 #include "session/UIAssistant.h"
@@ -473,17 +473,7 @@ void BuildMapFromFile(const std::string& path, engine::GameObject* uiRoot) {
         engine::Log::Error("map: no interface to dress");
         return;
     }
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Error("map: cannot read {}; the title and map pages stay bare", path);
-        return;
-    }
-    const json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        engine::Log::Error("map: {} is not valid JSON; the title and map pages stay bare", path);
-        return;
-    }
-    BuildMap(doc, uiRoot);
+    if (auto doc = ReadSceneObject(path, "map", "the title and map pages stay bare")) BuildMap(*doc, uiRoot);
 }
 
 }  // namespace Korvane::scene

@@ -1,7 +1,5 @@
 #include "scene/PlayScene.h"
 
-#include <fstream>
-
 #include "board/ControlAssistant.h"
 #include "board/GameCamera.h"
 #include "board/GameCursor.h"
@@ -15,6 +13,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextMesh.h"
 #include "profile/ProjectParameters.h"
+#include "scene/SceneFile.h"
 #include "services/LocalizationAssistant.h"
 #include "session/ScoreBubble.h"
 
@@ -105,17 +104,8 @@ PlaySettings PlaySettings::FromJson(const json& doc) {
 }
 
 PlaySettings PlaySettings::FromFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Error("play settings: cannot read {}; defaults used", path);
-        return {};
-    }
-    const json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        engine::Log::Error("play settings: {} is not valid JSON; defaults used", path);
-        return {};
-    }
-    return FromJson(doc);
+    auto doc = ReadSceneObject(path, "play settings", "defaults used");
+    return doc ? FromJson(*doc) : PlaySettings{};
 }
 
 void AddPlayTemplates(TemplateList& list, const PlaySettings& settings) {
