@@ -164,26 +164,6 @@ class ObstacleTest : public GameTest {
     // A new event, as a swap or a match makes one.
     void NextEvent() { ++session()->eventCount; }
 
-    void PlayerSwap(int x, int y, Side side) {
-        Slot* s = CellAt(x, y);
-        ASSERT_NE(s, nullptr);
-        Slot* n = (*s)[side];
-        ASSERT_NE(n, nullptr);
-        session()->SwapByPlayer(s->chip.get(), n->chip.get(), false, false);
-    }
-
-    // Steps until the board has been quiet (the session's CanIWait) for more than `seconds`.
-    int SettleQuiet(float seconds = 1.f, float limit = 60.f) {
-        float quiet = 0.f;
-        const int maxFrames = static_cast<int>(limit / kDt);
-        for (int i = 1; i <= maxFrames; ++i) {
-            Step();
-            quiet = session()->CanIWait() ? quiet + kDt : 0.f;
-            if (quiet > seconds) return i;
-        }
-        return maxFrames;
-    }
-
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kDt + 0.5f)); }
 
     template <class Pred>

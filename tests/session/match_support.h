@@ -166,28 +166,6 @@ class MatchTest : public GameTest {
         return c ? c->id : -100;
     }
 
-    // The player's swap of the piece at (x, y) with its neighbour on `side`.
-    void PlayerSwap(int x, int y, Side side) {
-        Slot* s = CellAt(x, y);
-        ASSERT_NE(s, nullptr);
-        Slot* n = (*s)[side];
-        ASSERT_NE(n, nullptr);
-        session()->SwapByPlayer(s->chip.get(), n->chip.get(), false, false);
-    }
-
-    // Steps until the board has been quiet (the session's CanIWait) for more than `seconds`, or
-    // until `limit` seconds passed. Returns the frames stepped.
-    int SettleQuiet(float seconds = 1.f, float limit = 60.f) {
-        float quiet = 0.f;
-        const int maxFrames = static_cast<int>(limit / kDt);
-        for (int i = 1; i <= maxFrames; ++i) {
-            Step();
-            quiet = session()->CanIWait() ? quiet + kDt : 0.f;
-            if (quiet > seconds) return i;
-        }
-        return maxFrames;
-    }
-
     // Steps until pred holds (checked after each frame); false after maxFrames.
     template <class Pred>
     bool StepUntil(Pred pred, int maxFrames = 600) {

@@ -44,6 +44,26 @@ GameTest::~GameTest() {
     engine::Application::SetPersistentDataPath("");
 }
 
+void GameTest::PlayerSwap(int x, int y, Side side) {
+    Slot* s = Slot::GetSlot(int2(x, y));
+    ASSERT_NE(s, nullptr);
+    Slot* n = (*s)[side];
+    ASSERT_NE(n, nullptr);
+    ASSERT_NE(SessionAssistant::main, nullptr);
+    SessionAssistant::main->SwapByPlayer(s->chip.get(), n->chip.get(), false, false);
+}
+
+int GameTest::SettleQuiet(float seconds, float limit) {
+    float quiet = 0.f;
+    const int maxFrames = static_cast<int>(limit / kDt);
+    for (int i = 1; i <= maxFrames; ++i) {
+        Step();
+        quiet = SessionAssistant::main && SessionAssistant::main->CanIWait() ? quiet + kDt : 0.f;
+        if (quiet > seconds) return i;
+    }
+    return maxFrames;
+}
+
 std::string GameTest::FixturePath(const std::string& name) {
     if (!name.empty() && name.front() == '/') return name;
     return std::string(ZF_TEST_FIXTURES) + "/" + name;

@@ -9,6 +9,7 @@
 
 #include "board/Chip.h"
 #include "board/LevelProfile.h"
+#include "board/Side.h"
 #include "engine/World.h"
 #include "scene/BuildGame.h"
 
@@ -48,6 +49,12 @@ class GameTest : public ::testing::Test {
     // Steps until no piece has been busy for quietFrames frames in a row; returns the frames stepped
     // (maxFrames when the board never settled).
     int Settle(int maxFrames = 20000, int quietFrames = 30);
+
+    // The player's swap of the piece at (x, y) with its neighbour on `side`.
+    static void PlayerSwap(int x, int y, Side side);
+    // Steps until the board has been quiet (the session's CanIWait) for more than `seconds`, or
+    // until `limit` seconds passed. Returns the frames stepped.
+    int SettleQuiet(float seconds = 1.f, float limit = 60.f);
 
     // Every cell that can hold a piece holds one at rest at its centre, and nothing is busy.
     static bool BoardFullAndAtRest(std::string* why = nullptr);
