@@ -1,6 +1,7 @@
 // zentrafoil: the game in a window.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,24 @@ int main(int argc, char** argv) {
                  "With --screenshot or --benchmark-frames: use a real window instead");
     (void)bench;
     cli.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
+    auto* clock = cli.add_option("--clock-offset", opt.clockOffsetSeconds,
+                                 "Move the game's clock by this many seconds (negative: back) for trying the "
+                                 "timed rewards; default $ZF_CLOCK_OFFSET, else 0")
+                      ->check(CLI::Range(-3153600000LL, 3153600000LL));
+    cli.add_flag("--fps", opt.showFps, "Show the frame rate on the map");
     CLI11_PARSE(cli, argc, argv);
 
     if (*seedOpt) opt.seed = seed;
+    if (!*clock)
+        if (const char* env = std::getenv("ZF_CLOCK_OFFSET"); env && *env) {
+            char* end = nullptr;
+            const long long v = std::strtoll(env, &end, 10);
+            if (*end != 0 || v < -3153600000LL || v > 3153600000LL) {
+                std::fprintf(stderr, "ZF_CLOCK_OFFSET: expected whole seconds, got \"%s\"\n", env);
+                return 2;
+            }
+            opt.clockOffsetSeconds = v;
+        }
     if (!Korvane::ContentServerSetting::Apply(server)) {
         std::fprintf(stderr, "--server: expected an http:// or https:// address, got \"%s\"\n",
                      server.c_str());

@@ -15,6 +15,7 @@
 #include "scene/ObstacleTemplates.h"
 #include "scene/PlayScene.h"
 #include "scene/ProfilePagesBuilder.h"
+#include "scene/RewardPagesBuilder.h"
 #include "scene/SpecialTemplates.h"
 #include "scene/StoreScene.h"
 #include "scene/TemplateLooks.h"
@@ -68,11 +69,13 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     Add<ProfileAssistant>(game.root, "ProfileAssistant")->LoadSceneFile(sceneDir + "/profile.json");
     AddPlayAssistants(game.root, play);
     BuildProfilePagesFromFile(sceneDir + "/profile_pages.json");
+    BuildRewardPanelsFromFile(sceneDir + "/reward_pages.json");
     BuildHudFromFile(sceneDir + "/hud.json");
-    Add<ServiceAssistant>(game.root, "ServiceAssistant");
+    Add<ServiceAssistant>(game.root, "ServiceAssistant")->LoadSceneFile(sceneDir + "/services.json");
     Add<GameEntry>(game.root, "GameEntry");
     BuildMapFromFile(sceneDir + "/map.json");
     BuildMapTopBarFromFile(sceneDir + "/profile_pages.json");
+    BuildRewardPagesFromFile(sceneDir + "/reward_pages.json");
     AddStore(game.root, sceneDir);
     // Further assistants go here, one line each.
     return game;
