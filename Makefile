@@ -44,8 +44,8 @@ balance: deps
 	@python3 scripts/balance.py levels | xargs -P $(BALANCE_JOBS) -n 2 sh -c \
 	  'build/release/zentrafoil-sim play "$$0" --level "$$1" --runs $(BALANCE_RUNS) --bot best --json \
 	  > build/balance/$$1.json || exit 255'
-	@python3 scripts/balance.py table build/balance > data/levels/BALANCE.md
-	@cat data/levels/BALANCE.md
+	@status=0; python3 scripts/balance.py table build/balance > data/levels/BALANCE.md || status=$$?; \
+	  cat data/levels/BALANCE.md; exit $$status
 
 format:
 	@find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i

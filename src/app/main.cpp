@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     cli.add_option("--assets-dir", opt.assetsDir, "Folder of the pictures")->capture_default_str();
     cli.add_option("--level", opt.levelFile, "Play this level file (JSON)");
     cli.add_option("--level-number", opt.levelNumber, "Play this level of the built-in episodes")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 99999));
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random numbers");
     cli.add_flag("--offline", opt.offline, "Never reach the network");
     cli.add_option("--server", server,
@@ -51,7 +51,14 @@ int main(int argc, char** argv) {
                  "With --screenshot or --benchmark-frames: use a real window instead");
     (void)bench;
     cli.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help is a success; any other mistake gets one line and the usage exit code.
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return cli.exit(e);
+        std::fprintf(stderr, "zentrafoil: %s\nRun with --help for the options.\n", e.what());
+        return 2;
+    }
 
     if (*seedOpt) opt.seed = seed;
     if (!Korvane::ContentServerSetting::Apply(server)) {

@@ -41,6 +41,9 @@ class Driver {
     void Wait(double seconds);
     // Until CanIWait has held without a break for more than 1 s, or limit seconds have passed.
     void Settle(double limit);
+    // Plays frames until the screen is w x h pixels, at most limit seconds; false (why says the
+    // size it stayed at) when it never got there.
+    bool WaitForScreen(int w, int h, double limit, std::string& why);
 
     // The player's swap of the piece at (x, y) towards side, as the touch input asks for it: only
     // while the board takes input, and only for a cell with a piece and no block. False with the

@@ -41,6 +41,9 @@ void PlaySteps(Driver& game, const std::vector<Step>& steps, double maxSeconds, 
             case Step::Kind::Dump:
                 PrintDump(game.Dump(), out);
                 break;
+            case Step::Kind::Screen:
+                if (!game.WaitForScreen(s.x, s.y, s.seconds, why)) complain(s, why);
+                break;
         }
     }
 }

@@ -80,6 +80,8 @@ const char* KindName(Step::Kind kind) {
             return "autoplay";
         case Step::Kind::Dump:
             return "dump";
+        case Step::Kind::Screen:
+            return "screen";
     }
     return "?";
 }
@@ -165,12 +167,32 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
             }
             step.moves = *n;
         }
+    } else if (name == "screen") {
+        // Waits for the window to reach a size (a resize by the desktop lands when it lands).
+        if (!arity(2, 3, "W H [T] (pixels, and at most T seconds, default 60)")) return std::nullopt;
+        const auto sw = Integer(w[1]), sh = Integer(w[2]);
+        if (!sw || !sh || *sw < 1 || *sh < 1 || *sw > 100000 || *sh > 100000) {
+            error = fmt::format("W H \"{} {}\" is not a size in pixels", w[1], w[2]);
+            return std::nullopt;
+        }
+        step.kind = Step::Kind::Screen;
+        step.x = static_cast<int>(*sw);
+        step.y = static_cast<int>(*sh);
+        step.seconds = 60.0;
+        if (w.size() == 4) {
+            const auto t = Seconds(w[3]);
+            if (!t) {
+                error = fmt::format("T \"{}\" is not a number of seconds", w[3]);
+                return std::nullopt;
+            }
+            step.seconds = *t;
+        }
     } else if (name == "dump") {
         if (!arity(0, 0, "nothing")) return std::nullopt;
         step.kind = Step::Kind::Dump;
     } else {
         error =
-            fmt::format("\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump)", name);
+            fmt::format("\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump, screen)", name);
         return std::nullopt;
     }
     return step;

@@ -11,12 +11,12 @@
 namespace sim {
 
 struct Step {
-    enum class Kind { Frames, Wait, Settle, Swap, Drag, Tap, Autoplay, Dump };
+    enum class Kind { Frames, Wait, Settle, Swap, Drag, Tap, Autoplay, Dump, Screen };
 
     Kind kind = Kind::Dump;
     long frames = 0;                           // Frames
-    double seconds = 0.0;                      // Wait; Settle: the limit
-    int x = 0, y = 0;                          // Swap, Drag, Tap
+    double seconds = 0.0;                      // Wait; Settle, Screen: the limit
+    int x = 0, y = 0;                          // Swap, Drag, Tap; Screen: the size in pixels
     Korvane::Side side = Korvane::Side::Null;  // Swap, Drag
     double pixels = 0.0;                       // Drag: how far the pointer travels; 0: a cell's width
     long moves = -1;                           // Autoplay: -1 until the level ends
