@@ -61,6 +61,7 @@ void GameObject::RefreshActive(bool parentActive) {
     const bool now = parentActive && activeSelfFlag;
     if (now == activeInHierarchyFlag) return;
     activeInHierarchyFlag = now;
+    for (const auto& c : components) worldPtr->RefreshBits(c.get());
     // Index loops: a hook may add components or children.
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
