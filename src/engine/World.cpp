@@ -4,6 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -230,6 +231,8 @@ void World::Destroy(Object* obj, float delay) {
         return;
     }
     obj->destroyPending = true;
+    // A rectangle or canvas waiting for destruction is no longer found by lookups.
+    if (FastCast<Component>(obj)) MarkLayoutChanged();
     destroyQueue.emplace_back(obj);
 }
 
