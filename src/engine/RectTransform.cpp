@@ -121,14 +121,27 @@ void RectTransform::SyncSelf(const Rect& pr) const {
     localWritten = local;
 }
 
-Rect RectTransform::SyncChain() const {
+Rect RectTransform::SyncChain(const RectTransform*& top) const {
     const RectTransform* p = parentRect();
-    const Rect pr = p ? p->SyncChain() : Rect{};
+    if (!p) top = this;
+    const Rect pr = p ? p->SyncChain(top) : Rect{};
     SyncSelf(pr);
     return RectIn(pr, DrivingCanvas());
 }
 
-void RectTransform::Sync() const { SyncChain(); }
+void RectTransform::Sync() const {
+    if (chainGen == g_layoutGen && chainTop) {
+        // Nothing the chain depends on changed but, perhaps, the top's screen or camera.
+        const Rect pr = chainTop->ParentLocalRect();
+        chainTop->SyncSelf(pr);
+        if (chainTop->RectIn(pr, chainTop->DrivingCanvas()) == chainTopRect && chainGen == g_layoutGen) return;
+    }
+    const RectTransform* top = this;
+    SyncChain(top);
+    chainTop = top;
+    chainTopRect = top->RectIn(top->ParentLocalRect(), top->DrivingCanvas());
+    chainGen = g_layoutGen;
+}
 
 void RectTransform::SyncTree(const Transform* t, const Rect& parent) {
     if (!t->gameObject->activeInHierarchy()) return;

@@ -6,6 +6,8 @@
 // anchors) the transform follows and the anchored position is kept.
 //
 // Units are canvas units: the root canvas is Screen / scale factor wide and tall.
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/Rect.h"
 #include "engine/Transform.h"
@@ -99,8 +101,9 @@ class RectTransform : public Component {
     // `parent` is the parent's rectangle (empty without a parent rectangle).
     void SyncSelf(const Rect& parent) const;
     Rect RectIn(const Rect& parent, const Canvas* driving) const;
-    // Syncs the chain from the root down to this one; returns this one's rectangle.
-    Rect SyncChain() const;
+    // Syncs the chain from the root down to this one; returns this one's rectangle and sets `top`
+    // to the chain's first rectangle.
+    Rect SyncChain(const RectTransform*& top) const;
     static void SyncTree(const Transform* t, const Rect& parent);
     Rect ParentLocalRect() const;
     Canvas* DrivingCanvas() const;
@@ -109,6 +112,11 @@ class RectTransform : public Component {
     mutable Vector2 refUsed{0.f};
     mutable Vector2 localWritten{0.f};
     mutable const Transform* parentUsed = nullptr;
+    // The last full sync of the chain: the layout change count then, its top and the top's
+    // rectangle. While both hold, a read only brings the top in line with its screen and camera.
+    mutable uint64_t chainGen = 0;
+    mutable const RectTransform* chainTop = nullptr;
+    mutable Rect chainTopRect{};
 };
 
 }  // namespace engine

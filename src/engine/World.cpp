@@ -274,11 +274,14 @@ void World::DestroyNow(Object* obj) {
 }
 
 // True when a routine of the object (or of its children) has its code on the stack right now.
+// Asked from the few routines on the stack, not from the object's components.
 static bool RoutineOnStack(const GameObject* go) {
-    for (const auto& c : go->Components())
-        if (c->RoutineOnStack()) return true;
-    for (const Transform* ch : go->transform->children())
-        if (RoutineOnStack(ch->gameObject)) return true;
+    const World* w = go->world();
+    if (!w || !go->transform) return false;
+    for (const RoutineState* s : const_cast<World*>(w)->Routines().OnStack()) {
+        const GameObject* owner = s->owner ? s->owner->gameObject : nullptr;
+        if (owner && owner->transform && owner->transform->IsChildOf(go->transform)) return true;
+    }
     return false;
 }
 
@@ -339,8 +342,9 @@ void World::DestroyComponentNow(Component* c, bool detach) {
     }
     if (detach && c->gameObject) {
         auto& list = c->gameObject->components;
-        auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
-        if (it != list.end()) list.erase(it);  // frees c
+        // From the back: the newest components are the ones most often taken off again.
+        auto it = std::find_if(list.rbegin(), list.rend(), [c](const auto& p) { return p.get() == c; });
+        if (it != list.rend()) list.erase(std::next(it).base());  // frees c
     }
 }
 
