@@ -24,8 +24,10 @@ play: release
 	@if [ -x build/release/zentrafoil ]; then build/release/zentrafoil $(ARGS); \
 	else echo "The desktop window is not built yet; the headless simulator is build/release/zentrafoil-sim."; fi
 
+# Every benchmark program of the release build, then the table of figures against their goals
+# (bench/figures.py; BENCH_FULL=1 plays the whole 9,604 runs instead of a share of them).
 bench: release
-	@for b in build/release/*_bench; do echo "== $$b"; $$b; done
+	@python3 bench/figures.py build/release
 
 fuzz-smoke: deps
 	@cmake --preset fuzz >/dev/null
