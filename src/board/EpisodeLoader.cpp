@@ -17,6 +17,7 @@
 #include "board/LevelReader.h"
 #include "board/Utils.h"
 #include "engine/Application.h"
+#include "engine/FileRead.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
@@ -41,12 +42,10 @@ const engine::ResetHook resetContentBase([] {
 constexpr size_t kMaxDownloadBytes = size_t{24} << 20;
 
 std::optional<std::string> ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    std::string error;
+    auto text = engine::ReadFileCapped(path.string(), kMaxDownloadBytes, error);
+    if (!text && fs::exists(path)) engine::Log::Warning("episodes: {} {}", path.string(), error);
+    return text;
 }
 
 // Writes beside the target and renames over it, so a failed write never costs the stored copy.

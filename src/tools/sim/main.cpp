@@ -1,4 +1,5 @@
 // zentrafoil-sim: the headless simulator and level tools.
+#include <csignal>
 #include <iostream>
 #include <string>
 
@@ -6,6 +7,8 @@
 #include "tools/sim/Commands.h"
 
 int main(int argc, char** argv) {
+    // A save that meets a file-size limit fails and is handled; the signal would end the run.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"zentrafoil-sim: the game headless, for checking and balancing levels"};
     app.require_subcommand(1);
     app.failure_message(CLI::FailureMessage::help);
