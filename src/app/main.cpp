@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
 
     if (*seedOpt) opt.seed = seed;
     if (!Korvane::ContentServerSetting::Apply(server)) {
-        std::fprintf(stderr, "--server: expected an http:// or https:// address, got \"%s\"\n",
+        std::fprintf(stderr,
+                     "--server: expected an https:// address (plain http:// only on 127.0.0.1, localhost or "
+                     "[::1]), got \"%s\"\n",
                      server.c_str());
         return 2;
     }

@@ -22,6 +22,7 @@
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
 #include "engine/World.h"
+#include "services/ContentServerSetting.h"
 #include "session/UIAssistant.h"
 
 namespace Korvane {
@@ -184,7 +185,15 @@ engine::Routine FieldAssistant::DownLoadEpisode(int ep, int version, OnDonwloadC
         report(false);
         co_return;
     }
-    auto request = engine::WebRequest::Get(EpisodeUrl(ep, version));
+    const std::string url = EpisodeUrl(ep, version);
+    if (std::string why; !ContentServerSetting::Allowed(url, why)) {
+        engine::Log::Warning("episodes: {} is not fetched: {}; the episode at hand is played", url, why);
+        report(false);
+        co_return;
+    }
+    auto request = engine::WebRequest::Get(url);
+    // A redirect may not lead from https (or from this machine) to plain http elsewhere.
+    request->redirectProtocols = url.rfind("https://", 0) == 0 ? "https" : "http,https";
     request->timeout = downloadTimeOut;
     request->maxResponseBytes = kMaxDownloadBytes;
     co_await request->SendWebRequest();

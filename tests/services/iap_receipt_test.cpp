@@ -305,7 +305,7 @@ TEST(ReceiptLedgerTest, AMissingOrDamagedLedgerRefusesReceiptsUntilItIsSound) {
         EXPECT_EQ(ledger.Sound(), c.sound) << ledger.Problem();
         EXPECT_EQ(ledger.Count(), c.count);
         EXPECT_EQ(ledger.Record("GooglePlay", "T-9"), c.sound);
-        if (!c.sound) EXPECT_TRUE(log.Contains("refused until it is restored"));
+        EXPECT_EQ(log.Contains("refused until it is restored"), !c.sound);
         engine::PlayerPrefs::Close();
     }
 }

@@ -35,8 +35,9 @@ int main(int argc, char** argv) {
         return sim::exit_code::usage;
     }
     if (!Korvane::ContentServerSetting::Apply(server)) {
-        std::cerr << "zentrafoil-sim: --server: expected an http:// or https:// address, got \"" << server
-                  << "\"\n";
+        std::cerr << "zentrafoil-sim: --server: expected an https:// address (plain http:// only on "
+                     "127.0.0.1, localhost or [::1]), got \""
+                  << server << "\"\n";
         return sim::exit_code::usage;
     }
     return runner ? runner() : sim::exit_code::usage;
