@@ -1,5 +1,6 @@
 // zentrafoil: the game in a window.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "app/App.h"
 #include "app/AppOptions.h"
 #include "engine/Application.h"
+#include "engine/DataFolderLock.h"
 #include "engine/Log.h"
 #include "services/ContentServerSetting.h"
 #include "tools/script/Steps.h"
@@ -62,7 +64,9 @@ int main(int argc, char** argv) {
 
     if (*seedOpt) opt.seed = seed;
     if (!Korvane::ContentServerSetting::Apply(server)) {
-        std::fprintf(stderr, "--server: expected an http:// or https:// address, got \"%s\"\n",
+        std::fprintf(stderr,
+                     "--server: expected an https:// address (plain http:// only on 127.0.0.1, localhost or "
+                     "[::1]), got \"%s\"\n",
                      server.c_str());
         return 2;
     }
@@ -105,6 +109,16 @@ int main(int argc, char** argv) {
         }
         opt.width = w;
         opt.height = h;
+    }
+    // A file-size limit or a full disk makes a save fail, which the game handles; the signal would
+    // end the game instead.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
+    std::string lockError;
+    const auto lock = engine::DataFolderLock::Acquire(engine::Application::persistentDataPath(), lockError);
+    if (!lock) {
+        std::fprintf(stderr, "zentrafoil: %s\n", lockError.c_str());
+        return 1;
     }
     app::App game(std::move(opt));
     return game.Run();

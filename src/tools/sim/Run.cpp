@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DataFolderLock.h"
 #include "engine/Log.h"
 #include "tools/script/StepPlayer.h"
 #include "tools/script/Steps.h"
@@ -70,6 +71,13 @@ int RunSteps(const RunOptions& o) {
         setup.dataDir = temp->path();
     } else {
         setup.dataDir = o.common.dataDir;
+    }
+    // A game (or another run) on the same folder would lose this run's saves or its own.
+    std::string lockError;
+    const auto lock = engine::DataFolderLock::Acquire(setup.dataDir, lockError);
+    if (!lock) {
+        std::cerr << "zentrafoil-sim run: " << lockError << '\n';
+        return exit_code::failed;
     }
 
     Simulation game(setup);
