@@ -28,6 +28,9 @@ void AddCommonOptions(CLI::App* cmd, CommonOptions& o) {
     cmd->add_option("--bot", o.bot, "best | random: who makes the moves of autoplay and play")
         ->check(CLI::IsMember({"best", "random"}));
     cmd->add_flag("-v,--verbose", o.verbose, "also show the game's informational log lines");
+    cmd->add_flag("--lives", o.lives,
+                  "a lost or unfinished level costs a life of the profile, and none left refuses the level "
+                  "(default: the lives in --data-dir are left alone)");
 }
 
 namespace {
@@ -64,6 +67,7 @@ int PrepareSetup(const std::string& command, const CommonOptions& o, GameSetup& 
     if (o.seed < 0) return Usage(command, fmt::format("--seed {} is negative", o.seed));
     setup.seed = static_cast<unsigned long long>(o.seed);
     setup.fps = o.fps;
+    setup.lives = o.lives;
     setup.bot = o.bot == "random" ? BotKind::Random : BotKind::Best;
     for (const auto& p : o.params) {
         const auto eq = p.find('=');

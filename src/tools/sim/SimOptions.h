@@ -22,6 +22,7 @@ struct CommonOptions {
     std::string inventory;            // JSON object, empty: none
     std::string bot = "best";
     bool verbose = false;
+    bool lives = false;  // the profile's lives rule the levels played
 };
 
 // What a simulation is built from; checked and complete.
@@ -32,6 +33,7 @@ struct GameSetup {
     std::vector<std::pair<std::string, std::string>> params;
     std::string dataDir;  // the folder to use as it is
     BotKind bot = BotKind::Best;
+    bool lives = false;
 };
 
 void AddCommonOptions(CLI::App* cmd, CommonOptions& options);

@@ -4,6 +4,7 @@
 #include "board/LevelProfile.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
 
 namespace sim {
@@ -21,6 +22,8 @@ Simulation::Simulation(const GameSetup& setup, double startLimit)
     Korvane::scene::GameOptions options;
     options.seed = setup.seed;
     game = Korvane::scene::BuildGame(world, options);
+    // A designer's run on a player's folder leaves the lives as they were, unless asked.
+    if (ProfileAssistant::main) ProfileAssistant::main->drainLives = setup.lives;
     for (const auto& [name, value] : setup.params)
         if (ProjectParameters::main) ProjectParameters::main->SetFromText(name, value);
     Attach();
