@@ -41,6 +41,12 @@ void PlaySteps(Driver& game, const std::vector<Step>& steps, double maxSeconds, 
             case Step::Kind::Dump:
                 PrintDump(game.Dump(), out);
                 break;
+            case Step::Kind::Booster:
+                if (!game.Booster(s.id, why)) complain(s, "no booster: " + why);
+                break;
+            case Step::Kind::Confirm:
+                if (!game.Confirm(why)) complain(s, "nothing confirmed: " + why);
+                break;
         }
     }
 }

@@ -1,0 +1,298 @@
+// The in-level boosters on a quiet 9 x 9 board, and the start boosters' effects.
+#include <algorithm>
+
+#include "board/ControlAssistant.h"
+#include "board/Level.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "pieces/BoosterButton.h"
+#include "pieces/IBoosterLogic.h"
+#include "pieces/SUBoosterButton.h"
+#include "pieces/special_support.h"
+#include "profile/AchievementsAssistant.h"
+#include "profile/ProfileAssistant.h"
+#include "services/TrackingAssistant.h"
+#include "session/UIAssistant.h"
+
+using namespace Korvane;
+using namespace Korvane::testing;
+
+namespace {
+
+class BoosterTest : public SpecialTest {
+  protected:
+    UserProfile& profile() { return *ProfileAssistant::main->local_profile; }
+    static std::string Page() { return UIAssistant::main->CurrentPage; }
+
+    static BoosterButton* Button(const std::string& id) {
+        for (BoosterButton* b : UIAssistant::main->gameObject->GetComponentsInChildren<BoosterButton>(true))
+            if (b->boosterItemId == id) return b;
+        return nullptr;
+    }
+
+    // Starts the quiet board and presses the booster's button (unlocked for the test's level).
+    void Press(const std::string& id, BoosterButtonType type = BoosterButtonType::Page) {
+        BoosterButton* b = Button(id);
+        ASSERT_NE(b, nullptr) << id;
+        b->limit_level = 0;
+        const BoosterButtonType kept = b->type;
+        if (type == BoosterButtonType::Tutorial) b->type = type;
+        ASSERT_GT(StepUntil([] { return SessionAssistant::main->CanIWait(); }), -2);
+        b->OnClick();
+        b->type = kept;
+        Step(2);
+    }
+
+    static IBoosterLogic* Logic() {
+        return IBoosterLogic::current.get();
+    }
+
+    // A press and release on the cell's centre, as the pointer gives it.
+    void Tap(int x, int y) {
+        const engine::Vector3 p =
+            ControlAssistant::main->controlCamera->WorldToScreenPoint(Cell(x, y)->transform()->position());
+        const engine::Vector2 at(p.x, p.y);
+        engine::Input::FeedMouseMove(at);
+        engine::Input::FeedMouseButton(0, true, at);
+        Step();
+        engine::Input::FeedMouseButton(0, false, at);
+        Step();
+    }
+
+    // Until the booster's logic has gone and the board page is back.
+    bool Finished(int frames = 900) {
+        return StepUntil([] { return !Logic() && Page() == "Field"; }, frames) > 0;
+    }
+
+    static std::vector<std::vector<std::string>> ItemUses() {
+        std::vector<std::vector<std::string>> out;
+        for (const auto& e : TrackingAssistant::Recorded())
+            if (e.name == "c_item_use") out.push_back(e.options);
+        return out;
+    }
+    int BoosterUses() {
+        return AchievementsAssistant::main->GetCurrentCount("use_booster");
+    }
+};
+
+}  // namespace
+
+// The cross on a piece of the left edge: a four-way wave at once, stopped by the edges; one "cross"
+// is charged after the action, with the achievement and the tracking event; a tutorial's use is free.
+TEST_F(BoosterTest, CrossAtTheEdgeBlastsItsRowAndColumnAndChargesOnce) {
+    for (const bool tutorial : {false, true}) {
+        SCOPED_TRACE(tutorial ? "tutorial" : "bought");
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+        const int stock = profile().Item("cross");
+        const int uses = BoosterUses();
+        Press("cross", tutorial ? BoosterButtonType::Tutorial : BoosterButtonType::Page);
+        EXPECT_EQ(Page(), "BoosterSelect");
+        const auto layers = LayersEverywhere();
+        Step(10);
+        EXPECT_EQ(profile().Item("cross"), stock) << "charged before the action";
+        Tap(0, 4);
+        ASSERT_GT(StepUntil([&] { return FirstHit(layers) >= 0; }, 300), 0);
+        const long first = FirstHit(layers);
+        // The bomb's own cell and its wave's first cells come in the frame it is made.
+        EXPECT_EQ(FirstHitAt(layers, 0, 4), first);
+        EXPECT_EQ(FirstHitAt(layers, 1, 4), first);
+        ASSERT_TRUE(Finished());
+        for (const auto& [c, l] : layers)
+            if (!l->hitFrames.empty()) EXPECT_TRUE(c.first == 0 || c.second == 4) << c.first << "," << c.second;
+        EXPECT_GE(FirstHitAt(layers, 8, 4), 0);
+        EXPECT_GE(FirstHitAt(layers, 0, 8), 0);
+        EXPECT_GE(FirstHitAt(layers, 0, 0), 0);
+        EXPECT_EQ(profile().Item("cross"), tutorial ? stock : stock - 1);
+        EXPECT_EQ(BoosterUses(), uses + 1);
+        const auto events = ItemUses();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0], (std::vector<std::string>{"field", "level_0001", "cross", "1"}));
+        EXPECT_EQ(SessionAssistant::main->useBooster, BOOSTER_USE::BOOSTER);
+    }
+}
+
+// The spoon refuses a sugar piece and keeps waiting; on an empty cell with a crate the crate takes
+// one hit without force; a piece under chocolate frees the chocolate and stays.
+TEST_F(BoosterTest, SpoonHitsOneCellAndRefusesSugar) {
+    ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+    engine::Ref<Chip> sugar = Make(2, 2, "Sugar");
+    RecordingBlock* crate = AddBlock(6, 6);
+    const int stock = profile().Item("spoon");
+    Press("spoon");
+    Tap(2, 2);
+    Step(60);
+    EXPECT_TRUE(sugar);
+    EXPECT_NE(Logic(), nullptr) << "the spoon stopped waiting";
+    EXPECT_EQ(profile().Item("spoon"), stock);
+    Tap(6, 6);
+    ASSERT_TRUE(Finished());
+    ASSERT_EQ(crate->hits.size(), 1u);
+    EXPECT_FALSE(crate->hits[0].force);
+    EXPECT_EQ(profile().Item("spoon"), stock - 1);
+}
+
+// The finger clears the chosen piece's colour everywhere, stones excepted.
+TEST_F(BoosterTest, FingerStrikesEveryPieceOfTheColourButStones) {
+    ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+    const int colour = At(4, 4)->id;
+    engine::Ref<Chip> stone = Make(0, 8, "Stone");
+    stone->id = colour;
+    Watch watch;
+    std::vector<int2> same;
+    for (const auto& [c, s] : Slot::all)
+        if (Chip* p = s->chip; p && p->id == colour && p->chipType == "SimpleChip") same.push_back(c);
+    Press("finger");
+    Tap(4, 4);
+    ASSERT_TRUE(Finished(1200));
+    for (const int2 c : same) EXPECT_TRUE(watch.Hit(c.x, c.y)) << c.ToString();
+    EXPECT_FALSE(watch.Hit(0, 8)) << "the stone was struck";
+}
+
+// The shaker waits for the confirm control; then one shuffle and one "shaker" charged.
+TEST_F(BoosterTest, ShakerShufflesOnlyAfterConfirm) {
+    ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+    auto layout = [] {
+        std::vector<int> ids;
+        for (const auto& [c, s] : Slot::all) ids.push_back(s->chip ? s->chip->id : -1);
+        return ids;
+    };
+    const auto before = layout();
+    const int stock = profile().Item("shaker");
+    Press("shaker");
+    EXPECT_EQ(Page(), "BoosterUse");
+    Step(180);
+    EXPECT_EQ(layout(), before);
+    EXPECT_NE(Logic(), nullptr);
+    BoosterUse::UseItem();
+    ASSERT_TRUE(Finished(1200));
+    EXPECT_NE(layout(), before);
+    EXPECT_EQ(profile().Item("shaker"), stock - 1);
+    EXPECT_EQ(ItemUses().size(), 1u);
+}
+
+// The hand: the same piece twice is no choice; two pieces are swapped free of moves and of hazard
+// growth; a page change before the second tap charges nothing and gives the swipes back.
+TEST_F(BoosterTest, HandSwapsFreeAndLeavesCleanlyWhenCancelled) {
+    ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+    SessionAssistant* s = SessionAssistant::main;
+    const int stock = profile().Item("hand");
+    const int moves = s->movesCount;
+    const int swaps = s->swapEvent;
+
+    Press("hand");
+    Step(10);
+    ASSERT_TRUE(ControlAssistant::main->SwapsMuted());
+    Tap(1, 1);
+    UIAssistant::main->ShowPage("Field");
+    Step(3);
+    EXPECT_EQ(Logic(), nullptr);
+    EXPECT_FALSE(ControlAssistant::main->SwapsMuted());
+    EXPECT_EQ(profile().Item("hand"), stock);
+    EXPECT_TRUE(ItemUses().empty());
+
+    engine::Ref<Chip> a = At(0, 0), b = At(3, 3);
+    Press("hand");
+    Step(10);
+    Tap(0, 0);
+    Tap(0, 0);  // deselected
+    Tap(3, 3);  // the first choice again
+    Step(5);
+    EXPECT_NE(Logic(), nullptr) << "two taps on one piece made a swap";
+    Tap(0, 0);
+    ASSERT_TRUE(Finished());
+    SettleQuiet();
+    EXPECT_EQ(profile().Item("hand"), stock - 1);
+    EXPECT_EQ(s->movesCount, moves);
+    EXPECT_EQ(s->swapEvent, swaps);
+    EXPECT_FALSE(ControlAssistant::main->SwapsMuted());
+    // Whatever the swap set off, the two pieces changed places or went in a match.
+    EXPECT_TRUE(!a || a->slot.get() != Cell(0, 0));
+}
+
+// A button below its level shows "LV." and the level and does nothing when pressed.
+TEST_F(BoosterTest, LockedButtonShowsItsLevelAndIgnoresPresses) {
+    ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+    BoosterButton* b = Button("spoon");
+    ASSERT_NE(b, nullptr);
+    b->limit_level = 7;
+    b->Refresh();
+    EXPECT_EQ(b->txtLimitLevel->text, "LV.7");
+    EXPECT_TRUE(b->inactive->activeSelf());
+    EXPECT_FALSE(b->active->activeSelf());
+    b->OnClick();
+    Step(3);
+    EXPECT_EQ(Page(), "Field");
+    EXPECT_EQ(Logic(), nullptr);
+}
+
+// None in stock: the booster store opens on that booster and no logic is made.
+TEST_F(BoosterTest, EmptyStockOpensTheStoreOnThatBooster) {
+    ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+    profile()["finger"] = 0;
+    Press("finger");
+    EXPECT_EQ(Page(), "StoreBooster");
+    EXPECT_EQ(BoosterButton::boosterSelectedId, "finger");
+    EXPECT_EQ(Logic(), nullptr);
+}
+
+// --- start boosters -----------------------------------------------------------------------------------
+
+class StartBoosterTest : public BoosterTest {};
+
+// "move" and "bombs": three more moves and one simple bomb of the replaced piece's colour once the
+// board is idle; the last unit leaves the bag; each use is charged and logged.
+TEST_F(StartBoosterTest, MoveAndBombsApplyOnceTheBoardIsIdle) {
+    auto level = ReadLevel(FixturePath("levels/special_9x9.json"));
+    ASSERT_TRUE(level);
+    profile()["move"] = 1;
+    profile()["bombs"] = 3;
+    SUBoosterButton::bag = {"move", "bombs"};
+    ASSERT_TRUE(StartLevel(level));
+    const int limit = level->limit;
+    ASSERT_GT(StepUntil([] { return SessionAssistant::main->useBooster == BOOSTER_USE::BOOSTER && ItemUses().size() == 2; }, 900), 0);
+    Step(2);
+    EXPECT_EQ(SessionAssistant::main->movesCount, limit + 3);
+    int bombs = 0;
+    for (const auto& [c, s] : Slot::all)
+        if (s->chip && s->chip->chipType == "SimpleBomb") {
+            ++bombs;
+            EXPECT_TRUE(s->chip->IsColored());
+        }
+    EXPECT_EQ(bombs, 1);
+    EXPECT_EQ(profile().Item("move"), 0);
+    EXPECT_EQ(profile().Item("bombs"), 2);
+    EXPECT_EQ(SUBoosterButton::bag, (std::vector<std::string>{"bombs"}));
+}
+
+// "time" on a timed level: five seconds more as soon as the board is idle.
+TEST_F(StartBoosterTest, TimeAddsFiveSecondsWithoutExtraWait) {
+    auto level = ReadLevel(FixturePath("levels/special_9x9.json"));
+    ASSERT_TRUE(level);
+    level->limitation = Limitation::Time;
+    level->limit = 60;
+    SUBoosterButton::bag = {"time"};
+    ASSERT_TRUE(StartLevel(level));
+    float before = SessionAssistant::main->timeLeft;
+    int frames = 0;
+    while (ItemUses().empty() && frames++ < 600) {
+        before = SessionAssistant::main->timeLeft;
+        Step();
+    }
+    ASSERT_FALSE(ItemUses().empty());
+    EXPECT_NEAR(SessionAssistant::main->timeLeft, before + 5.f, 0.1f);
+}
+
+// With no simple piece on the board a placing booster places nothing and is not charged.
+TEST_F(StartBoosterTest, NoSimplePieceNothingPlacedNothingCharged) {
+    auto level = PlainLevel(3, 3);
+    level->limit = 10;
+    profile()["rainbow"] = 1;
+    SUBoosterButton::bag = {"rainbow"};
+    ASSERT_TRUE(StartLevel(level));
+    Step(120);
+    EXPECT_EQ(profile().Item("rainbow"), 1);
+    EXPECT_EQ(SUBoosterButton::bag, (std::vector<std::string>{"rainbow"}));
+    EXPECT_TRUE(ItemUses().empty());
+}
