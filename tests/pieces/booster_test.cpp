@@ -46,7 +46,8 @@ class BoosterTest : public SpecialTest {
                   0);
         b->OnClick();
         b->type = kept;
-        Step(2);
+        // The logic takes its first touch once the board has been idle a moment.
+        Step(15);
     }
 
     static IBoosterLogic* Logic() {
@@ -135,6 +136,27 @@ TEST_F(BoosterTest, SpoonHitsOneCellAndRefusesSugar) {
     ASSERT_EQ(crate->hits.size(), 1u);
     EXPECT_FALSE(crate->hits[0].force);
     EXPECT_EQ(profile().Item("spoon"), stock - 1);
+}
+
+// The finger clears the chosen piece's colour everywhere, stones excepted.
+TEST_F(BoosterTest, FingerStrikesEveryPieceOfTheColourButStones) {
+    ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+    const int colour = At(4, 4)->id;
+    engine::Ref<Chip> stone = Make(0, 8, "Stone");
+    stone->id = colour;
+    Watch watch;
+    std::vector<int2> same;
+    for (const auto& [c, s] : Slot::all)
+        if (Chip* p = s->chip; p && p->id == colour && p->chipType == "SimpleChip") same.push_back(c);
+    ASSERT_GT(same.size(), 3u);
+    Press("finger");
+    Tap(4, 4);
+    StepUntil([&] { return std::all_of(same.begin(), same.end(), [&](int2 c) { return watch.Hit(c.x, c.y); }); },
+              900);
+    for (const int2 c : same) EXPECT_TRUE(watch.Hit(c.x, c.y)) << c.ToString();
+    EXPECT_FALSE(watch.Hit(0, 8)) << "the stone was struck";
+    EXPECT_TRUE(stone);
+    ASSERT_TRUE(Finished(1200));
 }
 
 // The shaker waits for the confirm control; then one shuffle and one "shaker" charged.
