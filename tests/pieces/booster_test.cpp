@@ -279,6 +279,28 @@ TEST_F(StartBoosterTest, MoveAndBombsApplyOnceTheBoardIsIdle) {
     EXPECT_EQ(SUBoosterButton::bag, (std::vector<std::string>{"bombs"}));
 }
 
+// "time" on a timed level: five seconds more as soon as the board is idle.
+TEST_F(StartBoosterTest, TimeAddsFiveSecondsWithoutExtraWait) {
+    auto level = ReadLevel(FixturePath("levels/special_9x9.json"));
+    ASSERT_TRUE(level);
+    level->limitation = Limitation::Time;
+    level->limit = 60;
+    SUBoosterButton::bag = {"time"};
+    ASSERT_TRUE(StartLevel(level));
+    float before = SessionAssistant::main->timeLeft;
+    int frames = 0, firstIdle = -1;
+    while (ItemUses().empty() && frames++ < 1200) {
+        before = SessionAssistant::main->timeLeft;
+        if (firstIdle < 0 && CPanel::uiAnimation == 0 && SessionAssistant::main->CanIWait()) firstIdle = frames;
+        Step();
+    }
+    ASSERT_FALSE(ItemUses().empty());
+    EXPECT_LE(frames - firstIdle, 2) << "waited beyond the first idle frame";
+    // The clock may tick its second in the same frame.
+    EXPECT_GE(SessionAssistant::main->timeLeft, before + 4.f);
+    EXPECT_LE(SessionAssistant::main->timeLeft, before + 5.f);
+}
+
 // With no simple piece on the board a placing booster places nothing and is not charged.
 TEST_F(StartBoosterTest, NoSimplePieceNothingPlacedNothingCharged) {
     auto level = PlainLevel(3, 3);
