@@ -13,6 +13,7 @@
 #include "profile/ProfileAssistant.h"
 #include "services/TrackingAssistant.h"
 #include "session/CPanel.h"
+#include "services/LocalizationAssistant.h"
 #include "session/UIAssistant.h"
 
 using namespace Korvane;
@@ -312,4 +313,51 @@ TEST_F(StartBoosterTest, NoSimplePieceNothingPlacedNothingCharged) {
     EXPECT_EQ(profile().Item("rainbow"), 1);
     EXPECT_EQ(SUBoosterButton::bag, (std::vector<std::string>{"rainbow"}));
     EXPECT_TRUE(ItemUses().empty());
+}
+
+// The level start window's buttons: equipping shows the selected face and the most recent booster's
+// text; below its level a button leaves the bag; a lock below its level takes an equipped booster off.
+TEST_F(StartBoosterTest, StartWindowEquipsDescribesAndUnequipsLockedBoosters) {
+    profile()["move"] = 2;
+    profile()["bombs"] = 1;
+    profile().current_level = 20;
+    UIAssistant::main->SetPanelVisible("LevelStart", true, true);
+    Step(2);
+    auto button = [](const std::string& id) -> SUBoosterButton* {
+        for (SUBoosterButton* b : UIAssistant::main->gameObject->GetComponentsInChildren<SUBoosterButton>(true))
+            if (b->boosterItemId == id) return b;
+        return nullptr;
+    };
+    SUBoosterButton* move = button("move");
+    SUBoosterButton* bombs = button("bombs");
+    ASSERT_TRUE(move && bombs);
+    move->OnClick();
+    bombs->OnClick();
+    EXPECT_EQ(SUBoosterButton::bag, (std::vector<std::string>{"move", "bombs"}));
+    EXPECT_TRUE(move->selected->activeSelf());
+    EXPECT_FALSE(move->unselected->activeSelf());
+    EXPECT_TRUE(move->boosterTitle->activeSelf());
+    EXPECT_EQ(move->boosterDesc->text, LocalizationAssistant::Get("pack_bombs"));
+    move->OnClick();
+    EXPECT_EQ(SUBoosterButton::bag, (std::vector<std::string>{"bombs"}));
+    EXPECT_FALSE(move->selected->activeSelf());
+
+    // Below its level: shown locked with its level, and out of the bag.
+    profile().current_level = 1;
+    bombs->Refresh();
+    EXPECT_TRUE(SUBoosterButton::bag.empty());
+    EXPECT_EQ(bombs->txtLimitLevel->text, "LV." + std::to_string(bombs->limit_level));
+
+    // A lock below its level: an equipped booster is taken off when the window shows.
+    profile().current_level = 20;
+    move->OnClick();
+    ASSERT_EQ(SUBoosterButton::bag, (std::vector<std::string>{"move"}));
+    auto level = PlainLevel(3, 3, 2);
+    LevelProfile::main = level;
+    auto* lock = move->gameObject->AddComponent<SUBoosterLocker>();
+    lock->unlockFrom = 5;
+    Step(2);
+    EXPECT_TRUE(lock->Locked());
+    EXPECT_TRUE(SUBoosterButton::bag.empty());
+    EXPECT_FALSE(lock->button->interactable);
 }
