@@ -121,7 +121,14 @@ TEST_F(BoosterTest, CrossAtTheEdgeBlastsItsRowAndColumnAndChargesOnce) {
 // The spoon refuses a sugar piece and keeps waiting; on an empty cell with a crate the crate takes
 // one hit without force; a piece under chocolate frees the chocolate and stays.
 TEST_F(BoosterTest, SpoonHitsOneCellAndRefusesSugar) {
-    ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+    auto level = ReadLevel(FixturePath("levels/special_9x9.json"));
+    ASSERT_TRUE(level);
+    GameTest::Cell(*level, 1, 7).block_type = "Chocolate";
+    GameTest::Cell(*level, 1, 7).block_level = 1;
+    ASSERT_TRUE(StartLevel(level));
+    ASSERT_TRUE(Cell(1, 7)->block);
+    engine::Ref<Chip> held = At(1, 7);
+    ASSERT_TRUE(held);
     engine::Ref<Chip> sugar = Make(2, 2, "Sugar");
     RecordingBlock* crate = AddBlock(6, 6);
     profile()["spoon"] = 3;
@@ -137,6 +144,15 @@ TEST_F(BoosterTest, SpoonHitsOneCellAndRefusesSugar) {
     ASSERT_EQ(crate->hits.size(), 1u);
     EXPECT_FALSE(crate->hits[0].force);
     EXPECT_EQ(profile().Item("spoon"), stock - 1);
+
+    // Under chocolate: the chocolate goes, the piece stays.
+    Press("spoon");
+    Tap(1, 7);
+    ASSERT_TRUE(Finished());
+    Step(30);
+    EXPECT_FALSE(Cell(1, 7)->block);
+    EXPECT_TRUE(held) << "the piece under the chocolate burst";
+    EXPECT_EQ(profile().Item("spoon"), stock - 2);
 }
 
 // The finger clears the chosen piece's colour everywhere, stones excepted.
