@@ -265,6 +265,14 @@ TEST_F(BoosterTest, EmptyStockOpensTheStoreOnThatBooster) {
     EXPECT_EQ(Page(), "StoreBooster");
     EXPECT_EQ(BoosterButton::boosterSelectedId, "finger");
     EXPECT_EQ(Logic(), nullptr);
+    // Bought one, and closed the store: back on the board, and the booster works at once.
+    profile()["finger"] = 1;
+    ASSERT_GT(StepUntil([] { return CPanel::uiAnimation == 0; }), 0);
+    UIAssistant::main->ShowPreviousPage();
+    ASSERT_GT(StepUntil([] { return Page() == "Field"; }), 0);
+    Press("finger");
+    EXPECT_EQ(Page(), "BoosterSelect");
+    EXPECT_NE(Logic(), nullptr);
 }
 
 // --- start boosters -----------------------------------------------------------------------------------
