@@ -489,6 +489,7 @@ ordered_json Driver::Dump() {
         sounds.push_back(played[i]);
     soundsReported = played.size();
     d["sounds"] = std::move(sounds);
+    DumpBoosters(d);
     return d;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -72,6 +73,34 @@ bool Cell(const std::vector<std::string>& w, Step& step, std::string& error) {
     return true;
 }
 
+// The booster steps: "booster ID" and "confirm". True when the name is one of them (step or error
+// filled in).
+bool BoosterStep(const std::vector<std::string>& w, Step& step, std::string& error, bool& ok) {
+    static const char* const ids[] = {"cross", "spoon", "finger", "shaker", "hand"};
+    if (w[0] == "booster") {
+        ok = false;
+        if (w.size() != 2) {
+            error = "\"booster\" takes ID (cross, spoon, finger, shaker, hand)";
+            return true;
+        }
+        if (std::none_of(std::begin(ids), std::end(ids), [&](const char* id) { return w[1] == id; })) {
+            error = fmt::format("\"{}\" is not an in-level booster (cross, spoon, finger, shaker, hand)", w[1]);
+            return true;
+        }
+        step.kind = Step::Kind::Booster;
+        step.id = w[1];
+        ok = true;
+        return true;
+    }
+    if (w[0] == "confirm") {
+        ok = w.size() == 1;
+        if (!ok) error = "\"confirm\" takes nothing";
+        step.kind = Step::Kind::Confirm;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 const char* KindName(Step::Kind kind) {
@@ -94,6 +123,10 @@ const char* KindName(Step::Kind kind) {
             return "dump";
         case Step::Kind::Screen:
             return "screen";
+        case Step::Kind::Booster:
+            return "booster";
+        case Step::Kind::Confirm:
+            return "confirm";
     }
     return "?";
 }
@@ -204,9 +237,12 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
     } else if (name == "dump") {
         if (!arity(0, 0, "nothing")) return std::nullopt;
         step.kind = Step::Kind::Dump;
+    } else if (bool ok = false; BoosterStep(w, step, error, ok)) {
+        if (!ok) return std::nullopt;
     } else {
         error = fmt::format(
-            "\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump, screen)", Shown(name));
+            "\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump, screen, booster, confirm)",
+            Shown(name));
         return std::nullopt;
     }
     return step;
