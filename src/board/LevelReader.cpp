@@ -416,6 +416,10 @@ std::shared_ptr<LevelProfile> LevelReader::ReadLevel(const json& level, std::vec
             p.Int(v, key, lp.targetLollipopCount);
         else if (key == "target_bunny_count")
             p.Int(v, key, lp.targetBunnyCount);
+        else if (key == "target_boss_count")
+            p.Int(v, key, lp.targetBossCount);
+        else if (key == "target_boss_color_count")
+            p.Int(v, key, lp.targetBossColorCount);
         else if (key == "ai_difficult")
             p.Float(v, key, lp.ai_difficult);
         else if (key == "slot")

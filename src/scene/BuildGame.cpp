@@ -19,6 +19,7 @@
 #include "scene/StoreScene.h"
 #include "scene/TemplateLooks.h"
 #include "scene/Templates.h"
+#include "scene/TutorialBuilder.h"
 #include "services/GameEntry.h"
 #include "services/ServiceAssistant.h"
 #include "services/SyncAssistant.h"
@@ -55,6 +56,7 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     AddEffectTemplates(game.content->cItems, sceneDir, game.root);
     const PlaySettings play = PlaySettings::FromFile(sceneDir + "/play.json");
     AddPlayTemplates(game.content->cItems, play);
+    AddTutorialTemplates(game.content->cItems, sceneDir);
     // Further subsystems add their templates here, one call each.
     game.content->Initialize();
 
@@ -69,6 +71,7 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     AddPlayAssistants(game.root, play);
     BuildProfilePagesFromFile(sceneDir + "/profile_pages.json");
     BuildHudFromFile(sceneDir + "/hud.json");
+    BuildTutorialsFromFile(sceneDir + "/tutorials.json");
     Add<ServiceAssistant>(game.root, "ServiceAssistant");
     Add<GameEntry>(game.root, "GameEntry");
     BuildMapFromFile(sceneDir + "/map.json");

@@ -41,6 +41,10 @@ void PlaySteps(Driver& game, const std::vector<Step>& steps, double maxSeconds, 
             case Step::Kind::Dump:
                 PrintDump(game.Dump(), out);
                 break;
+            case Step::Kind::Next:
+            case Step::Kind::Skip:
+                if (!game.TutorialButton(s.kind == Step::Kind::Next, why)) complain(s, "nothing pressed: " + why);
+                break;
         }
     }
 }

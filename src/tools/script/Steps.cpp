@@ -80,6 +80,10 @@ const char* KindName(Step::Kind kind) {
             return "autoplay";
         case Step::Kind::Dump:
             return "dump";
+        case Step::Kind::Next:
+            return "next";
+        case Step::Kind::Skip:
+            return "skip";
     }
     return "?";
 }
@@ -168,9 +172,12 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
     } else if (name == "dump") {
         if (!arity(0, 0, "nothing")) return std::nullopt;
         step.kind = Step::Kind::Dump;
+    } else if (name == "next" || name == "skip") {
+        if (!arity(0, 0, "nothing")) return std::nullopt;
+        step.kind = name == "next" ? Step::Kind::Next : Step::Kind::Skip;
     } else {
         error =
-            fmt::format("\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump)", name);
+            fmt::format("\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump, next, skip)", name);
         return std::nullopt;
     }
     return step;

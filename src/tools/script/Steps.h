@@ -11,7 +11,7 @@
 namespace sim {
 
 struct Step {
-    enum class Kind { Frames, Wait, Settle, Swap, Drag, Tap, Autoplay, Dump };
+    enum class Kind { Frames, Wait, Settle, Swap, Drag, Tap, Autoplay, Dump, Next, Skip };
 
     Kind kind = Kind::Dump;
     long frames = 0;                           // Frames

@@ -28,6 +28,7 @@ void AddCommonOptions(CLI::App* cmd, CommonOptions& o) {
     cmd->add_option("--bot", o.bot, "best | random: who makes the moves of autoplay and play")
         ->check(CLI::IsMember({"best", "random"}));
     cmd->add_flag("-v,--verbose", o.verbose, "also show the game's informational log lines");
+    cmd->add_flag("--no-tutorial", o.noTutorial, "start the level without its tutorial");
 }
 
 namespace {
@@ -98,6 +99,7 @@ int PrepareSetup(const std::string& command, const CommonOptions& o, GameSetup& 
         return choice.exitCode;
     }
     setup.profile = choice.profile;
+    if (o.noTutorial) setup.profile->tutorial = Korvane::TutorialType::NONE;
     return exit_code::ok;
 }
 

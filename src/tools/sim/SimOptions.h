@@ -22,6 +22,7 @@ struct CommonOptions {
     std::string inventory;            // JSON object, empty: none
     std::string bot = "best";
     bool verbose = false;
+    bool noTutorial = false;  // start the level without its tutorial
 };
 
 // What a simulation is built from; checked and complete.
