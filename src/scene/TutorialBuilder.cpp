@@ -272,7 +272,8 @@ void BuildTutorials(const json& doc, engine::GameObject* ui) {
                 if (engine::GameObject* ai = Find(go, "Ai")) {
                     auto* skeleton = ai->AddComponent<engine::SkeletonAnimation>();
                     auto data = std::make_shared<engine::SkeletonData>();
-                    for (const auto& [anim, length] : it->value("animations", json::object()).items())
+                    const json animations = it->value("animations", json::object());
+                    for (const auto& [anim, length] : animations.items())
                         if (length.is_number()) data->AddAnimation(anim, length.get<float>());
                     skeleton->skeletonData = data;
                     ai->AddComponent<BossAI>()->skeleton = skeleton;

@@ -82,46 +82,53 @@ std::optional<Move> DuelModeAI::ChooseMove(SessionAssistant& session, float diff
     return Pick(ValueMoves(session, session.FindHints()), difficulty, r);
 }
 
+namespace {
+// The session lives as long as the game; these read it afresh after every wait.
+bool Over() {
+    const SessionAssistant* m = SessionAssistant::main;
+    return !m || m->targetRoutineIsOver;
+}
+bool QuietOrOver() { return Over() || SessionAssistant::main->CanIWait(); }
+}  // namespace
+
 engine::Routine DuelModeAI::Run(SessionAssistant* s) {
-    engine::Ref<SessionAssistant> self(s);
-    auto over = [self] { return !self || self->targetRoutineIsOver; };
-    auto quietOrOver = [self, over] { return over() || self->CanIWait(); };
-    int lastSwap = s->swapEvent;
-    while (!over()) {
-        co_await engine::Until([self, over, &lastSwap] { return over() || self->swapEvent > lastSwap; });
-        if (!self) co_return;
-        self->iteraction = false;
-        co_await Utils::WaitFor(quietOrOver, 0.5f);
-        if (over()) break;
+    static int lastSwap = 0;
+    lastSwap = s->swapEvent;
+    while (!Over()) {
+        co_await engine::Until([] { return Over() || SessionAssistant::main->swapEvent > lastSwap; });
+        if (!SessionAssistant::main) co_return;
+        SessionAssistant::main->iteraction = false;
+        co_await Utils::WaitFor(QuietOrOver, 0.5f);
+        if (Over()) break;
         DuelTargetPanel::playerTurn = false;
         const LevelProfile* level = LevelProfile::main.get();
         const float d = level ? level->ai_difficult : 0.f;
-        if (auto move = ChooseMove(*self, d, engine::Random::value())) {
-            Slot* a = Slot::GetSlot(move->from);
-            if (a && ContentAssistant::main) {
+        if (auto move = ChooseMove(*SessionAssistant::main, d, engine::Random::value())) {
+            static engine::Ref<engine::GameObject> handObject;
+            handObject = nullptr;
+            if (Slot* a = Slot::GetSlot(move->from))
                 if (TesloHand* hand = TesloHand::Create(a->transform()->position())) {
-                    engine::Ref<engine::GameObject> handObject(hand->gameObject);
+                    handObject = hand->gameObject;
                     hand->Play(*move);
-                    co_await engine::Until([handObject] { return !handObject; });
                 }
-            }
-            if (!self) co_return;
+            co_await engine::Until([] { return !handObject; });
+            if (!SessionAssistant::main) co_return;
             Slot* from = Slot::GetSlot(move->from);
             Slot* to = Slot::GetSlot(move->to);
             if (from && to && from->chip.get() && to->chip.get())
-                self->SwapByPlayer(from->chip.get(), to->chip.get(), true, true);
-            co_await engine::Until([self] { return !self || !self->swaping; });
-            if (!self) co_return;
-            lastSwap = self->swapEvent;
-            co_await Utils::WaitFor(quietOrOver, 0.5f);
-            if (!self) co_return;
+                SessionAssistant::main->SwapByPlayer(from->chip.get(), to->chip.get(), true, true);
+            co_await engine::Until([] { return !SessionAssistant::main || !SessionAssistant::main->swaping; });
+            if (!SessionAssistant::main) co_return;
+            lastSwap = SessionAssistant::main->swapEvent;
+            co_await Utils::WaitFor(QuietOrOver, 0.5f);
+            if (!SessionAssistant::main) co_return;
         }
         DuelTargetPanel::playerTurn = true;
-        self->iteraction = true;
+        SessionAssistant::main->iteraction = true;
         co_await engine::NextFrame();
     }
-    if (!self) co_return;
-    self->iteraction = false;
+    if (!SessionAssistant::main) co_return;
+    SessionAssistant::main->iteraction = false;
     DuelTargetPanel::playerTurn = true;
     for (const auto& [coord, slot] : Slot::all)
         if (slot) Jam::JamIt(slot, "Jam A");

@@ -71,6 +71,16 @@ std::string TutorialOf(const engine::Component* step) {
     return p ? p->gameObject->name : std::string();
 }
 
+// Back to the board as soon as no panel animates (a page switch is dropped while one does).
+engine::Routine ShowFieldWhenFree() {
+    co_await engine::Until([] { return CPanel::uiAnimation == 0; });
+    if (UIAssistant* ui = UIAssistant::main) ui->ShowPage("Field", false, true);
+}
+
+void ShowField() {
+    if (UIAssistant* ui = UIAssistant::main) ui->StartCoroutine(ShowFieldWhenFree());
+}
+
 void Collect(engine::GameObject* go, bool children, std::vector<engine::Renderer*>& out) {
     if (!go) return;
     if (children) {
@@ -117,7 +127,7 @@ void TutorialPageTab::OnEnable() {
         // Nothing to show: straight on to the board.
         currentTutorial = TutorialType::NONE;
         if (LevelProfile::main) LevelProfile::main->tutorial = TutorialType::NONE;
-        if (UIAssistant* ui = UIAssistant::main) ui->ShowPage("Field", true, true);
+        ShowField();
     }
 }
 
@@ -268,9 +278,8 @@ void TutorialPage::EndTutorial(const std::string& action) {
     Restore();
     const std::string tutorial = TutorialOf(this);
     TutorialPageTab::MarkSeen(tutorial);
-    // The board at once, whatever else animates.
     TutorialPageTab::currentTutorial = TutorialType::NONE;
-    if (UIAssistant* ui = UIAssistant::main) ui->ShowPage("Field", true, true);
+    ShowField();
     SessionSupport::LogEvent("c_tutorial", SessionHooks::CurrentLevelString(), Lower(tutorial), action);
     if (LevelProfile::main) LevelProfile::main->tutorial = TutorialType::NONE;
 }
