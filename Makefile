@@ -63,4 +63,8 @@ screenshots: release
 	  --script docs/screenshots/board.txt --screenshot docs/screenshots/board.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
 	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/specials_colour.json \
 	  --script docs/screenshots/win.txt --screenshot docs/screenshots/win.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
-	@echo "docs/screenshots/board.png docs/screenshots/win.png"
+	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/tutorial_basic.json \
+	  --script docs/screenshots/tutorial.txt --screenshot docs/screenshots/tutorial.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
+	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/duel_gentle.json \
+	  --script docs/screenshots/duel.txt --screenshot docs/screenshots/duel.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
+	@echo "docs/screenshots/board.png docs/screenshots/win.png docs/screenshots/tutorial.png docs/screenshots/duel.png"

@@ -26,6 +26,7 @@
 #include "services/AdsAssistantS.h"
 #include "session/CPanel.h"
 #include "session/SessionAssistant.h"
+#include "session/SessionHooks.h"
 #include "session/UIAssistant.h"
 
 namespace Korvane {
@@ -152,7 +153,8 @@ engine::Routine FieldAssistant::StartLevelRoutine() {
         if (level) session->StartSession(level->target, level->limitation);
     }
     startingLevel = false;
-    // The tutorial page reads the level's tutorial itself once the tutorials exist.
+    // A tutorial the player has seen is not shown again.
+    if (level && SessionHooks::filterTutorial) SessionHooks::filterTutorial(*level);
     const bool tutorial = level && level->tutorial != TutorialType::NONE;
     StartFieldRoutine(tutorial ? "Tutorial" : "Field");
 }

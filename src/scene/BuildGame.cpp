@@ -20,6 +20,7 @@
 #include "scene/StoreScene.h"
 #include "scene/TemplateLooks.h"
 #include "scene/Templates.h"
+#include "scene/TutorialBuilder.h"
 #include "services/GameEntry.h"
 #include "services/ServiceAssistant.h"
 #include "services/SyncAssistant.h"
@@ -57,6 +58,7 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     const PlaySettings play = PlaySettings::FromFile(sceneDir + "/play.json");
     AddPlayTemplates(game.content->cItems, play);
     AddBoosterTemplatesFromFile(game.content->cItems, sceneDir + "/boosters.json");
+    AddTutorialTemplates(game.content->cItems, sceneDir);
     // Further subsystems add their templates here, one call each.
     game.content->Initialize();
 
@@ -71,6 +73,7 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     AddPlayAssistants(game.root, play);
     BuildProfilePagesFromFile(sceneDir + "/profile_pages.json");
     BuildHudFromFile(sceneDir + "/hud.json");
+    BuildTutorialsFromFile(sceneDir + "/tutorials.json");
     Add<ServiceAssistant>(game.root, "ServiceAssistant");
     Add<GameEntry>(game.root, "GameEntry");
     BuildMapFromFile(sceneDir + "/map.json");

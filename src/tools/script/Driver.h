@@ -66,6 +66,10 @@ class Driver {
     // The result page is shown: nothing more will happen on the board.
     bool Ended() const { return ended; }
 
+    // Presses the running tutorial step's next (or skip) button as a tap does. False with the
+    // reason when no tutorial runs or the step has no such button shown.
+    bool TutorialButton(bool next, std::string& why);
+
     // The state dump of this moment; the events and sounds are those since the previous dump.
     nlohmann::ordered_json Dump();
 
@@ -98,6 +102,12 @@ class Driver {
     float dt;
 
   private:
+    // The bot's turn in a tutorial: 2 when it made the step's highlighted swap, 1 when it pressed the
+    // step's next button, 0 when no tutorial step waits for anything.
+    int FollowTutorial();
+    // The dump's "tutorial" and "duel" entries.
+    static nlohmann::ordered_json TutorialDump();
+    static nlohmann::ordered_json DuelDump();
     bool SessionAcceptsInput() const;
     bool BotMayMove() const;
     void AnswerDecisionPages();

@@ -84,7 +84,8 @@ bool BoosterStep(const std::vector<std::string>& w, Step& step, std::string& err
             return true;
         }
         if (std::none_of(std::begin(ids), std::end(ids), [&](const char* id) { return w[1] == id; })) {
-            error = fmt::format("\"{}\" is not an in-level booster (cross, spoon, finger, shaker, hand)", w[1]);
+            error =
+                fmt::format("\"{}\" is not an in-level booster (cross, spoon, finger, shaker, hand)", w[1]);
             return true;
         }
         step.kind = Step::Kind::Booster;
@@ -127,6 +128,10 @@ const char* KindName(Step::Kind kind) {
             return "booster";
         case Step::Kind::Confirm:
             return "confirm";
+        case Step::Kind::Next:
+            return "next";
+        case Step::Kind::Skip:
+            return "skip";
     }
     return "?";
 }
@@ -239,9 +244,13 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
         step.kind = Step::Kind::Dump;
     } else if (bool ok = false; BoosterStep(w, step, error, ok)) {
         if (!ok) return std::nullopt;
+    } else if (name == "next" || name == "skip") {
+        if (!arity(0, 0, "nothing")) return std::nullopt;
+        step.kind = name == "next" ? Step::Kind::Next : Step::Kind::Skip;
     } else {
         error = fmt::format(
-            "\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump, screen, booster, confirm)",
+            "\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump, screen, booster, "
+            "confirm, next, skip)",
             Shown(name));
         return std::nullopt;
     }

@@ -11,7 +11,21 @@
 namespace sim {
 
 struct Step {
-    enum class Kind { Frames, Wait, Settle, Swap, Drag, Tap, Autoplay, Dump, Screen, Booster, Confirm };
+    enum class Kind {
+        Frames,
+        Wait,
+        Settle,
+        Swap,
+        Drag,
+        Tap,
+        Autoplay,
+        Dump,
+        Screen,
+        Booster,
+        Confirm,
+        Next,
+        Skip
+    };
 
     Kind kind = Kind::Dump;
     long frames = 0;                           // Frames

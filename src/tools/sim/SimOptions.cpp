@@ -33,6 +33,7 @@ void AddCommonOptions(CLI::App* cmd, CommonOptions& o) {
     cmd->add_flag("--lives", o.lives,
                   "a lost or unfinished level costs a life of the profile, and none left refuses the level "
                   "(default: the lives in --data-dir are left alone)");
+    cmd->add_flag("--no-tutorial", o.noTutorial, "start the level without its tutorial");
 }
 
 namespace {
@@ -94,6 +95,7 @@ int PrepareSetup(const std::string& command, const CommonOptions& o, GameSetup& 
         return choice.exitCode;
     }
     setup.profile = choice.profile;
+    if (o.noTutorial) setup.profile->tutorial = Korvane::TutorialType::NONE;
     return exit_code::ok;
 }
 

@@ -24,6 +24,7 @@ struct CommonOptions {
     std::string bot = "best";
     bool verbose = false;
     bool lives = false;  // the profile's lives rule the levels played
+    bool noTutorial = false;  // start the level without its tutorial
 };
 
 // What a simulation is built from; checked and complete.
