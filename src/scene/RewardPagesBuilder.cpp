@@ -296,10 +296,21 @@ void BuildWeek(engine::GameObject* panel, const json& spec, const Ctx& c) {
                         BuildHudNode(json{{"prefab", Text(day, "slot")}, {"name", "Slot" + std::to_string(i)}}, items, c.prefabs);
                     AddItemIcons(At(slot, Text(day, "slotIcons")) ? At(slot, Text(day, "slotIcons")) : slot, c.sprites,
                                  c.prefabs);
-                    // The slot's item pictures are its direct children, beside its count.
-                    if (engine::GameObject* icons = At(slot, Text(day, "slotIcons")))
-                        for (engine::Transform* t : std::vector<engine::Transform*>(icons->transform->children()))
+                    // The slot's item pictures are its direct children, beside its count, and keep
+                    // the place the holder had.
+                    if (engine::GameObject* icons = At(slot, Text(day, "slotIcons"))) {
+                        const auto* place = engine::RectTransform::Ensure(icons);
+                        for (engine::Transform* t : std::vector<engine::Transform*>(icons->transform->children())) {
                             t->SetParent(slot->transform, false);
+                            auto* rt = engine::RectTransform::Ensure(t->gameObject);
+                            rt->anchorMin = place->anchorMin;
+                            rt->anchorMax = place->anchorMax;
+                            rt->pivot = place->pivot;
+                            rt->sizeDelta = place->sizeDelta;
+                            rt->SetAnchoredPosition(place->anchoredPosition());
+                        }
+                        engine::DestroyImmediate(icons);
+                    }
                 }
                 w->items = engine::Ref(items);
             }
