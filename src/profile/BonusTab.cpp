@@ -42,6 +42,9 @@ void BonusTab::Refresh() {
         t->text = "x " + std::to_string(currentReward.count);
         t->gameObject->SetActive(currentReward.count > 0);
     }
+    // Nothing pending: the words a chest wrote stay.
+    if (engine::Text* t = description.get(); t && !currentReward.itemid.empty())
+        t->text = Bonus::Describe(currentReward, true);
     if (engine::GameObject* list = items.get())
         for (engine::Transform* c : list->transform->children())
             c->gameObject->SetActive(c->gameObject->name == currentReward.itemid);

@@ -22,6 +22,8 @@ class BonusTab : public engine::Component {
 
     // "x N" of the reward.
     engine::Ref<engine::Text> count;
+    // "+50 coins", in the words the map's chests use.
+    engine::Ref<engine::Text> description;
     // Children named by item id; only the reward's shows.
     engine::Ref<engine::GameObject> items;
 

@@ -190,6 +190,8 @@ void BuildClaim(engine::GameObject* panel, const json& spec, const Ctx& c, const
     Nodes(spec, panel, c.prefabs);
     auto* tab = panel->AddComponent<BonusTab>();
     if (engine::GameObject* n = Need(panel, spec, "count", page)) tab->count = engine::Ref(n->GetComponent<engine::Text>());
+    if (engine::GameObject* n = Need(panel, spec, "description", page))
+        tab->description = engine::Ref(n->GetComponent<engine::Text>());
     if (engine::GameObject* items = Need(panel, spec, "items", page)) {
         AddItemIcons(items, c.sprites, c.prefabs);
         tab->items = engine::Ref(items);

@@ -36,8 +36,7 @@ bool SettingsToggle::IsOn() const {
     if (which == "Music") return AudioAssistant::main && AudioAssistant::main->IsMusicOn();
     if (which == "SFX") return AudioAssistant::main && AudioAssistant::main->IsSfxOn();
     if (which == "Notification") return NotificationAssistant::main && NotificationAssistant::main->isNotification;
-    // The icon shows while power saving is off: "on" here means the full frame rate.
-    if (which == "Battery") return !(FrameAssistant::main && FrameAssistant::main->isBattery);
+    if (which == "Battery") return FrameAssistant::main && FrameAssistant::main->isBattery;
     return false;
 }
 
@@ -46,7 +45,7 @@ void SettingsToggle::Set(bool on) {
     if (which == "Music" && AudioAssistant::main) AudioAssistant::main->SetMusicOn(on);
     if (which == "SFX" && AudioAssistant::main) AudioAssistant::main->SetSfxOn(on);
     if (which == "Notification" && NotificationAssistant::main) NotificationAssistant::main->SetNotificationOn(on);
-    if (which == "Battery" && FrameAssistant::main) FrameAssistant::main->SetBattery(!on);
+    if (which == "Battery" && FrameAssistant::main) FrameAssistant::main->SetBattery(on);
 }
 
 void SettingsToggle::Refresh() {

@@ -49,6 +49,9 @@ class MapTest : public GameTest {
         }
         Step();
         FieldAssistant::main->totalLevels = 1000;
+        // The weekly calendar opens over the map at start when a day waits; these tests are about
+        // the map, so today's gift is taken already.
+        Profile().week_reward = TickTime::Now().AddDays(1);
     }
 
     UserProfile& Profile() { return *ProfileAssistant::main->local_profile; }

@@ -69,8 +69,7 @@ TEST_F(Services, EachSwitchFlipsItsSettingAndShowsItsOffIcon) {
         {"Music", [] { return AudioAssistant::main->IsMusicOn(); }},
         {"SFX", [] { return AudioAssistant::main->IsSfxOn(); }},
         {"Notification", [] { return NotificationAssistant::main->isNotification; }},
-        // Its icon marks power saving switched off.
-        {"Battery", [] { return !FrameAssistant::main->isBattery; }},
+        {"Battery", [] { return FrameAssistant::main->isBattery; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,14 +79,16 @@ TEST_F(Services, EachSwitchFlipsItsSettingAndShowsItsOffIcon) {
         auto* button = go->AddComponent<engine::Button>();
         go->AddComponent<SettingsToggle>();
         go->SetActive(true);
-        ASSERT_TRUE(c.on());
-        EXPECT_FALSE(icon->activeSelf());
-        button->onClick.Invoke();
-        EXPECT_FALSE(c.on());
-        EXPECT_TRUE(icon->activeSelf());
-        button->onClick.Invoke();
-        EXPECT_TRUE(c.on());
-        EXPECT_FALSE(icon->activeSelf());
+        // Sound and notifications start on, power saving off; the icon marks a switch that is off.
+        const bool first = c.on();
+        EXPECT_EQ(first, std::string(c.name) != "Battery");
+        EXPECT_EQ(icon->activeSelf(), !first);
+        for (int press = 1; press <= 2; ++press) {
+            button->onClick.Invoke();
+            const bool now = press % 2 ? !first : first;
+            EXPECT_EQ(c.on(), now) << "press " << press;
+            EXPECT_EQ(icon->activeSelf(), !now) << "press " << press;
+        }
     }
 }
 
