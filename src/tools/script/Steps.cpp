@@ -191,8 +191,8 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
         if (!arity(0, 0, "nothing")) return std::nullopt;
         step.kind = Step::Kind::Dump;
     } else {
-        error =
-            fmt::format("\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump, screen)", name);
+        error = fmt::format(
+            "\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump, screen)", name);
         return std::nullopt;
     }
     return step;
