@@ -24,8 +24,10 @@ play: release
 	@if [ -x build/release/zentrafoil ]; then build/release/zentrafoil $(ARGS); \
 	else echo "The desktop window is not built yet; the headless simulator is build/release/zentrafoil-sim."; fi
 
+# Every benchmark program of the release build, then the table of figures against their goals
+# (bench/figures.py; BENCH_FULL=1 plays the whole 9,604 runs instead of a share of them).
 bench: release
-	@for b in build/release/*_bench; do echo "== $$b"; $$b; done
+	@python3 bench/figures.py build/release
 
 fuzz-smoke: deps
 	@cmake --preset fuzz >/dev/null
@@ -61,4 +63,8 @@ screenshots: release
 	  --script docs/screenshots/board.txt --screenshot docs/screenshots/board.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
 	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/specials_colour.json \
 	  --script docs/screenshots/win.txt --screenshot docs/screenshots/win.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
-	@echo "docs/screenshots/board.png docs/screenshots/win.png"
+	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/tutorial_basic.json \
+	  --script docs/screenshots/tutorial.txt --screenshot docs/screenshots/tutorial.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
+	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/duel_gentle.json \
+	  --script docs/screenshots/duel.txt --screenshot docs/screenshots/duel.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
+	@echo "docs/screenshots/board.png docs/screenshots/win.png docs/screenshots/tutorial.png docs/screenshots/duel.png"

@@ -159,6 +159,19 @@ TEST_F(Outdated, ADamagedAnswerNeverReplacesTheStoredCopy) {
     EXPECT_EQ(Requests(1).size(), 1u);
 }
 
+// Plain http is taken only from a loopback host; an address written another way is not asked (it
+// leads to this test's own server, so a request that went out anyway would show in its log).
+TEST_F(Outdated, APlainHttpAddressOffLoopbackIsRefusedAndTheStoredEpisodeStays) {
+    Serve("ep_0001_v02.ep", EpisodeJson(1, 15, 2, 44));
+    FieldAssistant::contentBaseAddress = "http://[::ffff:127.0.0.1]:" + std::to_string(server.Port()) + "/";
+    engine::LogCapture log;
+    ASSERT_TRUE(Load(0));
+    EXPECT_EQ(LimitOf(1), 33);
+    EXPECT_EQ(Stored("ep_0001.txt"), old);
+    EXPECT_TRUE(log.Contains("is not fetched: plain http is taken only from this machine"));
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(Outdated, WithoutNetworkNothingIsSent) {
     engine::Application::SetInternetReachable(false);
     Serve("ep_0001_v02.ep", EpisodeJson(1, 15, 2, 44));

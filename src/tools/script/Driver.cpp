@@ -33,6 +33,10 @@
 #include "session/SessionAssistant.h"
 #include "session/SessionSupport.h"
 #include "session/UIAssistant.h"
+#include "session/DuelTargetPanel.h"
+#include "session/TutorialPage.h"
+#include "board/EnumCommon.h"
+#include "engine/Button.h"
 
 namespace sim {
 
@@ -359,6 +363,12 @@ long Driver::Autoplay(long maxMoves, double maxSeconds) {
         botLastMovement = s ? s->lastMovementId : -1;
         if (may && botQuietFrames > quietNeeded) {
             if (maxMoves >= 0 && moves >= maxMoves) break;  // the last move has played out
+            if (const int acted = FollowTutorial()) {
+                moves += acted == 2;
+                botQuietFrames = 0;
+                Frame();
+                continue;
+            }
             std::vector<Move> options = s->FindHints();
             if (!options.empty()) {
                 if (bot == BotKind::Best) {
@@ -490,6 +500,61 @@ ordered_json Driver::Dump() {
         sounds.push_back(played[i]);
     soundsReported = played.size();
     d["sounds"] = std::move(sounds);
+    DumpBoosters(d);
+    d["tutorial"] = TutorialDump();
+    d["duel"] = DuelDump();
+    return d;
+}
+
+// --- tutorials and the duel -------------------------------------------------------------------
+
+bool Driver::TutorialButton(bool next, std::string& why) {
+    TutorialPage* step = TutorialPageTab::CurrentStep();
+    if (!step) {
+        why = "no tutorial is running";
+        return false;
+    }
+    engine::Button* b = next ? step->bntNext.get() : step->bntSkip.get();
+    if (!b || !b->gameObject->activeInHierarchy() || !b->interactable) {
+        why = next ? "this step has no next button (it waits for the highlighted swap)"
+                   : "this step shows no skip button now";
+        return false;
+    }
+    b->onClick.Invoke();
+    Frame();
+    return true;
+}
+
+int Driver::FollowTutorial() {
+    TutorialPage* step = TutorialPageTab::CurrentStep();
+    if (!step) return 0;
+    if (!step->waitforuserinter) {
+        std::string why;
+        return TutorialButton(true, why) ? 1 : 0;
+    }
+    if (step->slotpoint.size() < 2) return 0;
+    Slot* a = Slot::GetSlot(step->slotpoint[0]);
+    Slot* b = Slot::GetSlot(step->slotpoint[1]);
+    SessionAssistant* s = SessionAssistant::main;
+    if (!s || !a || !b || !a->chip.get() || !b->chip.get()) return 0;
+    s->SwapByPlayer(a->chip.get(), b->chip.get(), false, false);
+    return 2;
+}
+
+ordered_json Driver::TutorialDump() {
+    if (TutorialPageTab::currentTutorial == TutorialType::NONE) return nullptr;
+    return std::string(EnumCommon::GetName(TutorialPageTab::currentTutorial));
+}
+
+ordered_json Driver::DuelDump() {
+    const LevelProfile* level = LevelProfile::main.get();
+    if (!level || !HasFlag(level->target, FieldTarget::Duel)) return nullptr;
+    ordered_json d;
+    d["playerTurn"] = DuelTargetPanel::playerTurn;
+    d["jamAcount"] = DuelTargetPanel::jamAcount;
+    d["jamBcount"] = DuelTargetPanel::jamBcount;
+    const DuelTargetPanel* panel = DuelTargetPanel::shown;
+    d["target"] = Num(panel ? panel->target : 0.5f);
     return d;
 }
 

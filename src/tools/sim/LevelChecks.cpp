@@ -151,6 +151,24 @@ void CheckLevel(const LevelProfile& level, std::vector<LevelProblem>& problems) 
             add(fmt::format("{}: \"color_id\" {} is outside the level's {} colours", cell, s.color_id,
                             level.colorCount));
     }
+    // A boss with nothing to take, or colours it cannot take, can never be beaten.
+    if (Korvane::HasFlag(level.target, Korvane::FieldTarget::Boss)) {
+        if (level.targetBossCount < 1)
+            add("a boss level needs \"target_boss_count\" of at least 1");
+        if (level.targetBossColorCount < 1 || level.targetBossColorCount > level.colorCount)
+            add(fmt::format("\"target_boss_color_count\" {} is outside 1..{} (the level's colours)",
+                            level.targetBossColorCount, level.colorCount));
+    }
+    if (Korvane::HasFlag(level.target, Korvane::FieldTarget::Duel)) {
+        int a = 0, b = 0;
+        for (const auto& s : *level.slots) {
+            a += s.jam == "Jam A";
+            b += s.jam == "Jam B";
+        }
+        if (a == 0 || b == 0) add("a duel level needs cells of both \"Jam A\" and \"Jam B\"");
+        if (level.ai_difficult < 0.f || level.ai_difficult > 1.f)
+            add(fmt::format("\"ai_difficult\" {} is outside 0..1", level.ai_difficult));
+    }
     for (const auto& s : *level.slots)
         if (s.teleport != int2::Null && !cells.contains(s.teleport))
             add(fmt::format("\"teleport\" of slot {} leads to {}, which is not a cell of the level",
