@@ -211,11 +211,12 @@ engine::Routine SessionAssistant::ShowingHintRoutine() {
 }
 
 engine::Routine SessionAssistant::ShuffleRoutine() {
-    // Every quiet board is judged, whatever changed it last: a match, a shuffle, or something that
-    // counts no event, such as a thorn's jump. A board left without a move is always shuffled.
+    // Once the level's start has counted its first event, every quiet board is judged, whatever
+    // changed it last: a match, a shuffle, or something that counts no event, such as a thorn's
+    // jump. A board left without a move is always shuffled.
     while (true) {
         co_await Utils::WaitFor([this] { return CanIWait(); }, 1.f);
-        if (!targetRoutineIsOver && Chip::busyList.empty()) co_await Shuffle(false, true);
+        if (eventCount > 0 && !targetRoutineIsOver && Chip::busyList.empty()) co_await Shuffle(false, true);
     }
 }
 
