@@ -46,8 +46,8 @@ balance: deps
 	@python3 scripts/balance.py levels | xargs -P $(BALANCE_JOBS) -n 2 sh -c \
 	  'build/release/zentrafoil-sim play "$$0" --level "$$1" --runs $(BALANCE_RUNS) --bot best --json \
 	  > build/balance/$$1.json || exit 255'
-	@python3 scripts/balance.py table build/balance > data/levels/BALANCE.md
-	@cat data/levels/BALANCE.md
+	@status=0; python3 scripts/balance.py table build/balance > data/levels/BALANCE.md || status=$$?; \
+	  cat data/levels/BALANCE.md; exit $$status
 
 format:
 	@find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
@@ -63,4 +63,8 @@ screenshots: release
 	  --script docs/screenshots/board.txt --screenshot docs/screenshots/board.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
 	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/specials_colour.json \
 	  --script docs/screenshots/win.txt --screenshot docs/screenshots/win.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
-	@echo "docs/screenshots/board.png docs/screenshots/win.png"
+	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/tutorial_basic.json \
+	  --script docs/screenshots/tutorial.txt --screenshot docs/screenshots/tutorial.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
+	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/duel_gentle.json \
+	  --script docs/screenshots/duel.txt --screenshot docs/screenshots/duel.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
+	@echo "docs/screenshots/board.png docs/screenshots/win.png docs/screenshots/tutorial.png docs/screenshots/duel.png"
