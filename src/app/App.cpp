@@ -16,6 +16,7 @@
 #include "board/LevelReader.h"
 #include "engine/Application.h"
 #include "engine/AudioBackend.h"
+#include "engine/FileRead.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -41,11 +42,10 @@ const std::vector<std::string> kSortingLayers = {"Default",   "Background", "Slo
                                                  "SlotFront", "Foreground", "UI",    "Tutorial"};
 
 std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
+    std::string error;
+    auto text = engine::ReadFileCapped(path, engine::kMaxLevelFileBytes, error);
+    if (!text) engine::Log::Error("level: {} {}", path, error);
+    return text;
 }
 }  // namespace
 

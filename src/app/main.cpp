@@ -1,5 +1,6 @@
 // zentrafoil: the game in a window.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/App.h"
 #include "app/AppOptions.h"
 #include "engine/Application.h"
+#include "engine/DataFolderLock.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "services/ContentServerSetting.h"
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
     cli.add_option("--assets-dir", opt.assetsDir, "Folder of the pictures")->capture_default_str();
     cli.add_option("--level", opt.levelFile, "Play this level file (JSON)");
     cli.add_option("--level-number", opt.levelNumber, "Play this level of the built-in episodes")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 99999));
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random numbers");
     cli.add_flag("--offline", opt.offline, "Never reach the network");
     cli.add_option("--server", server,
@@ -76,11 +78,20 @@ int main(int argc, char** argv) {
                  "With --screenshot or --benchmark-frames: a lost or unfinished level costs a life of the "
                  "profile in --data-dir, as in play (by default they leave the lives alone)");
     cli.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help is a success; any other mistake gets one line and the usage exit code.
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return cli.exit(e);
+        std::fprintf(stderr, "zentrafoil: %s\nRun with --help for the options.\n", e.what());
+        return 2;
+    }
 
     if (*seedOpt) opt.seed = seed;
     if (!Korvane::ContentServerSetting::Apply(server)) {
-        std::fprintf(stderr, "--server: expected an http:// or https:// address, got \"%s\"\n",
+        std::fprintf(stderr,
+                     "--server: expected an https:// address (plain http:// only on 127.0.0.1, localhost or "
+                     "[::1]), got \"%s\"\n",
                      server.c_str());
         return 2;
     }
@@ -132,6 +143,16 @@ int main(int argc, char** argv) {
         }
         opt.width = w;
         opt.height = h;
+    }
+    // A file-size limit or a full disk makes a save fail, which the game handles; the signal would
+    // end the game instead.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
+    std::string lockError;
+    const auto lock = engine::DataFolderLock::Acquire(engine::Application::persistentDataPath(), lockError);
+    if (!lock) {
+        std::fprintf(stderr, "zentrafoil: %s\n", lockError.c_str());
+        return 1;
     }
     app::App game(std::move(opt));
     return game.Run();

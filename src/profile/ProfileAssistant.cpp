@@ -5,6 +5,7 @@
 
 #include "board/Level.h"
 #include "board/LevelProfile.h"
+#include "engine/FileRead.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -27,11 +28,13 @@ namespace Korvane {
 ProfileAssistant* ProfileAssistant::main = nullptr;
 engine::Event<> ProfileAssistant::onItemsChanged;
 std::function<void(double)> ProfileAssistant::scheduleLifeFull;
+engine::Event<const std::string&> ProfileAssistant::onPlayerNotice;
 
 namespace {
 const engine::ResetHook clearStatics([] {
     ProfileAssistant::onItemsChanged.RemoveAllListeners();
     ProfileAssistant::scheduleLifeFull = nullptr;
+    ProfileAssistant::onPlayerNotice.RemoveAllListeners();
 });
 
 constexpr double kLivesCheckSeconds = 1.0;
@@ -48,6 +51,7 @@ void ProfileAssistant::RefreshItemCounters() { onItemsChanged.Invoke(); }
 void ProfileAssistant::Awake() {
     main = this;
     local_profile = UserProfileUtils::ReadProfileFromDevice();
+    if (!UserProfileUtils::UnreadableKeys().empty()) Notify(noticeUnreadable);
     if (AchievementsAssistant::main) AchievementsAssistant::main->Initialize();
     pageListener =
         UIAssistant::onShowPage.AddListener([this](const std::string& page) { TryToSaveProfile(page); });
@@ -92,12 +96,13 @@ void ProfileAssistant::InstallSeams() {
 }
 
 bool ProfileAssistant::LoadSceneFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Warning("profile: cannot read '{}'; no starting inventory", path);
+    std::string error;
+    const auto text = engine::ReadFileCapped(path, engine::kMaxSceneFileBytes, error);
+    if (!text) {
+        engine::Log::Warning("profile: cannot read '{}' ({}); no starting inventory", path, error);
         return false;
     }
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
+    const auto doc = nlohmann::json::parse(*text, nullptr, false);
     const auto inv = doc.is_object() ? doc.find("firstStartInventory") : doc.end();
     if (doc.is_discarded() || !doc.is_object() || inv == doc.end() || !inv->is_object()) {
         engine::Log::Warning("profile: '{}' has no starting inventory object", path);
@@ -174,7 +179,15 @@ void ProfileAssistant::InventoryRefresh() {
 void ProfileAssistant::TryToSaveProfile(const std::string& /*page*/) { SaveUserInventory(); }
 
 void ProfileAssistant::SaveUserInventory() {
-    if (local_profile) UserProfileUtils::WriteProfileOnDevice(*local_profile);
+    if (local_profile && !UserProfileUtils::WriteProfileOnDevice(*local_profile)) Notify(noticeCannotSave);
+}
+
+void ProfileAssistant::Notify(const std::string& text) {
+    for (const std::string& n : notices)
+        if (n == text) return;
+    notices.push_back(text);
+    engine::Log::Warning("profile: the player is told: {}", text);
+    onPlayerNotice.Invoke(text);
 }
 
 void ProfileAssistant::ClearData() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -23,6 +24,17 @@ class ProfileAssistant : public engine::Component {
     static void RefreshItemCounters();
     // The notifications controller sets this: told in how many seconds the lives are full again.
     static std::function<void(double seconds)> scheduleLifeFull;
+    // Told to the player once per run and kind: a stored value that could not be read, progress
+    // that cannot be saved. The window shows it; every notice is logged too.
+    static engine::Event<const std::string&> onPlayerNotice;
+    static constexpr const char* noticeUnreadable =
+        "Some of your saved progress could not be read. A copy of it is kept for support.";
+    static constexpr const char* noticeCannotSave =
+        "Your progress cannot be saved right now (the disk is full or not writable). "
+        "It is kept while the game runs and saved as soon as it can be.";
+    // The notices given in this run, in order.
+    std::vector<std::string> notices;
+    void Notify(const std::string& text);
 
     ProfileAssistant();
     ~ProfileAssistant() override;

@@ -1,5 +1,7 @@
 #include "tools/sim/Simulation.h"
 
+#include "tools/sim/BoosterOptions.h"
+
 #include "board/Level.h"
 #include "board/LevelProfile.h"
 #include "engine/Application.h"
@@ -26,6 +28,7 @@ Simulation::Simulation(const GameSetup& setup, double startLimit)
     if (ProfileAssistant::main) ProfileAssistant::main->drainLives = setup.lives;
     for (const auto& [name, value] : setup.params)
         if (ProjectParameters::main) ProjectParameters::main->SetFromText(name, value);
+    ApplyBoosterSetup(setup);
     Attach();
 
     // A fresh copy: the board plays a clone, but nothing of this run may reach the next one.
