@@ -230,9 +230,10 @@ void ProfileAssistant::OfferLives() {
 }
 
 bool ProfileAssistant::BeforeLevelStart(int level) {
-    if (!local_profile || !drainLives) return true;
+    if (!local_profile) return true;
     // A run that goes straight into a level (--level-number, a script) starts the profile here.
     StartNow();
+    if (!drainLives) return true;
     if (local_profile->playing_level != 0) {
         // Leaving a level for another (retry from the settings, say) gives it up.
         local_profile->playing_level = 0;
