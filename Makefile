@@ -67,4 +67,14 @@ screenshots: release
 	  --script docs/screenshots/tutorial.txt --screenshot docs/screenshots/tutorial.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
 	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/duel_gentle.json \
 	  --script docs/screenshots/duel.txt --screenshot docs/screenshots/duel.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
-	@echo "docs/screenshots/board.png docs/screenshots/win.png docs/screenshots/tutorial.png docs/screenshots/duel.png"
+	@for shot in lose:tests/fixtures/levels/sim_line3.json leave:data/levels/demo/specials_lines.json:--lives \
+	  map:tests/fixtures/levels/sim_line3.json store:tests/fixtures/levels/sim_line3.json; do \
+	  name=$${shot%%:*}; rest=$${shot#*:}; level=$${rest%%:*}; opt=$${rest#$$level}; opt=$${opt#:}; \
+	  d=$$(mktemp -d); build/release/zentrafoil --data-dir $$d --level $$level $$opt \
+	    --script docs/screenshots/$$name.txt \
+	    --screenshot docs/screenshots/$$name.png >/dev/null; s=$$?; rm -rf $$d; [ $$s -eq 0 ] || exit $$s; done
+	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level-number 8 \
+	  --script docs/screenshots/sugar.txt --screenshot docs/screenshots/sugar.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
+	@echo "docs/screenshots/board.png docs/screenshots/win.png docs/screenshots/tutorial.png docs/screenshots/duel.png" \
+	  "docs/screenshots/lose.png docs/screenshots/leave.png docs/screenshots/map.png docs/screenshots/store.png" \
+	  "docs/screenshots/sugar.png"
