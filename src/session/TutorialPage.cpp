@@ -19,7 +19,9 @@
 #include "pieces/IBiscuit.h"
 #include "pieces/IBlock.h"
 #include "pieces/Jam.h"
+#include "board/Level.h"
 #include "profile/KorvanePrefs.h"
+#include "profile/LevelStartPopup.h"
 #include "session/CPanel.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionHooks.h"
@@ -290,7 +292,29 @@ TutorialPageOuterTab::~TutorialPageOuterTab() {
     if (main == this) main = nullptr;
 }
 
-void TutorialPageOuterTab::Awake() { main = this; }
+void TutorialPageOuterTab::Awake() {
+    main = this;
+    // The start window of a level that introduces a start booster explains it the first time.
+    if (pageListener) return;
+    pageListener = UIAssistant::onShowPage.AddListener([](const std::string& page) {
+        if (page != LevelStartPopup::pageName || !LevelStartPopup::main) return;
+        auto it = Level::all.find(LevelStartPopup::main->level);
+        if (it == Level::all.end() || !it->second) return;
+        const TutorialPageOuterType type = it->second->tutorial_outer;
+        if (type != TutorialPageOuterType::NONE && UIAssistant::main)
+            UIAssistant::main->StartCoroutine(OfferWhenShown(type));
+    });
+}
+
+void TutorialPageOuterTab::OnDestroy() {
+    if (pageListener) UIAssistant::onShowPage.RemoveListener(pageListener);
+    pageListener = 0;
+}
+
+engine::Routine TutorialPageOuterTab::OfferWhenShown(TutorialPageOuterType type) {
+    co_await engine::Until([] { return CPanel::uiAnimation == 0; });
+    Offer(type);
+}
 
 void TutorialPageOuterTab::OnEnable() {
     const std::string wanted(EnumCommon::GetName(currentTutorial));

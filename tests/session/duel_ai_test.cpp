@@ -160,3 +160,22 @@ TEST_F(DuelBoard, TakingTheLastComputerCellWinsAndTheBoardTurnsToThePlayersJam) 
                            [](const auto& e) { return e.second && Jam::GetType(e.second) == "Jam A"; });
     }, 60)) << "every cell gets the player's jam";
 }
+
+TEST_F(DuelBoard, AComputerWithoutAMoveHandsTheTurnBack) {
+    BoardOptions o;
+    o.target = FieldTarget::Duel;
+    // After the player's line only one piece is left: nothing for the computer to swap.
+    auto level = Korvane::testing::BoardLevel({"R R G R"}, o);
+    for (SlotSettings& s : *level->slots) {
+        if (s.position == int2(0, 0)) s.jam = "Jam A";
+        if (s.position == int2(3, 0)) s.jam = "Jam B";
+    }
+    ASSERT_TRUE(StartLevel(level));
+    PlayerSwap(3, 0, Side::Left);
+    ASSERT_TRUE(StepUntil([&] { return !session()->iteraction; }, 120)) << "the computer's turn begins";
+    const int swaps = session()->swapEvent;
+    ASSERT_TRUE(StepUntil([&] { return session()->iteraction; }, 600)) << "and ends";
+    EXPECT_TRUE(DuelTargetPanel::playerTurn);
+    EXPECT_EQ(session()->swapEvent, swaps) << "no swap was made for the computer";
+    EXPECT_FALSE(session()->targetRoutineIsOver);
+}
