@@ -89,7 +89,8 @@ TEST_F(SimRun, DumpHasEveryKeyInOrder) {
     ASSERT_EQ(dumps.size(), 1u);  // the final dump
     const ordered_json& d = dumps[0];
     EXPECT_EQ(Keys(d), (std::vector<std::string>{"frame", "time", "level", "width", "height", "page",
-                                                 "result", "session", "busy", "cells", "events", "sounds"}));
+                                                 "result", "session", "busy", "cells", "events", "sounds",
+                                                 "tutorial", "duel"}));
     EXPECT_EQ(Keys(d["session"]), (std::vector<std::string>{"isPlaying",
                                                             "iteraction",
                                                             "swaping",

@@ -43,7 +43,8 @@ void PlaySteps(Driver& game, const std::vector<Step>& steps, double maxSeconds, 
                 break;
             case Step::Kind::Next:
             case Step::Kind::Skip:
-                if (!game.TutorialButton(s.kind == Step::Kind::Next, why)) complain(s, "nothing pressed: " + why);
+                if (!game.TutorialButton(s.kind == Step::Kind::Next, why))
+                    complain(s, "nothing pressed: " + why);
                 break;
         }
     }

@@ -176,8 +176,8 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
         if (!arity(0, 0, "nothing")) return std::nullopt;
         step.kind = name == "next" ? Step::Kind::Next : Step::Kind::Skip;
     } else {
-        error =
-            fmt::format("\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump, next, skip)", name);
+        error = fmt::format(
+            "\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump, next, skip)", name);
         return std::nullopt;
     }
     return step;

@@ -32,8 +32,7 @@ void CheckLevel(const LevelProfile& level, std::vector<LevelProblem>& problems) 
     }
     // A boss with nothing to take, or colours it cannot take, can never be beaten.
     if (Korvane::HasFlag(level.target, Korvane::FieldTarget::Boss)) {
-        if (level.targetBossCount < 1)
-            add("a boss level needs \"target_boss_count\" of at least 1");
+        if (level.targetBossCount < 1) add("a boss level needs \"target_boss_count\" of at least 1");
         if (level.targetBossColorCount < 1 || level.targetBossColorCount > level.colorCount)
             add(fmt::format("\"target_boss_color_count\" {} is outside 1..{} (the level's colours)",
                             level.targetBossColorCount, level.colorCount));
