@@ -20,6 +20,7 @@
 #include "pieces/IBiscuit.h"
 #include "pieces/IBlock.h"
 #include "pieces/Jam.h"
+#include "pieces/SUBoosterButton.h"
 #include "pieces/SimpleChip.h"
 #include "profile/ProjectParameters.h"
 #include "services/AdsAssistantS.h"
@@ -354,7 +355,8 @@ engine::Routine FieldAssistant::CreateField() {
     SlotGravity::InitReshading();
     co_await engine::NextFrame();
 
-    // 5. start-of-level booster buttons come with the boosters.
+    // 5. the equipped start boosters
+    if (Slot::folder) SUBoosterButton::Generate(Slot::folder->transform);
     co_await engine::NextFrame();
 }
 

@@ -8,6 +8,7 @@
 #include "profile/AchievementsAssistant.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
+#include "scene/BoosterScene.h"
 #include "scene/EffectTemplates.h"
 #include "scene/HudBuilder.h"
 #include "scene/InterfaceScene.h"
@@ -56,6 +57,7 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     AddEffectTemplates(game.content->cItems, sceneDir, game.root);
     const PlaySettings play = PlaySettings::FromFile(sceneDir + "/play.json");
     AddPlayTemplates(game.content->cItems, play);
+    AddBoosterTemplatesFromFile(game.content->cItems, sceneDir + "/boosters.json");
     AddTutorialTemplates(game.content->cItems, sceneDir);
     // Further subsystems add their templates here, one call each.
     game.content->Initialize();
@@ -77,6 +79,7 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     Add<GameEntry>(game.root, "GameEntry");
     BuildMapFromFile(sceneDir + "/map.json");
     BuildMapTopBarFromFile(sceneDir + "/profile_pages.json");
+    BuildBoosterPagesFromFile(sceneDir + "/boosters.json");
     AddStore(game.root, sceneDir);
     // Further assistants go here, one line each.
     return game;

@@ -183,6 +183,18 @@ void Driver::Settle(double limit) {
     }
 }
 
+bool Driver::WaitForScreen(int w, int h, double limit, std::string& why) {
+    const long maxFrames = std::lround(limit * fps);
+    for (long i = 0; !halted; ++i) {
+        if (engine::Screen::width() == w && engine::Screen::height() == h) return true;
+        if (i >= maxFrames) break;
+        Frame();
+    }
+    why = fmt::format("the screen stayed {}x{} pixels, not {}x{}", engine::Screen::width(),
+                      engine::Screen::height(), w, h);
+    return false;
+}
+
 bool Driver::SessionAcceptsInput() const {
     const SessionAssistant* s = SessionAssistant::main;
     return s && engine::Time::timeScale != 0.f && s->iteraction && !s->isBurstTime && s->CanIWait();
@@ -205,6 +217,23 @@ bool Driver::Swap(int x, int y, Side side, std::string& why) {
     Chip* chip = slot->chip.get();
     if (!chip) {
         why = fmt::format("the cell ({}, {}) holds no piece", x, y);
+        return false;
+    }
+    // The cell the swap points at must take part too; the session refuses the others silently.
+    const int2 toCoord = int2(x, y) + side;
+    Slot* to = (*slot)[side];
+    if (!to) {
+        why = Slot::GetSlot(toCoord)
+                  ? fmt::format("a wall stands between ({}, {}) and {}", x, y, toCoord.ToString())
+                  : fmt::format("the swap points off the board: {} is not a cell of the board", toCoord.ToString());
+        return false;
+    }
+    if (to->block) {
+        why = fmt::format("the swap points into a block: the cell {} is covered by one", toCoord.ToString());
+        return false;
+    }
+    if (!to->chip.get()) {
+        why = fmt::format("the swap points at the cell {}, which holds no piece", toCoord.ToString());
         return false;
     }
     // What a completed gesture calls.
@@ -470,6 +499,7 @@ ordered_json Driver::Dump() {
         sounds.push_back(played[i]);
     soundsReported = played.size();
     d["sounds"] = std::move(sounds);
+    DumpBoosters(d);
     d["tutorial"] = TutorialDump();
     d["duel"] = DuelDump();
     return d;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board/Side.h"
 #include "engine/Transform.h"
@@ -41,6 +42,9 @@ class Driver {
     void Wait(double seconds);
     // Until CanIWait has held without a break for more than 1 s, or limit seconds have passed.
     void Settle(double limit);
+    // Plays frames until the screen is w x h pixels, at most limit seconds; false (why says the
+    // size it stayed at) when it never got there.
+    bool WaitForScreen(int w, int h, double limit, std::string& why);
 
     // The player's swap of the piece at (x, y) towards side, as the touch input asks for it: only
     // while the board takes input, and only for a cell with a piece and no block. False with the
@@ -68,6 +72,17 @@ class Driver {
 
     // The state dump of this moment; the events and sounds are those since the previous dump.
     nlohmann::ordered_json Dump();
+
+    // --- boosters (DriverBoosters.cpp) ---
+    // Presses the bar's button of that booster as a tap does. False with the reason when the bar
+    // has no such button or it cannot be pressed now.
+    bool Booster(const std::string& id, std::string& why);
+    // Presses the confirm control of the booster use page.
+    bool Confirm(std::string& why);
+    // The ids the bar has (shown or not); empty without a bar.
+    static std::vector<std::string> BarBoosters();
+    // "inventory", "useBooster" and "bag".
+    static void DumpBoosters(nlohmann::ordered_json& d);
 
     long frame() const { return frameCount; }
     double seconds() const { return static_cast<double>(frameCount) / fps; }
