@@ -67,7 +67,8 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     game.animation = Add<AnimationAssistant>(game.root, "AnimationAssistant");
     game.field = Add<FieldAssistant>(game.root, "FieldAssistant");
     Add<SyncAssistant>(game.root, "SyncAssistant");
-    Add<AchievementsAssistant>(game.root, "AchievementsAssistant")->LoadTiersFile(sceneDir + "/achievements.json");
+    Add<AchievementsAssistant>(game.root, "AchievementsAssistant")
+        ->LoadTiersFile(sceneDir + "/achievements.json");
     // After the board (it guards the board's level start) and the achievements (it feeds them).
     Add<ProfileAssistant>(game.root, "ProfileAssistant")->LoadSceneFile(sceneDir + "/profile.json");
     AddPlayAssistants(game.root, play);
