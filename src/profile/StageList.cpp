@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "profile/Bonus.h"
+#include "profile/BonusTab.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/Stage.h"
 
@@ -137,6 +138,14 @@ engine::GameObject* StageList::MakeRow(const std::string& kind, engine::Transfor
     return row;
 }
 
+bool StageList::ChestClaimed(int level) {
+    const ProfileAssistant* pa = ProfileAssistant::main;
+    if (!pa || !pa->local_profile) return false;
+    const auto& got = pa->local_profile->got_rewards;
+    auto it = got.find(BonusTab::claimedChestsKey);
+    return it != got.end() && std::find(it->second.begin(), it->second.end(), level) != it->second.end();
+}
+
 void StageList::RefreshRow(int index, engine::GameObject* row) {
     const int stage = StageOfRow(index);
     if (stage < 0) return;
@@ -149,7 +158,7 @@ void StageList::RefreshRow(int index, engine::GameObject* row) {
                   last = std::min(first + levelsPerStage - 1, totalLevels);
         const MapReward* found = nullptr;
         for (const MapReward& b : bonuses)
-            if (b.level >= first && b.level <= last) found = &b;
+            if (b.level >= first && b.level <= last && !ChestClaimed(b.level)) found = &b;
         if (found) chest->reward = *found;
         chest->gameObject->SetActive(found != nullptr);
     }

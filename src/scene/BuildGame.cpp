@@ -16,6 +16,7 @@
 #include "scene/ObstacleTemplates.h"
 #include "scene/PlayScene.h"
 #include "scene/ProfilePagesBuilder.h"
+#include "scene/RewardPagesBuilder.h"
 #include "scene/SpecialTemplates.h"
 #include "scene/StoreScene.h"
 #include "scene/TemplateLooks.h"
@@ -73,13 +74,15 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     Add<ProfileAssistant>(game.root, "ProfileAssistant")->LoadSceneFile(sceneDir + "/profile.json");
     AddPlayAssistants(game.root, play);
     BuildProfilePagesFromFile(sceneDir + "/profile_pages.json");
+    BuildRewardPanelsFromFile(sceneDir + "/reward_pages.json");
     BuildHudFromFile(sceneDir + "/hud.json");
     BuildTutorialsFromFile(sceneDir + "/tutorials.json");
-    Add<ServiceAssistant>(game.root, "ServiceAssistant");
+    Add<ServiceAssistant>(game.root, "ServiceAssistant")->LoadSceneFile(sceneDir + "/services.json");
     Add<GameEntry>(game.root, "GameEntry");
     BuildMapFromFile(sceneDir + "/map.json");
     BuildMapTopBarFromFile(sceneDir + "/profile_pages.json");
     BuildBoosterPagesFromFile(sceneDir + "/boosters.json");
+    BuildRewardPagesFromFile(sceneDir + "/reward_pages.json");
     AddStore(game.root, sceneDir);
     // Further assistants go here, one line each.
     return game;
