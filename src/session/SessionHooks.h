@@ -21,8 +21,8 @@ struct SessionHooks {
     static std::function<void()> levelMapPopup;
     // The server synchronisation has finished. Default: true.
     static std::function<bool()> isSyncDone;
-    // Loads the episode of the player's current stage; the handle is awaited. Default: none.
-    static std::function<engine::Coroutine()> loadCurrentEpisode;
+    // Loads the stage holding the level (the board sets it); the handle is awaited. Default: none.
+    static std::function<engine::Coroutine(int level)> loadEpisodeOf;
     // A tutorial is running. Default: false.
     static std::function<bool()> tutorialRunning;
     // The player's current level text for tracking events. Default: "level_" and the loaded

@@ -1,6 +1,8 @@
 #pragma once
 // A headless game for scenario tests: the real scene (scene::BuildGame) in its own world, a fixed
-// seed and frame time, level fixtures loaded by path, and stepping helpers.
+// seed and frame time, level fixtures loaded by path, and stepping helpers. By default only the
+// board, the session and the pages are built; a fixture about the HUD, the profile, the map or the
+// store asks for those parts in its constructor (FullScene() for all of them).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,6 +26,9 @@ class GameTest : public ::testing::Test {
     // Board-only runs: once the level plays, the session's own routines (matching, hints,
     // limits, watchdog) are stopped, so only gravity, generators and the pieces act.
     bool boardOnly = false;
+    // What SetUp builds beyond the board and the session; set before SetUp.
+    scene::GameParts parts = scene::GameParts::BoardAndSession();
+    void FullScene() { parts = scene::GameParts{}; }
     std::unique_ptr<engine::World> world;
     scene::Game game;
     // The test's own data folder (preferences), made by the first SetUp and removed with the test,
