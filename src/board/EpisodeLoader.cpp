@@ -17,10 +17,12 @@
 #include "board/LevelReader.h"
 #include "board/Utils.h"
 #include "engine/Application.h"
+#include "engine/FileRead.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
 #include "engine/World.h"
+#include "services/ContentServerSetting.h"
 #include "session/UIAssistant.h"
 
 namespace Korvane {
@@ -41,12 +43,10 @@ const engine::ResetHook resetContentBase([] {
 constexpr size_t kMaxDownloadBytes = size_t{24} << 20;
 
 std::optional<std::string> ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    std::string error;
+    auto text = engine::ReadFileCapped(path.string(), kMaxDownloadBytes, error);
+    if (!text && fs::exists(path)) engine::Log::Warning("episodes: {} {}", path.string(), error);
+    return text;
 }
 
 // Writes beside the target and renames over it, so a failed write never costs the stored copy.
@@ -185,7 +185,15 @@ engine::Routine FieldAssistant::DownLoadEpisode(int ep, int version, OnDonwloadC
         report(false);
         co_return;
     }
-    auto request = engine::WebRequest::Get(EpisodeUrl(ep, version));
+    const std::string url = EpisodeUrl(ep, version);
+    if (std::string why; !ContentServerSetting::Allowed(url, why)) {
+        engine::Log::Warning("episodes: {} is not fetched: {}; the episode at hand is played", url, why);
+        report(false);
+        co_return;
+    }
+    auto request = engine::WebRequest::Get(url);
+    // A redirect may not lead from https (or from this machine) to plain http elsewhere.
+    request->redirectProtocols = url.rfind("https://", 0) == 0 ? "https" : "http,https";
     request->timeout = downloadTimeOut;
     request->maxResponseBytes = kMaxDownloadBytes;
     co_await request->SendWebRequest();

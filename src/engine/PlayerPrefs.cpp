@@ -43,6 +43,16 @@ struct Store {
     // Keys changed since the last save (set or deleted).
     std::set<std::string> dirty;
     bool clearAll = false;
+    // Stored rows that failed their check, as found: kept aside before anything replaces them.
+    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> damaged;
+    // Of those, the ones read from their second copy, and the ones that had none sound.
+    std::set<std::string> recovered, lost;
+    bool openedEmpty = false;
+    bool openedWithoutCopies = false;
+    // Every key that had a row (sound or not) when the store was opened.
+    std::set<std::string> stored;
+    // The last Save failed; its log line is not repeated until a save goes through again.
+    bool failing = false;
 };
 
 Store& S() {
@@ -158,7 +168,13 @@ sqlite3* OpenDatabase(const fs::path& path, bool& damaged) {
     if (!Exec(db, "PRAGMA journal_mode=DELETE") || !Exec(db, "PRAGMA synchronous=FULL") ||
         !Exec(db,
               "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL, "
-              "tag BLOB NOT NULL) WITHOUT ROWID")) {
+              "tag BLOB NOT NULL) WITHOUT ROWID") ||
+        !Exec(db,
+              "CREATE TABLE IF NOT EXISTS prefs_copy (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL, "
+              "tag BLOB NOT NULL) WITHOUT ROWID") ||
+        !Exec(db,
+              "CREATE TABLE IF NOT EXISTS prefs_damaged (key TEXT NOT NULL, value BLOB, tag BLOB, "
+              "found TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP, PRIMARY KEY (key, value, tag))")) {
         const int rc = sqlite3_errcode(db);
         damaged = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
         sqlite3_close(db);
@@ -167,12 +183,13 @@ sqlite3* OpenDatabase(const fs::path& path, bool& damaged) {
     return db;
 }
 
-// Reads every row; rows whose tag does not verify are left out (and logged). False when the
-// file could not be read as a store at all.
-bool LoadRows(Store& s) {
+using Row = std::pair<std::string, std::string>;  // value, tag
+
+// Every row of a table, as stored. False when the table could not be read.
+bool ReadTable(sqlite3* db, const char* sql, std::map<std::string, Row>& out) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(s.db, "SELECT key, value, tag FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
-        Log::Error("preferences: cannot read the store: {}", sqlite3_errmsg(s.db));
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        Log::Error("preferences: cannot read the store: {}", sqlite3_errmsg(db));
         return false;
     }
     int rc = SQLITE_OK;
@@ -182,19 +199,74 @@ bool LoadRows(Store& s) {
             const int n = sqlite3_column_bytes(st, col);
             return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
         };
-        std::string key = text(0), value = text(1), tag = text(2);
-        const std::string expected = Tag(s.secret, key, value);
-        if (tag.size() != kTagSize || CRYPTO_memcmp(tag.data(), expected.data(), kTagSize) != 0) {
-            Log::Warning("preferences: the stored value of '{}' failed its integrity check; read as missing",
-                         key);
-            continue;
-        }
-        s.values[std::move(key)] = std::move(value);
+        out[text(0)] = Row{text(1), text(2)};
     }
     const bool ok = rc == SQLITE_DONE;
-    if (!ok) Log::Error("preferences: reading the store stopped: {}", sqlite3_errmsg(s.db));
+    if (!ok) Log::Error("preferences: reading the store stopped: {}", sqlite3_errmsg(db));
     sqlite3_finalize(st);
     return ok;
+}
+
+bool Verifies(const Store& s, const std::string& key, const Row& row) {
+    const std::string expected = Tag(s.secret, key, row.first);
+    return row.second.size() == kTagSize && CRYPTO_memcmp(row.second.data(), expected.data(), kTagSize) == 0;
+}
+
+// Reads every value. Each is stored twice (the row and its copy, written in one transaction): a row
+// that fails its check is read from its copy; with no sound copy it reads as missing. Either way
+// it is logged and kept aside. False when the file could not be read as a store at all.
+bool LoadRows(Store& s) {
+    std::map<std::string, Row> rows, copies;
+    if (!ReadTable(s.db, "SELECT key, value, tag FROM prefs", rows) ||
+        !ReadTable(s.db, "SELECT key, value, tag FROM prefs_copy", copies))
+        return false;
+    s.openedEmpty = rows.empty() && copies.empty();
+    s.openedWithoutCopies = !rows.empty() && copies.empty();
+    for (const auto& [key, row] : rows) s.stored.insert(key);
+    for (const auto& [key, row] : copies) s.stored.insert(key);
+    for (auto& [key, row] : rows) {
+        const auto copy = copies.find(key);
+        const bool copySound = copy != copies.end() && Verifies(s, key, copy->second);
+        if (Verifies(s, key, row)) {
+            // A store from before the copies (or a damaged copy): both are written at the next save.
+            if (copy != copies.end() && !copySound) {
+                Log::Warning("preferences: the copy of '{}' failed its integrity check; the value is read",
+                             key);
+                s.damaged.emplace_back(key, copy->second);
+            }
+            if (!copySound || copy->second.first != row.first) s.dirty.insert(key);
+            s.values[key] = std::move(row.first);
+            continue;
+        }
+        s.damaged.emplace_back(key, row);
+        if (copy != copies.end() && !copySound) s.damaged.emplace_back(key, copy->second);
+        if (copySound) {
+            Log::Warning("preferences: the stored value of '{}' failed its integrity check; its copy is read",
+                         key);
+            s.values[key] = copy->second.first;
+            s.recovered.insert(key);
+        } else {
+            Log::Warning("preferences: the stored value of '{}' failed its integrity check; read as missing",
+                         key);
+            s.lost.insert(key);
+        }
+        s.dirty.insert(key);
+    }
+    // A copy whose row is gone (removed behind the game's back) still holds the value.
+    for (auto& [key, copy] : copies) {
+        if (rows.count(key)) continue;
+        if (Verifies(s, key, copy)) {
+            Log::Warning("preferences: the stored value of '{}' is missing; its copy is read", key);
+            s.values[key] = std::move(copy.first);
+            s.recovered.insert(key);
+            s.dirty.insert(key);
+        } else {
+            Log::Warning("preferences: the copy of '{}' failed its integrity check; read as missing", key);
+            s.damaged.emplace_back(key, copy);
+            s.lost.insert(key);
+        }
+    }
+    return true;
 }
 
 void CloseDatabase(Store& s) {
@@ -291,46 +363,72 @@ bool PlayerPrefs::HasUnsavedChanges() {
 bool PlayerPrefs::Save() {
     Store& s = Open();
     if (!s.clearAll && s.dirty.empty()) return true;
-    if (s.memoryOnly || !s.db) return false;
+    if (s.memoryOnly || !s.db) return false;  // said once when the store was opened
 
     sqlite3_stmt* put = nullptr;
+    sqlite3_stmt* putCopy = nullptr;
     sqlite3_stmt* del = nullptr;
+    sqlite3_stmt* delCopy = nullptr;
+    sqlite3_stmt* aside = nullptr;
     bool ok = Exec(s.db, "BEGIN IMMEDIATE");
     const bool begun = ok;
-    ok = ok &&
-         sqlite3_prepare_v2(s.db, "INSERT OR REPLACE INTO prefs (key, value, tag) VALUES (?1, ?2, ?3)", -1,
-                            &put, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(s.db, "DELETE FROM prefs WHERE key = ?1", -1, &del, nullptr) == SQLITE_OK;
-    if (ok && s.clearAll) ok = Exec(s.db, "DELETE FROM prefs");
+    auto prepare = [&s](const char* sql, sqlite3_stmt** st) {
+        return sqlite3_prepare_v2(s.db, sql, -1, st, nullptr) == SQLITE_OK;
+    };
+    ok = ok && prepare("INSERT OR REPLACE INTO prefs (key, value, tag) VALUES (?1, ?2, ?3)", &put) &&
+         prepare("INSERT OR REPLACE INTO prefs_copy (key, value, tag) VALUES (?1, ?2, ?3)", &putCopy) &&
+         prepare("DELETE FROM prefs WHERE key = ?1", &del) &&
+         prepare("DELETE FROM prefs_copy WHERE key = ?1", &delCopy) &&
+         prepare("INSERT OR IGNORE INTO prefs_damaged (key, value, tag) VALUES (?1, ?2, ?3)", &aside);
+    // Damaged rows go aside before anything can replace them, in the same transaction.
+    for (auto it = s.damaged.begin(); ok && it != s.damaged.end(); ++it) {
+        sqlite3_reset(aside);
+        sqlite3_bind_text(aside, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(aside, 2, it->second.first.data(), static_cast<int>(it->second.first.size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_blob(aside, 3, it->second.second.data(), static_cast<int>(it->second.second.size()),
+                          SQLITE_STATIC);
+        ok = sqlite3_step(aside) == SQLITE_DONE;
+    }
+    if (ok && s.clearAll) ok = Exec(s.db, "DELETE FROM prefs") && Exec(s.db, "DELETE FROM prefs_copy");
     size_t rows = 0;
     for (auto it = s.dirty.begin(); ok && it != s.dirty.end(); ++it) {
         const std::string& key = *it;
         const auto v = s.values.find(key);
-        sqlite3_stmt* st = v != s.values.end() ? put : del;
-        sqlite3_reset(st);
-        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (v != s.values.end()) {
-            const std::string tag = Tag(s.secret, key, v->second);
-            sqlite3_bind_blob(st, 2, v->second.data(), static_cast<int>(v->second.size()), SQLITE_STATIC);
-            sqlite3_bind_blob(st, 3, tag.data(), static_cast<int>(tag.size()), SQLITE_TRANSIENT);
+        const std::string tag = v != s.values.end() ? Tag(s.secret, key, v->second) : std::string();
+        for (sqlite3_stmt* st : v != s.values.end() ? std::array{put, putCopy} : std::array{del, delCopy}) {
+            if (!ok) break;
+            sqlite3_reset(st);
+            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (v != s.values.end()) {
+                sqlite3_bind_blob(st, 2, v->second.data(), static_cast<int>(v->second.size()), SQLITE_STATIC);
+                sqlite3_bind_blob(st, 3, tag.data(), static_cast<int>(tag.size()), SQLITE_STATIC);
+            }
+            ok = sqlite3_step(st) == SQLITE_DONE;
+            if (!ok && !s.failing)
+                Log::Error("preferences: writing '{}' failed: {}", key, sqlite3_errmsg(s.db));
         }
-        ok = sqlite3_step(st) == SQLITE_DONE;
-        if (!ok) Log::Error("preferences: writing '{}' failed: {}", key, sqlite3_errmsg(s.db));
         ++rows;
         if (ok && onRowWritten && !onRowWritten(rows)) {
             Log::Error("preferences: the write was interrupted after {} rows", rows);
             ok = false;
         }
     }
-    sqlite3_finalize(put);
-    sqlite3_finalize(del);
+    for (sqlite3_stmt* st : {put, putCopy, del, delCopy, aside}) sqlite3_finalize(st);
     if (ok) ok = Exec(s.db, "COMMIT");
     if (!ok) {
         if (begun) sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
-        Log::Error("preferences: save failed; the previous save is kept and the changes stay pending");
+        if (!s.failing)
+            Log::Error(
+                "preferences: save failed ({}); the previous save is kept and the changes stay pending",
+                sqlite3_errmsg(s.db));
+        s.failing = true;
         return false;
     }
+    if (s.failing) Log::Info("preferences: saving works again");
+    s.failing = false;
     s.dirty.clear();
+    s.damaged.clear();
     s.clearAll = false;
     return true;
 }
@@ -357,5 +455,31 @@ std::string PlayerPrefs::KeyPath() {
 }
 
 bool PlayerPrefs::InMemoryOnly() { return Open().memoryOnly; }
+
+std::vector<std::string> PlayerPrefs::RecoveredKeys() {
+    const Store& s = Open();
+    return {s.recovered.begin(), s.recovered.end()};
+}
+
+std::vector<std::string> PlayerPrefs::LostKeys() {
+    const Store& s = Open();
+    return {s.lost.begin(), s.lost.end()};
+}
+
+bool PlayerPrefs::WasLost(const std::string& key) { return Open().lost.count(key) != 0; }
+
+bool PlayerPrefs::OpenedEmpty() {
+    const Store& s = Open();
+    return s.openedEmpty && !s.memoryOnly;
+}
+
+bool PlayerPrefs::OpenedWithoutCopies() { return Open().openedWithoutCopies; }
+
+bool PlayerPrefs::WasStored(const std::string& key) { return Open().stored.count(key) != 0; }
+
+bool PlayerPrefs::SaveFailing() {
+    const Store& s = Open();
+    return s.failing || s.memoryOnly;
+}
 
 }  // namespace engine

@@ -4,8 +4,9 @@
 // Changes are held in memory until Save(), which writes all of them in one transaction: a crash
 // or a failed write leaves the file exactly as the previous Save left it, never half of a save.
 // Every stored value carries an integrity tag (HMAC-SHA256 over the key and the value, with a
-// key of this install kept in its own file). A value whose tag does not verify reads as missing
-// and is logged; it stays in the file until a new value replaces it.
+// key of this install kept in its own file), and is stored twice in one transaction: a value whose
+// row fails its check is read from its copy, and reads as missing only when both fail. Either way it
+// is logged, and the damaged row is kept aside in the file (table prefs_damaged), never overwritten.
 //
 // The store opens itself on first use in Application::persistentDataPath(). When a world is torn
 // down, unsaved changes are written (a normal end of the app) and the store is closed, so the
@@ -46,6 +47,20 @@ class PlayerPrefs {
     static std::string KeyPath();
     // The file could not be opened: values live in memory for this run only.
     static bool InMemoryOnly();
+    // Keys whose stored row failed its check when the store was opened: read from the copy
+    // (recovered), or read as missing because no copy was sound (lost).
+    static std::vector<std::string> RecoveredKeys();
+    static std::vector<std::string> LostKeys();
+    static bool WasLost(const std::string& key);
+    // The store held no row at all when it was opened (a first start).
+    static bool OpenedEmpty();
+    // The store held rows but no copies when opened: written by a version that kept one row a value.
+    static bool OpenedWithoutCopies();
+    // The key had a row (sound or not) when the store was opened.
+    static bool WasStored(const std::string& key);
+    // The last Save failed (full disk, read-only folder, file-size limit) or there is no file:
+    // changes are held in memory and written by the next Save that goes through.
+    static bool SaveFailing();
 
     // Test seam: called inside Save after each row is written, with the number written so far.
     // Returning false fails the write as a full disk would.

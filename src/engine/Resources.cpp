@@ -4,6 +4,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/FileRead.h"
 #include "engine/Log.h"
 
 #ifndef ZF_DEFAULT_DATA_DIR
@@ -48,18 +49,10 @@ bool Resources::Exists(std::string_view path) { return Resolve(path).has_value()
 std::optional<std::string> Resources::Load(std::string_view path) {
     const auto p = Resolve(path);
     if (!p) return std::nullopt;
-    std::ifstream in(*p, std::ios::binary);
-    if (!in) {
-        Log::Warning("resource '{}' cannot be read", p->string());
-        return std::nullopt;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        Log::Warning("resource '{}' cannot be read", p->string());
-        return std::nullopt;
-    }
-    return ss.str();
+    std::string error;
+    auto text = ReadFileCapped(p->string(), kMaxLevelFileBytes, error);
+    if (!text) Log::Warning("resource '{}' cannot be read: {}", p->string(), error);
+    return text;
 }
 
 }  // namespace engine

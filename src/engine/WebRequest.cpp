@@ -114,7 +114,7 @@ void WebRequest::Start() {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // Only web addresses; a redirect to file: or another scheme is refused.
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols.c_str());
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");

@@ -37,6 +37,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
     double timeout = 0.0;
     // Certificates and host names of https addresses are checked unless this is turned off.
     bool verifyTls = true;
+    // The schemes a redirect may lead to.
+    std::string redirectProtocols = "http,https";
     // Answers longer than this end the request with DataProcessingError, so a hostile server cannot
     // fill the memory.
     size_t maxResponseBytes = size_t{64} << 20;

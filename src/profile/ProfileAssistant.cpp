@@ -5,6 +5,7 @@
 
 #include "board/Level.h"
 #include "board/LevelProfile.h"
+#include "engine/FileRead.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -27,11 +28,13 @@ namespace Korvane {
 ProfileAssistant* ProfileAssistant::main = nullptr;
 engine::Event<> ProfileAssistant::onItemsChanged;
 std::function<void(double)> ProfileAssistant::scheduleLifeFull;
+engine::Event<const std::string&> ProfileAssistant::onPlayerNotice;
 
 namespace {
 const engine::ResetHook clearStatics([] {
     ProfileAssistant::onItemsChanged.RemoveAllListeners();
     ProfileAssistant::scheduleLifeFull = nullptr;
+    ProfileAssistant::onPlayerNotice.RemoveAllListeners();
 });
 
 constexpr double kLivesCheckSeconds = 1.0;
@@ -48,6 +51,7 @@ void ProfileAssistant::RefreshItemCounters() { onItemsChanged.Invoke(); }
 void ProfileAssistant::Awake() {
     main = this;
     local_profile = UserProfileUtils::ReadProfileFromDevice();
+    if (!UserProfileUtils::UnreadableKeys().empty()) Notify(noticeUnreadable);
     if (AchievementsAssistant::main) AchievementsAssistant::main->Initialize();
     pageListener =
         UIAssistant::onShowPage.AddListener([this](const std::string& page) { TryToSaveProfile(page); });
@@ -92,12 +96,13 @@ void ProfileAssistant::InstallSeams() {
 }
 
 bool ProfileAssistant::LoadSceneFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Warning("profile: cannot read '{}'; no starting inventory", path);
+    std::string error;
+    const auto text = engine::ReadFileCapped(path, engine::kMaxSceneFileBytes, error);
+    if (!text) {
+        engine::Log::Warning("profile: cannot read '{}' ({}); no starting inventory", path, error);
         return false;
     }
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
+    const auto doc = nlohmann::json::parse(*text, nullptr, false);
     const auto inv = doc.is_object() ? doc.find("firstStartInventory") : doc.end();
     if (doc.is_discarded() || !doc.is_object() || inv == doc.end() || !inv->is_object()) {
         engine::Log::Warning("profile: '{}' has no starting inventory object", path);
@@ -113,27 +118,44 @@ engine::Routine ProfileAssistant::ProfileStartRoutine() {
     co_await engine::Until([] {
         return CPanel::uiAnimation == 0 && (!SyncAssistant::main || SyncAssistant::main->isVersionCheckDone);
     });
+    StartNow();
+    if (SessionHooks::levelMapPopup) {
+        SessionHooks::levelMapPopup();
+    } else if (UIAssistant::main && UIAssistant::main->FindPage("LevelList")) {
+        UIAssistant::main->ShowPage("LevelList");
+    }
+}
+
+void ProfileAssistant::StartNow() {
+    if (started || !local_profile) return;
     InventoryRefresh();
     if (KorvanePrefs::GetInt("FirstPass", 0) != 1) {
         (*local_profile)[Lives::itemId] = LifeLimit();
         KorvanePrefs::SetInt("FirstPass", 1);
     }
     // The previous run ended inside a level: that counts as giving it up.
-    if (local_profile->playing_level != 0) {
-        engine::Log::Info("profile: level {} was left unfinished; it costs a life",
-                          local_profile->playing_level);
+    if (local_profile->playing_level != 0 && drainLives) {
+        lifeLostFor = local_profile->playing_level;
         local_profile->playing_level = 0;
         ChargeLife();
+        engine::Log::Warning("profile: level {} was left unfinished last time; that cost a life ({} left)",
+                             lifeLostFor, local_profile->Item(Lives::itemId));
+        StartCoroutine(LifeLostNoticeRoutine());
     }
     started = true;
     RefreshLives();
     SaveUserInventory();
     RefreshItemCounters();
-    if (SessionHooks::levelMapPopup) {
-        SessionHooks::levelMapPopup();
-    } else if (UIAssistant::main && UIAssistant::main->FindPage("LevelList")) {
-        UIAssistant::main->ShowPage("LevelList");
-    }
+}
+
+engine::Routine ProfileAssistant::LifeLostNoticeRoutine() {
+    // On the map, never over a level that plays: a run started straight into a level says it on
+    // standard error at once and here when it reaches the map.
+    co_await engine::Until([] {
+        const UIAssistant* ui = UIAssistant::main;
+        return CPanel::uiAnimation == 0 && ui && ui->CurrentPage == "LevelList";
+    });
+    if (UIAssistant* ui = UIAssistant::main; ui && ui->FindPage(lifeLostPage)) ui->StackPage(lifeLostPage, true);
 }
 
 void ProfileAssistant::InventoryRefresh() {
@@ -157,7 +179,15 @@ void ProfileAssistant::InventoryRefresh() {
 void ProfileAssistant::TryToSaveProfile(const std::string& /*page*/) { SaveUserInventory(); }
 
 void ProfileAssistant::SaveUserInventory() {
-    if (local_profile) UserProfileUtils::WriteProfileOnDevice(*local_profile);
+    if (local_profile && !UserProfileUtils::WriteProfileOnDevice(*local_profile)) Notify(noticeCannotSave);
+}
+
+void ProfileAssistant::Notify(const std::string& text) {
+    for (const std::string& n : notices)
+        if (n == text) return;
+    notices.push_back(text);
+    engine::Log::Warning("profile: the player is told: {}", text);
+    onPlayerNotice.Invoke(text);
 }
 
 void ProfileAssistant::ClearData() {
@@ -186,7 +216,8 @@ void ProfileAssistant::RefreshLives() {
 }
 
 bool ProfileAssistant::CanStartLevel() {
-    if (!started) return true;
+    if (!drainLives) return true;
+    StartNow();
     RefreshLives();
     return local_profile && local_profile->Item(Lives::itemId) > 0;
 }
@@ -199,7 +230,9 @@ void ProfileAssistant::OfferLives() {
 }
 
 bool ProfileAssistant::BeforeLevelStart(int level) {
-    if (!local_profile) return true;
+    if (!local_profile || !drainLives) return true;
+    // A run that goes straight into a level (--level-number, a script) starts the profile here.
+    StartNow();
     if (local_profile->playing_level != 0) {
         // Leaving a level for another (retry from the settings, say) gives it up.
         local_profile->playing_level = 0;
@@ -225,7 +258,7 @@ void ProfileAssistant::LevelLost(int /*level*/) {
     if (!local_profile) return;
     local_profile->playing_level = 0;
     sawPlaying = false;
-    ChargeLife();
+    if (drainLives) ChargeLife();
 }
 
 void ProfileAssistant::ChargeLife() {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/FileRead.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -266,12 +267,13 @@ int ProjectParameters::LoadFromJson(const json& values) {
 }
 
 bool ProjectParameters::LoadFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::Warning("project parameters: cannot read {}; defaults kept", path);
+    std::string error;
+    const auto file = engine::ReadFileCapped(path, engine::kMaxSceneFileBytes, error);
+    if (!file) {
+        engine::Log::Warning("project parameters: cannot read {} ({}); defaults kept", path, error);
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string& text = *file;
     const json values = json::parse(text, nullptr, false);
     if (values.is_discarded()) {
         engine::Log::Warning("project parameters: {} is not a JSON text; defaults kept", path);

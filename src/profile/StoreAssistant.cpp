@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/Application.h"
+#include "engine/FileRead.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "profile/AchievementsAssistant.h"
@@ -109,10 +110,11 @@ void StoreAssistant::LoadScene(const json& doc) {
 }
 
 bool StoreAssistant::LoadSceneFile(const std::string& path) {
-    std::ifstream in(path);
+    std::string error;
+    const auto text = engine::ReadFileCapped(path, engine::kMaxSceneFileBytes, error);
     json doc;
-    if (in) doc = json::parse(in, nullptr, false);
-    if (!in || doc.is_discarded()) {
+    if (text) doc = json::parse(*text, nullptr, false);
+    if (!text || doc.is_discarded()) {
         engine::Log::Error("store: cannot read {}; nothing is sold", path);
         LoadScene(json());
         return false;
@@ -152,7 +154,9 @@ void StoreAssistant::InitializePurchasing() {
         defs.push_back(std::move(d));
     }
     validator = std::make_unique<ReceiptValidator>(ReceiptKey::Load(), engine::Application::identifier());
-    ledger = std::make_unique<ReceiptLedger>(ReceiptLedger::DefaultPath());
+    ledger = std::make_unique<ReceiptLedger>();
+    if (!ledger->Sound() && ProfileAssistant::main)
+        ProfileAssistant::main->Notify(ProfileAssistant::noticeUnreadable);
     PurchaseService* s = Service();
     if (!s) {
         engine::Log::Warning("store: no purchase service; money purchases fail");
@@ -328,6 +332,10 @@ bool StoreAssistant::AcceptReceipt(const Product& product) {
     const std::string store = Service() ? Service()->StoreName() : std::string();
     for (const PurchaseReceipt& r : result.receipts) {
         if (r.productID != product.storeSpecificId || r.store != store) continue;
+        if (!ledger->Sound()) {
+            engine::Log::Error("store: the receipt of \"{}\" is refused: {}", id, ledger->Problem());
+            return false;
+        }
         if (!ledger->Record(r.store, r.transactionID)) {
             engine::Log::Warning("store: the receipt of \"{}\" has paid out before; refused", id);
             return false;

@@ -7,8 +7,10 @@
 #include <optional>
 
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
 #include "profile/AchievementsAssistant.h"
 #include "profile/KorvanePrefs.h"
+#include "services/ReceiptLedger.h"
 
 namespace Korvane {
 
@@ -91,7 +93,7 @@ void WriteJson(const char* key, const json& doc) { KorvanePrefs::SetString(key, 
 
 }  // namespace
 
-void UserProfileUtils::WriteProfileOnDevice(UserProfile& profile) {
+bool UserProfileUtils::WriteProfileOnDevice(UserProfile& profile) {
     KorvanePrefs::SetInt("pf_current_level", profile.current_level);
     KorvanePrefs::SetInt("pf_movespoint", profile.movesPoint);
     KorvanePrefs::SetInt("pf_terms_gdpr", profile.agree_terms_version);
@@ -131,7 +133,15 @@ void UserProfileUtils::WriteProfileOnDevice(UserProfile& profile) {
         for (const auto& [table, given] : profile.got_rewards) doc[table] = given;
         WriteJson("pf_got_rewards", doc);
     }
-    KorvanePrefs::Save();
+    ReceiptLedger::StartWithNewProfile();
+    return KorvanePrefs::Save();
+}
+
+std::vector<std::string> UserProfileUtils::UnreadableKeys() {
+    std::vector<std::string> out;
+    for (const std::string& key : engine::PlayerPrefs::LostKeys())
+        if (key.rfind("pf_", 0) == 0) out.push_back(key);
+    return out;
 }
 
 std::shared_ptr<UserProfile> UserProfileUtils::ReadProfileFromDevice() {
@@ -204,6 +214,16 @@ std::shared_ptr<UserProfile> UserProfileUtils::ReadProfileFromDevice() {
         profile.score.try_emplace(-1, 0);
         if (profile.score.count(profile.current_level) && profile.current_level < INT32_MAX)
             profile.current_level += 1;
+    }
+    if (!KorvanePrefs::HasKey("pf_current_level")) {
+        // The row is gone or failed its check: the wins stored in the scores still say how far
+        // the player got.
+        int reached = profile.current_level;
+        for (const auto& [level, points] : profile.score)
+            if (level > 0 && points > 0 && level < INT32_MAX) reached = std::max(reached, level + 1);
+        if (reached != profile.current_level)
+            engine::Log::Warning("profile: the current level is rebuilt from the scores as {}", reached);
+        profile.current_level = reached;
     }
     if (const auto doc = ReadObject("pf_stars")) profile.stars = ReadLevelMap("pf_stars", *doc);
     if (const auto doc = ReadObject("pf_got_rewards")) {

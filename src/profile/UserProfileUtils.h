@@ -5,6 +5,8 @@
 // reads as 0, and a damaged date-time or JSON text (or a damaged member of one) is logged and
 // read as absent, while everything else loads as usual.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "profile/UserProfile.h"
 
@@ -12,8 +14,11 @@ namespace Korvane {
 
 class UserProfileUtils {
   public:
-    static void WriteProfileOnDevice(UserProfile& profile);
+    // False when the store could not write it (the values stay pending for the next save).
+    static bool WriteProfileOnDevice(UserProfile& profile);
     static std::shared_ptr<UserProfile> ReadProfileFromDevice();
+    // Profile keys whose stored value and its copy both failed their check at the last open.
+    static std::vector<std::string> UnreadableKeys();
 };
 
 }  // namespace Korvane

@@ -23,11 +23,13 @@ namespace Korvane::scene {
 struct GameParts {
     bool profile = true;  // the profile and the achievements, and the profile's pages
     bool hud = true;
-    bool map = true;  // the services, the game's entry, the map and its top bar
+    bool tutorials = true;
+    bool map = true;       // the services, the game's entry, the map and its top bar
+    bool boosters = true;  // the booster pages
     bool store = true;
 
     // The board, the session, the pages and the sounds only.
-    static GameParts BoardAndSession() { return {false, false, false, false}; }
+    static GameParts BoardAndSession() { return {false, false, false, false, false, false}; }
 };
 
 struct GameOptions {

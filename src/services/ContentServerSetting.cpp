@@ -42,6 +42,48 @@ std::optional<std::string> ContentServerSetting::Normalise(const std::string& te
     return out;
 }
 
+bool ContentServerSetting::IsLoopbackHost(const std::string& address) {
+    const size_t schemeEnd = address.find("://");
+    if (schemeEnd == std::string::npos) return false;
+    std::string authority = address.substr(schemeEnd + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    // What stands before an '@' is a user name, not the host.
+    if (const size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+    std::string host;
+    if (!authority.empty() && authority.front() == '[')
+        host = authority.substr(0, authority.find(']') + 1);
+    else
+        host = authority.substr(0, authority.find(':'));
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (host == "localhost" || host == "[::1]") return true;
+    // 127.0.0.0/8 in dotted form: four numbers of at most three digits, the first 127.
+    int parts = 0, value = -1;
+    bool first127 = false;
+    for (size_t i = 0; i <= host.size(); ++i) {
+        if (i == host.size() || host[i] == '.') {
+            if (value < 0 || value > 255) return false;
+            if (parts == 0) first127 = value == 127;
+            ++parts;
+            value = -1;
+        } else if (std::isdigit(static_cast<unsigned char>(host[i]))) {
+            value = (value < 0 ? 0 : value * 10) + (host[i] - '0');
+            if (value > 255) return false;
+        } else {
+            return false;
+        }
+    }
+    return parts == 4 && first127;
+}
+
+bool ContentServerSetting::Allowed(const std::string& address, std::string& why) {
+    if (StartsWith(address, "https://")) return true;
+    if (StartsWith(address, "http://") && IsLoopbackHost(address)) return true;
+    why = StartsWith(address, "http://")
+              ? "plain http is taken only from this machine (127.0.0.1, localhost, [::1]); use https"
+              : "it is no https:// address";
+    return false;
+}
+
 bool ContentServerSetting::Apply(const std::string& option) {
     std::string text = option;
     const bool fromOption = !option.empty();
@@ -54,6 +96,12 @@ bool ContentServerSetting::Apply(const std::string& option) {
     if (!address) {
         engine::Log::Warning("content server: \"{}\" ({}) is no http:// or https:// address; keeping {}",
                              text, fromOption ? "--server" : environmentName,
+                             FieldAssistant::contentBaseAddress);
+        return !fromOption;
+    }
+    if (std::string why; !Allowed(*address, why)) {
+        engine::Log::Warning("content server: \"{}\" ({}) is refused: {}; keeping {}", text,
+                             fromOption ? "--server" : environmentName, why,
                              FieldAssistant::contentBaseAddress);
         return !fromOption;
     }

@@ -21,6 +21,12 @@ class ContentServerSetting {
     // with a host.
     static std::optional<std::string> Normalise(const std::string& text);
 
+    // Episodes are played as they come, so they are fetched over https with a verified certificate;
+    // plain http only from this machine (a loopback host: 127.x.x.x, localhost, [::1]), for
+    // development. False for any other address, with the reason in why.
+    static bool Allowed(const std::string& address, std::string& why);
+    static bool IsLoopbackHost(const std::string& address);
+
     // Forgets a chosen address: the next world reset goes back to the built-in one.
     static void Forget();
 

@@ -32,9 +32,24 @@ struct GameRun {
     std::string output;
 };
 
-// The game with no sound device and, unless env says otherwise, no display.
+// The game with no sound device and, unless env says otherwise, no display. Without a --data-dir it
+// keeps its files in a fresh folder of its own: never the user's profile, never another test's
+// (one game owns a data folder at a time).
 inline GameRun RunGame(const std::string& args, const std::string& env = "SDL_VIDEODRIVER=dummy") {
-    const std::string cmd = env + " SDL_AUDIODRIVER=dummy '" + GameProgram().string() + "' " + args + " 2>&1";
+    std::string home;
+    if (args.find("--data-dir") == std::string::npos) {
+        char tmpl[] = "/tmp/zf_game_home_XXXXXX";
+        if (const char* made = ::mkdtemp(tmpl)) home = made;
+    }
+    const std::string cmd = env + (home.empty() ? "" : " XDG_DATA_HOME='" + home + "'") +
+                            " SDL_AUDIODRIVER=dummy '" + GameProgram().string() + "' " + args + " 2>&1";
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup() {
+            std::error_code ec;
+            if (!dir.empty()) fs::remove_all(dir, ec);
+        }
+    } cleanup{home};
     GameRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

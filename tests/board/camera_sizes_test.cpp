@@ -21,6 +21,7 @@ namespace {
 // every shape, and the board stays clear of the display above it.
 class CameraSizes : public GameTest {
   protected:
+    CameraSizes() { BoardAndSessionOnly(); }
     void TearDown() override {
         GameTest::TearDown();
         engine::Screen::Reset();

@@ -17,6 +17,7 @@ namespace {
 
 class ChipFlags : public GameTest {
   protected:
+    ChipFlags() { BoardAndSessionOnly(); }
     void SetUp() override {
         boardOnly = true;
         GameTest::SetUp();

@@ -20,6 +20,7 @@ namespace {
 
 class FieldBuild : public GameTest {
   protected:
+    FieldBuild() { BoardAndSessionOnly(); }
     // Names of the children of a cell's object.
     static std::vector<std::string> Children(int x, int y) {
         std::vector<std::string> out;

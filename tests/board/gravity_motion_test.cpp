@@ -19,6 +19,7 @@ namespace {
 
 class Gravity : public GameTest {
   protected:
+    Gravity() { BoardAndSessionOnly(); }
     void SetUp() override {
         boardOnly = true;
         GameTest::SetUp();

@@ -1,6 +1,7 @@
 // The preference store: values survive a close and reopen, a save is one transaction (an
 // interrupted or failed save leaves the previous one), and values whose integrity tag does not
 // verify read as missing with a log line while the rest loads.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -89,7 +90,9 @@ TEST_F(PrefsStore, SavedValuesSurviveARestartUnsavedOnesDoNot) {
 TEST_F(PrefsStore, ATamperedValueReadsAsMissingWithALogLineAndTheRestLoads) {
     SaveThree();
     Restart();
+    // Both stored copies: with one of them sound the value is read from it.
     Sql("UPDATE prefs SET value = CAST('99' AS BLOB) WHERE key = 'b'");
+    Sql("UPDATE prefs_copy SET value = CAST('99' AS BLOB) WHERE key = 'b'");
     engine::LogCapture log;
     EXPECT_EQ(PlayerPrefs::GetString("a"), "1");
     EXPECT_FALSE(PlayerPrefs::GetString("b").has_value());
@@ -107,8 +110,11 @@ TEST_F(PrefsStore, TagsBindTheValueToItsKeyAndToThisInstall) {
     SaveThree();
     Restart();
     // A value and its tag copied to another key do not verify there.
-    Sql("UPDATE prefs SET value = (SELECT value FROM prefs WHERE key = 'c'), "
-        "tag = (SELECT tag FROM prefs WHERE key = 'c') WHERE key = 'a'");
+    for (const char* table : {"prefs", "prefs_copy"})
+        Sql(
+            fmt::format("UPDATE {0} SET value = (SELECT value FROM {0} WHERE key = 'c'), "
+                        "tag = (SELECT tag FROM {0} WHERE key = 'c') WHERE key = 'a'",
+                        table));
     EXPECT_FALSE(PlayerPrefs::HasKey("a"));
     EXPECT_EQ(PlayerPrefs::GetString("c"), "3");
     Restart();

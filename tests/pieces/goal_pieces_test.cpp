@@ -15,6 +15,7 @@ namespace {
 
 class GoalPieces : public GameTest {
   protected:
+    GoalPieces() { BoardAndSessionOnly(); }
     GoalPieces() { boardOnly = true; }
     static engine::Vector3 At(int x, int y) { return Slot::GetSlot(x, y)->transform()->position(); }
     // A sugar level: one column of `height` cells, the exit at `exitY`.

@@ -16,6 +16,7 @@ namespace {
 
 class SimplePiece : public GameTest {
   protected:
+    SimplePiece() { BoardAndSessionOnly(); }
     SimplePiece() { boardOnly = true; }
     engine::GameObject* item = nullptr;
 

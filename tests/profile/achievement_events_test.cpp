@@ -15,6 +15,7 @@ class AchievementEvents : public GameTest {
   protected:
     AchievementEvents() {
         boardOnly = true;
+        BoardAndSessionOnly();
         parts.profile = true;
     }
     static int Macarons() { return AchievementsAssistant::main->GetCurrentCount("collect_macaron"); }

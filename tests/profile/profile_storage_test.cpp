@@ -169,7 +169,8 @@ TEST_F(ProfileStorage, ATamperedValueIsMissingWhileTheRestOfTheProfileLoads) {
 
     engine::LogCapture log;
     auto r = UserProfileUtils::ReadProfileFromDevice();
-    EXPECT_TRUE(r->inventory.empty());
+    // The edit is not believed: the sound copy of the row is read instead.
+    EXPECT_EQ(r->inventory, (std::map<std::string, int>{{"coins", 120}}));
     EXPECT_EQ(r->current_level, 9);
     EXPECT_EQ(r->score.at(8), 4000);
     EXPECT_TRUE(log.Contains("'pf_inventory' failed its integrity check"));

@@ -46,6 +46,40 @@ TEST(ContentServerAddress, OnlyHttpAddressesWithAHostAreTaken) {
     }
 }
 
+TEST(ContentServerAddress, PlainHttpOnlyFromThisMachine) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://content.example/", true},
+        {"http://127.0.0.1:8470/", true},
+        {"http://127.4.5.6/", true},
+        {"http://localhost:9000/", true},
+        {"http://LOCALHOST/", true},
+        {"http://[::1]:8470/", true},
+        {"http://content.example/", false},
+        {"http://10.0.0.1/", false},
+        {"http://127.0.0.1.content.example/", false},
+        {"http://127.0.0.1@content.example/", false},
+        {"http://[::ffff:127.0.0.1]/", false},
+        {"http://1270.0.0.1/", false},
+        {"http://127.0.0.256/", false},
+        {"ftp://127.0.0.1/", false},
+    };
+    for (const auto& [address, allowed] : cases) {
+        std::string why;
+        EXPECT_EQ(ContentServerSetting::Allowed(address, why), allowed) << address;
+        EXPECT_EQ(why.empty(), allowed) << address;
+    }
+}
+
+TEST_F(ContentServer, APlainHttpAddressElsewhereIsRefusedAndTheAddressKept) {
+    EXPECT_FALSE(ContentServerSetting::Apply("http://content.example/"));
+    EXPECT_EQ(FieldAssistant::contentBaseAddress, FieldAssistant::defaultContentBaseAddress);
+    setenv(ContentServerSetting::environmentName, "http://content.example/", 1);
+    EXPECT_TRUE(ContentServerSetting::Apply(""));  // the environment's fault: logged, not fatal
+    EXPECT_EQ(FieldAssistant::contentBaseAddress, FieldAssistant::defaultContentBaseAddress);
+    EXPECT_TRUE(ContentServerSetting::Apply("https://content.example/"));
+    EXPECT_EQ(FieldAssistant::contentBaseAddress, "https://content.example/");
+}
+
 TEST_F(ContentServer, TheOptionWinsOverTheEnvironmentAndOutlivesTheWorld) {
     setenv(ContentServerSetting::environmentName, "http://127.0.0.2:1/", 1);
     {

@@ -1,6 +1,7 @@
 // Receipts: what the validator believes and refuses, the signing key as a setting, and the list
 // of receipts that have already paid out.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "profile/UserProfileUtils.h"
 #include "services/ReceiptKey.h"
 #include "services/ReceiptLedger.h"
 #include "services/ReceiptValidator.h"
@@ -44,10 +48,12 @@ class TempDataDir {
         path = fs::temp_directory_path() /
                ("zf_receipt_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
         fs::remove_all(path);
+        engine::PlayerPrefs::Close();
         engine::Application::SetPersistentDataPath(path.string());
         ::unsetenv(ReceiptKey::kEnvironment);
     }
     ~TempDataDir() {
+        engine::PlayerPrefs::Close();
         ::unsetenv(ReceiptKey::kEnvironment);
         engine::Application::SetPersistentDataPath("");
         std::error_code ec;
@@ -216,38 +222,98 @@ TEST(ReceiptKeyTest, KeyNeverReachesTheLog) {
     }
 }
 
-TEST(ReceiptLedgerTest, UsedTransactionsOutliveTheRun) {
+TEST(ReceiptLedgerTest, SpentTransactionsAreStoredWithTheNextSaveOfTheProfile) {
     TempDataDir dir;
     {
-        ReceiptLedger ledger(ReceiptLedger::DefaultPath());
+        ReceiptLedger ledger;
+        ASSERT_TRUE(ledger.Sound());
         EXPECT_FALSE(ledger.Seen("GooglePlay", "T-1"));
         EXPECT_TRUE(ledger.Record("GooglePlay", "T-1"));
         EXPECT_FALSE(ledger.Record("GooglePlay", "T-1"));
         EXPECT_TRUE(ledger.Seen("GooglePlay", "T-1"));
         // The same transaction number at another store is another purchase.
         EXPECT_FALSE(ledger.Seen("AppleAppStore", "T-1"));
+        // Store and transaction stay apart: no other pair reads as the same entry.
+        EXPECT_TRUE(ledger.Record("Google", "Play:T-1"));
+        EXPECT_TRUE(ledger.Record("GooglePlay:T", "-1"));
     }
-    ReceiptLedger again(ReceiptLedger::DefaultPath());
+    // Not saved yet (the process ends before the profile's save): neither spent nor paid.
+    engine::PlayerPrefs::Close();
+    EXPECT_FALSE(ReceiptLedger().Seen("GooglePlay", "T-1"));
+    {
+        ReceiptLedger ledger;
+        ledger.Record("GooglePlay", "T-1");
+        ASSERT_TRUE(engine::PlayerPrefs::Save());
+    }
+    engine::PlayerPrefs::Close();
+    ReceiptLedger again;
     EXPECT_TRUE(again.Seen("GooglePlay", "T-1"));
     EXPECT_EQ(again.Count(), 1u);
+    // The plain file of the old ledger plays no part any more.
+    EXPECT_FALSE(fs::exists(dir.path / ReceiptLedger::kLegacyFileName));
 }
 
-TEST(ReceiptLedgerTest, DamagedListKeepsWhatReadsAndACopy) {
-    TempDataDir dir;
-    fs::create_directories(dir.path);
-    const std::string path = ReceiptLedger::DefaultPath();
+// A ledger that is gone or damaged refuses every receipt instead of forgetting what was spent; one
+// of an earlier version is taken over once, whole or not at all.
+TEST(ReceiptLedgerTest, AMissingOrDamagedLedgerRefusesReceiptsUntilItIsSound) {
+    auto sql = [](const fs::path& dir, const std::string& text) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << text;
+        sqlite3_close(db);
+    };
     struct Case {
-        const char* text;
-        size_t kept;
-    } cases[] = {{"{not json", 0}, {"{\"a\":1}", 0}, {"[\"GooglePlay:T-1\", 7, \"GooglePlay:T-2\"]", 2}};
+        const char* what;
+        std::string damage;      // SQL on the store
+        const char* legacyFile;  // a receipts_used.json of an earlier version, or null
+        bool sound;
+        size_t count;
+    } cases[] = {
+        {"sound", "", nullptr, true, 1},
+        {"row and copy removed",
+         "DELETE FROM prefs WHERE key = 'pf_receipts_used'; "
+         "DELETE FROM prefs_copy WHERE key = 'pf_receipts_used'",
+         nullptr, false, 0},
+        {"row removed", "DELETE FROM prefs WHERE key = 'pf_receipts_used'", nullptr, true, 1},
+        {"row and copy edited",
+         "UPDATE prefs SET value = CAST('[]' AS BLOB) WHERE key = 'pf_receipts_used'; "
+         "UPDATE prefs_copy SET value = CAST('[]' AS BLOB) WHERE key = 'pf_receipts_used'",
+         nullptr, false, 0},
+        {"an earlier version's store with its file",
+         "DELETE FROM prefs WHERE key = 'pf_receipts_used'; DELETE FROM prefs_copy",
+         R"(["GooglePlay:T-1","GooglePlay:T-2"])", true, 2},
+        {"an earlier version's store, its file truncated",
+         "DELETE FROM prefs WHERE key = 'pf_receipts_used'; DELETE FROM prefs_copy", R"(["GooglePlay:T-1",)",
+         false, 0},
+    };
     for (const auto& c : cases) {
-        { std::ofstream(path, std::ios::trunc) << c.text; }
+        SCOPED_TRACE(c.what);
+        TempDataDir dir;
+        engine::PlayerPrefs::Close();
+        {
+            // A profile with one spent receipt, saved as the game saves it.
+            UserProfile p;
+            p.inventory = {{"coins", 100}};
+            ReceiptLedger().Record("GooglePlay", "T-1");
+            ASSERT_TRUE(UserProfileUtils::WriteProfileOnDevice(p));
+        }
+        engine::PlayerPrefs::Close();
+        if (!c.damage.empty()) sql(dir.path, c.damage);
+        if (c.legacyFile) std::ofstream(dir.path / ReceiptLedger::kLegacyFileName) << c.legacyFile;
         engine::LogCapture log;
-        ReceiptLedger ledger(path);
-        EXPECT_EQ(ledger.Count(), c.kept) << c.text;
-        EXPECT_TRUE(log.Contains("damaged")) << c.text;
-        std::ifstream copy(path + ".bad");
-        std::string text((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(text, c.text);
+        ReceiptLedger ledger;
+        EXPECT_EQ(ledger.Sound(), c.sound) << ledger.Problem();
+        EXPECT_EQ(ledger.Count(), c.count);
+        EXPECT_EQ(ledger.Record("GooglePlay", "T-9"), c.sound);
+        EXPECT_EQ(log.Contains("refused until it is restored"), !c.sound);
+        engine::PlayerPrefs::Close();
     }
+}
+
+TEST(ReceiptLedgerTest, TheStoredTextIsAListOfPairs) {
+    std::set<std::pair<std::string, std::string>> out;
+    EXPECT_TRUE(ReceiptLedger::Decode(ReceiptLedger::Encode({{"a:b", "c"}, {"a", "b:c"}}), out));
+    EXPECT_EQ(out.size(), 2u);
+    for (const char* bad : {"", "{}", "[1]", "[[\"a\"]]", "[[\"a\",1]]", "[\"a:b\"]"})
+        EXPECT_FALSE(ReceiptLedger::Decode(bad, out)) << bad;
 }

@@ -41,9 +41,10 @@ class Download : public EpisodeTest {
         std::ofstream(served / name, std::ios::binary) << text;
     }
 
-    // The server logs a request once it has answered; give it a moment to write the line.
+    // The server logs a request once it has answered; wait for the line (a loaded machine is slow).
     std::vector<std::string> Requests(size_t atLeast) {
-        for (int i = 0; i < 200 && server.Requests().size() < atLeast; ++i)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (server.Requests().size() < atLeast && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return server.Requests();
     }
@@ -156,6 +157,19 @@ TEST_F(Outdated, ADamagedAnswerNeverReplacesTheStoredCopy) {
     EXPECT_FALSE(IsStored("ep_0001.txt.part"));
     EXPECT_TRUE(log.Contains("is no episode"));
     EXPECT_EQ(Requests(1).size(), 1u);
+}
+
+// Plain http is taken only from a loopback host; an address written another way is not asked (it
+// leads to this test's own server, so a request that went out anyway would show in its log).
+TEST_F(Outdated, APlainHttpAddressOffLoopbackIsRefusedAndTheStoredEpisodeStays) {
+    Serve("ep_0001_v02.ep", EpisodeJson(1, 15, 2, 44));
+    FieldAssistant::contentBaseAddress = "http://[::ffff:127.0.0.1]:" + std::to_string(server.Port()) + "/";
+    engine::LogCapture log;
+    ASSERT_TRUE(Load(0));
+    EXPECT_EQ(LimitOf(1), 33);
+    EXPECT_EQ(Stored("ep_0001.txt"), old);
+    EXPECT_TRUE(log.Contains("is not fetched: plain http is taken only from this machine"));
+    EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST_F(Outdated, WithoutNetworkNothingIsSent) {

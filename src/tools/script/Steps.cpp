@@ -2,14 +2,27 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "engine/FileRead.h"
 
 namespace sim {
 
 namespace {
+
+// A step runs in game time: past these the run would go on for days or never end.
+constexpr long kMaxFrames = 1'000'000;  // about 4.6 hours at 60 frames a second
+constexpr double kMaxSeconds = 3600.0;
+// Longer words are cut in messages, so a huge token is not echoed whole.
+constexpr size_t kShownChars = 40;
+
+std::string Shown(const std::string& w) {
+    return w.size() <= kShownChars ? w
+                                   : w.substr(0, kShownChars) + fmt::format("... ({} characters)", w.size());
+}
 
 std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
@@ -48,16 +61,45 @@ std::optional<Korvane::Side> StraightSide(const std::string& w) {
 bool Cell(const std::vector<std::string>& w, Step& step, std::string& error) {
     const auto x = Integer(w[1]), y = Integer(w[2]);
     if (!x || *x < INT32_MIN || *x > INT32_MAX) {
-        error = fmt::format("X \"{}\" is not an integer", w[1]);
+        error = fmt::format("X \"{}\" is not an integer", Shown(w[1]));
         return false;
     }
     if (!y || *y < INT32_MIN || *y > INT32_MAX) {
-        error = fmt::format("Y \"{}\" is not an integer", w[2]);
+        error = fmt::format("Y \"{}\" is not an integer", Shown(w[2]));
         return false;
     }
     step.x = static_cast<int>(*x);
     step.y = static_cast<int>(*y);
     return true;
+}
+
+// The booster steps: "booster ID" and "confirm". True when the name is one of them (step or error
+// filled in).
+bool BoosterStep(const std::vector<std::string>& w, Step& step, std::string& error, bool& ok) {
+    static const char* const ids[] = {"cross", "spoon", "finger", "shaker", "hand"};
+    if (w[0] == "booster") {
+        ok = false;
+        if (w.size() != 2) {
+            error = "\"booster\" takes ID (cross, spoon, finger, shaker, hand)";
+            return true;
+        }
+        if (std::none_of(std::begin(ids), std::end(ids), [&](const char* id) { return w[1] == id; })) {
+            error =
+                fmt::format("\"{}\" is not an in-level booster (cross, spoon, finger, shaker, hand)", w[1]);
+            return true;
+        }
+        step.kind = Step::Kind::Booster;
+        step.id = w[1];
+        ok = true;
+        return true;
+    }
+    if (w[0] == "confirm") {
+        ok = w.size() == 1;
+        if (!ok) error = "\"confirm\" takes nothing";
+        step.kind = Step::Kind::Confirm;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -80,6 +122,16 @@ const char* KindName(Step::Kind kind) {
             return "autoplay";
         case Step::Kind::Dump:
             return "dump";
+        case Step::Kind::Screen:
+            return "screen";
+        case Step::Kind::Booster:
+            return "booster";
+        case Step::Kind::Confirm:
+            return "confirm";
+        case Step::Kind::Next:
+            return "next";
+        case Step::Kind::Skip:
+            return "skip";
     }
     return "?";
 }
@@ -95,7 +147,7 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
     const std::string& name = w[0];
     auto arity = [&](size_t min, size_t max, const char* usage) {
         if (w.size() - 1 < min || w.size() - 1 > max) {
-            error = fmt::format("\"{}\" takes {}", name, usage);
+            error = fmt::format("\"{}\" takes {}", Shown(name), usage);
             return false;
         }
         return true;
@@ -104,8 +156,9 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
     if (name == "frames") {
         if (!arity(1, 1, "N (a number of frames)")) return std::nullopt;
         const auto n = Integer(w[1]);
-        if (!n || *n < 0) {
-            error = fmt::format("N \"{}\" is not a whole number of frames", w[1]);
+        if (!n || *n < 0 || *n > kMaxFrames) {
+            error =
+                fmt::format("N \"{}\" is not a whole number of frames from 0 to {}", Shown(w[1]), kMaxFrames);
             return std::nullopt;
         }
         step.kind = Step::Kind::Frames;
@@ -113,8 +166,8 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
     } else if (name == "wait") {
         if (!arity(1, 1, "T (seconds)")) return std::nullopt;
         const auto t = Seconds(w[1]);
-        if (!t) {
-            error = fmt::format("T \"{}\" is not a number of seconds", w[1]);
+        if (!t || *t > kMaxSeconds) {
+            error = fmt::format("T \"{}\" is not a number of seconds from 0 to {}", Shown(w[1]), kMaxSeconds);
             return std::nullopt;
         }
         step.kind = Step::Kind::Wait;
@@ -125,8 +178,9 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
         step.seconds = 60.0;
         if (w.size() == 2) {
             const auto t = Seconds(w[1]);
-            if (!t) {
-                error = fmt::format("T \"{}\" is not a number of seconds", w[1]);
+            if (!t || *t > kMaxSeconds) {
+                error =
+                    fmt::format("T \"{}\" is not a number of seconds from 0 to {}", Shown(w[1]), kMaxSeconds);
                 return std::nullopt;
             }
             step.seconds = *t;
@@ -137,7 +191,7 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
         if (!Cell(w, step, error)) return std::nullopt;
         const auto side = StraightSide(w[3]);
         if (!side) {
-            error = fmt::format("SIDE \"{}\" is not one of Top, Bottom, Left, Right", w[3]);
+            error = fmt::format("SIDE \"{}\" is not one of Top, Bottom, Left, Right", Shown(w[3]));
             return std::nullopt;
         }
         step.kind = name == "swap" ? Step::Kind::Swap : Step::Kind::Drag;
@@ -145,7 +199,7 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
         if (w.size() == 5) {
             const auto d = Seconds(w[4]);  // any non-negative number
             if (!d || *d <= 0.0) {
-                error = fmt::format("PIXELS \"{}\" is not a positive distance in pixels", w[4]);
+                error = fmt::format("PIXELS \"{}\" is not a positive distance in pixels", Shown(w[4]));
                 return std::nullopt;
             }
             step.pixels = *d;
@@ -160,28 +214,57 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
         if (w.size() == 2) {
             const auto n = Integer(w[1]);
             if (!n || *n < 0) {
-                error = fmt::format("N \"{}\" is not a whole number of moves", w[1]);
+                error = fmt::format("N \"{}\" is not a whole number of moves", Shown(w[1]));
                 return std::nullopt;
             }
             step.moves = *n;
         }
+    } else if (name == "screen") {
+        // Waits for the window to reach a size (a resize by the desktop lands when it lands).
+        if (!arity(2, 3, "W H [T] (pixels, and at most T seconds, default 60)")) return std::nullopt;
+        const auto sw = Integer(w[1]), sh = Integer(w[2]);
+        if (!sw || !sh || *sw < 1 || *sh < 1 || *sw > 100000 || *sh > 100000) {
+            error = fmt::format("W H \"{} {}\" is not a size in pixels", w[1], w[2]);
+            return std::nullopt;
+        }
+        step.kind = Step::Kind::Screen;
+        step.x = static_cast<int>(*sw);
+        step.y = static_cast<int>(*sh);
+        step.seconds = 60.0;
+        if (w.size() == 4) {
+            const auto t = Seconds(w[3]);
+            if (!t) {
+                error = fmt::format("T \"{}\" is not a number of seconds", w[3]);
+                return std::nullopt;
+            }
+            step.seconds = *t;
+        }
     } else if (name == "dump") {
         if (!arity(0, 0, "nothing")) return std::nullopt;
         step.kind = Step::Kind::Dump;
+    } else if (bool ok = false; BoosterStep(w, step, error, ok)) {
+        if (!ok) return std::nullopt;
+    } else if (name == "next" || name == "skip") {
+        if (!arity(0, 0, "nothing")) return std::nullopt;
+        step.kind = name == "next" ? Step::Kind::Next : Step::Kind::Skip;
     } else {
-        error =
-            fmt::format("\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump)", name);
+        error = fmt::format(
+            "\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump, screen, booster, "
+            "confirm, next, skip)",
+            Shown(name));
         return std::nullopt;
     }
     return step;
 }
 
 bool ReadScript(const std::string& path, std::vector<Step>& steps, std::vector<std::string>& problems) {
-    std::ifstream in(path);
-    if (!in) {
-        problems.push_back(fmt::format("{}: the script cannot be read", path));
+    std::string readError;
+    const auto text = engine::ReadFileCapped(path, engine::kMaxSceneFileBytes, readError);
+    if (!text) {
+        problems.push_back(fmt::format("{}: the script cannot be read ({})", path, readError));
         return false;
     }
+    std::istringstream in(*text);
     bool ok = true;
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
@@ -198,10 +281,6 @@ bool ReadScript(const std::string& path, std::vector<Step>& steps, std::vector<s
         }
         step->origin = fmt::format("{}:{}", path, lineNumber);
         steps.push_back(std::move(*step));
-    }
-    if (in.bad()) {
-        problems.push_back(fmt::format("{}: read error", path));
-        ok = false;
     }
     return ok;
 }

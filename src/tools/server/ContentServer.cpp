@@ -1,13 +1,15 @@
 #include "tools/server/ContentServer.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
-#include <httplib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
+
+#include "tools/server/HttpServer.h"
 
 namespace server {
 
@@ -16,10 +18,30 @@ namespace fs = std::filesystem;
 namespace {
 // Episode files are small; anything larger in the folder is not served.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{24} << 20;
+
+// The bytes of a regular file at most kMaxFileBytes long; false otherwise.
+bool ReadRegularFile(const fs::path& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<std::uintmax_t>(st.st_size) <= kMaxFileBytes;
+    if (ok) {
+        out.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (ok && got < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            ok = n > 0;
+            if (ok) got += static_cast<size_t>(n);
+        }
+    }
+    ::close(fd);
+    return ok;
+}
 }  // namespace
 
 struct ContentServer::Impl {
-    httplib::Server http;
+    HttpServer http;
 };
 
 ContentServer::ContentServer(ServerOptions o) : impl(std::make_unique<Impl>()), options(std::move(o)) {
@@ -39,51 +61,49 @@ std::string ContentServer::EpisodeFileName(const std::string& path) {
     return m[1].str();
 }
 
+fs::path ContentServer::ResolveInRoot(const fs::path& root, const std::string& name) {
+    std::error_code ec;
+    const fs::path base = fs::canonical(root, ec);
+    if (ec || name.empty()) return {};
+    // Links are followed to where they lead: only a file that is inside the root is served.
+    const fs::path file = fs::canonical(base / name, ec);
+    if (ec) return {};
+    const auto [rootEnd, fileAt] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+    if (rootEnd != base.end() || fileAt == file.end()) return {};
+    return file;
+}
+
+HttpResponse ContentServer::Handle(const HttpRequest& req) const {
+    if (req.method != "GET" && req.method != "HEAD") {
+        HttpResponse r = HttpResponse::Text(405, "only GET is served\n");
+        r.headers.emplace_back("Allow", "GET, HEAD");
+        return r;
+    }
+    const fs::path file = ResolveInRoot(options.root, EpisodeFileName(req.path));
+    std::string bytes;
+    if (file.empty() || !ReadRegularFile(file, bytes)) return HttpResponse::Text(404, "no such episode\n");
+    return HttpResponse::Text(200, std::move(bytes));
+}
+
 bool ContentServer::Bind(std::string& error) {
     std::error_code ec;
     if (!fs::is_directory(options.root, ec)) {
         error = fmt::format("{} is not a folder", options.root);
         return false;
     }
-    httplib::Server& http = impl->http;
-    const fs::path root = options.root;
-    http.Get(
-        R"(/games/zentrafoil/episode/(.*))", [root](const httplib::Request& req, httplib::Response& res) {
-            const std::string name = EpisodeFileName(req.path);
-            const fs::path file = root / name;
-            std::error_code ec;
-            if (name.empty() || !fs::is_regular_file(file, ec) || fs::file_size(file, ec) > kMaxFileBytes) {
-                res.status = 404;
-                res.set_content("no such episode\n", "text/plain");
-                return;
-            }
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            if (!in.good() && !in.eof()) {
-                res.status = 500;
-                res.set_content("the episode cannot be read\n", "text/plain");
-                return;
-            }
-            res.set_content(ss.str(), "text/plain");
-        });
-    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        if (log) log(fmt::format("{} {} {} {} bytes", req.method, req.path, res.status, res.body.size()));
-    });
-    if (options.port == 0) {
-        boundPort = http.bind_to_any_port(options.host);
-    } else {
-        boundPort = http.bind_to_port(options.host, options.port) ? options.port : -1;
-    }
-    if (boundPort <= 0) {
-        error = fmt::format("cannot listen on {}:{}", options.host, options.port);
-        return false;
-    }
+    HttpServer& http = impl->http;
+    http.limits = options.limits;
+    http.handler = [this](const HttpRequest& req) { return Handle(req); };
+    http.log = [this](const std::string& line) {
+        if (log) log(line);
+    };
+    if (!http.Bind(options.host, options.port, error)) return false;
+    boundPort = http.port();
     return true;
 }
 
-bool ContentServer::Serve() { return impl->http.listen_after_bind(); }
+bool ContentServer::Serve() { return impl->http.Serve(); }
 
-void ContentServer::Stop() { impl->http.stop(); }
+void ContentServer::Stop() { impl->http.Stop(); }
 
 }  // namespace server

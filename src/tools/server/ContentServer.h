@@ -1,9 +1,13 @@
 #pragma once
 // The content server: answers GET /games/zentrafoil/episode/ep_NNNN_vVV.ep with the file of that
-// name from one folder, exactly as stored (plain or packed), and logs every request.
+// name from one folder, exactly as stored (plain or packed), and logs every request. Only regular
+// files inside the folder are served, also when reached through a link.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "tools/server/HttpServer.h"
 
 namespace server {
 
@@ -11,6 +15,7 @@ struct ServerOptions {
     std::string root;                // folder of the episode files
     std::string host = "127.0.0.1";  // loopback unless told otherwise
     int port = 8470;                 // 0: any free port
+    HttpLimits limits;               // timeouts, connection caps, body size
 };
 
 class ContentServer {
@@ -18,19 +23,24 @@ class ContentServer {
     explicit ContentServer(ServerOptions options);
     ~ContentServer();
 
-    // Binds the address; false (with the reason in error) when that fails. port() then tells the
-    // bound port.
+    // Binds the address; false (with the reason in error) when that fails, also when another
+    // program listens on the port. port() then tells the bound port.
     bool Bind(std::string& error);
     int port() const { return boundPort; }
     // Serves until Stop() (from another thread) or the process ends.
     bool Serve();
     void Stop();
 
+    // The answer to one request.
+    HttpResponse Handle(const HttpRequest& request) const;
+
     // Where log lines go (one per request); default: standard output, flushed at once.
     std::function<void(const std::string&)> log;
 
     // The stored file name a request path asks for, or empty when the path is no episode address.
     static std::string EpisodeFileName(const std::string& path);
+    // The file name resolves to inside root (links followed): its real path, else empty.
+    static std::filesystem::path ResolveInRoot(const std::filesystem::path& root, const std::string& name);
 
   private:
     struct Impl;

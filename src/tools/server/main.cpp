@@ -13,6 +13,16 @@ int main(int argc, char** argv) {
     app.add_option("--host", options.host, "address to listen on (default: loopback only)");
     app.add_option("--port", options.port, "port to listen on; 0 takes any free port")
         ->check(CLI::Range(0, 65535));
+    app.add_option("--max-connections", options.limits.maxConnections, "connections served at once")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    app.add_option("--max-per-address", options.limits.maxPerAddress, "connections at once from one address")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    app.add_option("--request-timeout", options.limits.requestSeconds,
+                   "seconds a client has to send its whole request")
+        ->check(CLI::Range(0.1, 3600.0))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     server::ContentServer content(options);

@@ -10,6 +10,7 @@
 
 #include "board/EpisodeText.h"
 #include "board/LevelReader.h"
+#include "engine/FileRead.h"
 #include "engine/Log.h"
 #include "tools/sim/Commands.h"
 
@@ -41,13 +42,10 @@ LevelChoice ChooseLevel(const std::string& path, std::optional<int> level) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return Fail(exit_code::unreadable, fmt::format("{}: cannot be read (is a directory)", path));
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Fail(exit_code::unreadable,
-                    fmt::format("{}: cannot be read ({})", path, std::strerror(errno)));
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+    std::string error;
+    const auto file = engine::ReadFileCapped(path, engine::kMaxLevelFileBytes, error);
+    if (!file) return Fail(exit_code::unreadable, fmt::format("{}: cannot be read ({})", path, error));
+    const std::string& text = *file;
 
     std::vector<Korvane::LevelProblem> problems;
     const engine::LogLevel previous = engine::Log::GetLevel();
@@ -58,9 +56,8 @@ LevelChoice ChooseLevel(const std::string& path, std::optional<int> level) {
     for (const auto& p : problems) {
         if (p.where.empty() && p.skipped) {
             if (LooksPacked(text))
-                return Fail(
-                    exit_code::unreadable,
-                    fmt::format("{}: is a packed episode that does not unpack (damaged)", path));
+                return Fail(exit_code::unreadable,
+                            fmt::format("{}: is a packed episode that does not unpack (damaged)", path));
             return Fail(exit_code::unreadable, fmt::format("{}: {}", path, p.message));
         }
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DataFolderLock.h"
 #include "engine/Log.h"
 #include "tools/script/StepPlayer.h"
 #include "tools/script/Steps.h"
@@ -71,6 +72,13 @@ int RunSteps(const RunOptions& o) {
     } else {
         setup.dataDir = o.common.dataDir;
     }
+    // A game (or another run) on the same folder would lose this run's saves or its own.
+    std::string lockError;
+    const auto lock = engine::DataFolderLock::Acquire(setup.dataDir, lockError);
+    if (!lock) {
+        std::cerr << "zentrafoil-sim run: " << lockError << '\n';
+        return exit_code::failed;
+    }
 
     Simulation game(setup);
     if (!game.Started()) std::cerr << "zentrafoil-sim run: the level did not reach the board page\n";
@@ -90,7 +98,7 @@ void AddRunCommand(CLI::App& app, Runner& runner) {
     CLI::Option* doOpt =
         cmd->add_option(
                "--do", o->doSteps,
-               "a step: frames N | wait T | settle [T] | swap X Y SIDE | drag X Y SIDE [PIXELS] | tap X Y | "
+               "a step: frames N | wait T | settle [T] | swap X Y SIDE | drag X Y SIDE [PIXELS] | tap X Y | booster ID | confirm | "
                "autoplay [N] | dump (repeatable, in order)")
             ->expected(1)
             ->take_all();

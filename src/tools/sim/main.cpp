@@ -1,4 +1,5 @@
 // zentrafoil-sim: the headless simulator and level tools.
+#include <csignal>
 #include <iostream>
 #include <string>
 
@@ -6,6 +7,8 @@
 #include "tools/sim/Commands.h"
 
 int main(int argc, char** argv) {
+    // A save that meets a file-size limit fails and is handled; the signal would end the run.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"zentrafoil-sim: the game headless, for checking and balancing levels"};
     app.require_subcommand(1);
     app.failure_message(CLI::FailureMessage::help);
@@ -32,8 +35,9 @@ int main(int argc, char** argv) {
         return sim::exit_code::usage;
     }
     if (!Korvane::ContentServerSetting::Apply(server)) {
-        std::cerr << "zentrafoil-sim: --server: expected an http:// or https:// address, got \"" << server
-                  << "\"\n";
+        std::cerr << "zentrafoil-sim: --server: expected an https:// address (plain http:// only on "
+                     "127.0.0.1, localhost or [::1]), got \""
+                  << server << "\"\n";
         return sim::exit_code::usage;
     }
     return runner ? runner() : sim::exit_code::usage;
