@@ -15,8 +15,10 @@ namespace {
 
 class GoalPieces : public GameTest {
   protected:
-    GoalPieces() { BoardAndSessionOnly(); }
-    GoalPieces() { boardOnly = true; }
+    GoalPieces() {
+        BoardAndSessionOnly();
+        boardOnly = true;
+    }
     static engine::Vector3 At(int x, int y) { return Slot::GetSlot(x, y)->transform()->position(); }
     // A sugar level: one column of `height` cells, the exit at `exitY`.
     void StartSugarColumn(int height, int exitY) {

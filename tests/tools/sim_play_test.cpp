@@ -24,7 +24,7 @@ std::string Figures(const std::string& line) {
 }  // namespace
 
 TEST_F(SimPlay, StatisticsLine) {
-    const Result r = Run("play " + Fixture("sim_score30.json") + " --runs 3");
+    const Result r = Run("play " + Fixture("sim_score6.json") + " --runs 3");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 1u) << r.out;
     static const std::regex line(
@@ -66,7 +66,7 @@ TEST_F(SimPlay, FiguresDependOnlyOnTheSeed) {
 
 // The line says what the JSON says.
 TEST_F(SimPlay, LineAndJsonAgree) {
-    const std::string cmd = "play " + Fixture("sim_score30.json") + " --runs 2 --bot random --seed 3";
+    const std::string cmd = "play " + Fixture("sim_score6.json") + " --runs 2 --bot random --seed 3";
     const Result line = Run(cmd);
     const Result json = Run(cmd + " --json");
     ASSERT_EQ(line.exitCode, 0) << line.err;
