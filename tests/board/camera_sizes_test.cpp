@@ -21,7 +21,6 @@ namespace {
 // every shape, and the board stays clear of the display above it.
 class CameraSizes : public GameTest {
   protected:
-    CameraSizes() { BoardAndSessionOnly(); }
     void TearDown() override {
         GameTest::TearDown();
         engine::Screen::Reset();
