@@ -4,7 +4,7 @@ FUZZ_SECONDS ?= 30
 BALANCE_RUNS ?= 200
 BALANCE_JOBS ?= 8
 
-.PHONY: deps build test play release bench fuzz-smoke format clean balance
+.PHONY: deps build test test-times play release bench fuzz-smoke format clean balance
 
 deps:
 	@scripts/install-deps
@@ -15,6 +15,12 @@ build: deps
 
 test: build
 	@ctest --preset debug -j $(JOBS)
+
+# What `make test` costs on a fresh clone of this checkout (CPU of the build and the tests, the
+# slowest tests and compile steps). TIMES_JOBS=4 by default; TWO_CORE=1 adds the two-core wall time.
+TIMES_JOBS ?= 4
+test-times:
+	@JOBS=$(TIMES_JOBS) scripts/test-times $(if $(TWO_CORE),--two-core)
 
 release: deps
 	@cmake --preset release >/dev/null
