@@ -26,8 +26,10 @@ play: release
 	@if [ -x build/release/zentrafoil ]; then build/release/zentrafoil $(ARGS); \
 	else echo "The desktop window is not built yet; the headless simulator is build/release/zentrafoil-sim."; fi
 
+# Every benchmark program of the release build, then the table of figures against their goals
+# (bench/figures.py; BENCH_FULL=1 plays the whole 9,604 runs instead of a share of them).
 bench: release
-	@for b in build/release/*_bench; do echo "== $$b"; $$b; done
+	@python3 bench/figures.py build/release
 
 fuzz-smoke: deps
 	@cmake --preset fuzz >/dev/null
@@ -50,8 +52,8 @@ balance: deps
 	@python3 scripts/balance.py levels | xargs -P $(BALANCE_JOBS) -n 2 sh -c \
 	  'build/release/zentrafoil-sim play "$$0" --level "$$1" --runs $(BALANCE_RUNS) --bot best --json \
 	  > build/balance/$$1.json || exit 255'
-	@python3 scripts/balance.py table build/balance > data/levels/BALANCE.md
-	@cat data/levels/BALANCE.md
+	@status=0; python3 scripts/balance.py table build/balance > data/levels/BALANCE.md || status=$$?; \
+	  cat data/levels/BALANCE.md; exit $$status
 
 format:
 	@find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
@@ -67,4 +69,8 @@ screenshots: release
 	  --script docs/screenshots/board.txt --screenshot docs/screenshots/board.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
 	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/specials_colour.json \
 	  --script docs/screenshots/win.txt --screenshot docs/screenshots/win.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
-	@echo "docs/screenshots/board.png docs/screenshots/win.png"
+	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/tutorial_basic.json \
+	  --script docs/screenshots/tutorial.txt --screenshot docs/screenshots/tutorial.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
+	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/duel_gentle.json \
+	  --script docs/screenshots/duel.txt --screenshot docs/screenshots/duel.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
+	@echo "docs/screenshots/board.png docs/screenshots/win.png docs/screenshots/tutorial.png docs/screenshots/duel.png"

@@ -50,6 +50,7 @@ def table(results_dir, runs_hint=None):
     ideas = stage0_levels.IDEAS
     rows = []
     problems = 0
+    unfinished_total = 0
     runs_seen = set()
     for _, lv in episode_levels():
         n = lv["number"]
@@ -68,9 +69,13 @@ def table(results_dir, runs_hint=None):
         left = "%.1f s played" % r["meanGameSeconds"] if timed else "%.1f" % r["meanMovesLeft"]
         ok = in_range(n, r["winRate"])
         problems += not ok
+        # A run that never ended is a lock-up, not a loss: it is counted apart and fails the table.
+        unfinished = int(r.get("unfinished", 0))
+        unfinished_total += unfinished
         idea = ideas[n - 1] if n - 1 < len(ideas) else ""
-        rows.append("| %d | %s | %s | %s | %.1f %% | %s | %s | %s |" % (
-            n, idea, lv["target"], limit, 100.0 * r["winRate"], aim(n), "yes" if ok else "**no**", left))
+        rows.append("| %d | %s | %s | %s | %.1f %% | %s | %s | %s | %s |" % (
+            n, idea, lv["target"], limit, 100.0 * r["winRate"], aim(n), "yes" if ok else "**no**", left,
+            "**%d**" % unfinished if unfinished else "0"))
     runs = ", ".join(str(x) for x in sorted(runs_seen)) or (runs_hint or "?")
     head = [
         "# First stage balance",
@@ -82,13 +87,14 @@ def table(results_dir, runs_hint=None):
         "the others between %d %% and %d %%, harder as the stage goes on with a few easier rests."
         % (round(HARD_RANGE[0] * 100), round(HARD_RANGE[1] * 100)),
         "Moves left are counted before the end-of-level burst; on a timed level the game seconds of a run",
-        "are shown instead.",
+        "are shown instead. Unfinished runs never came to an end (a lock-up); they count as neither",
+        "win nor loss, and any of them fails `make balance`.",
         "",
-        "| Level | Idea introduced | Goals | Limit | Bot win rate | Aim | In aim | Mean moves left |",
-        "| ---: | --- | --- | --- | ---: | --- | --- | ---: |",
+        "| Level | Idea introduced | Goals | Limit | Bot win rate | Aim | In aim | Mean moves left | Unfinished |",
+        "| ---: | --- | --- | --- | ---: | --- | --- | ---: | ---: |",
     ]
     print("\n".join(head + rows))
-    return problems
+    return problems, unfinished_total
 
 
 def main(argv):
@@ -97,9 +103,12 @@ def main(argv):
             print(path, lv["number"])
         return 0
     if len(argv) >= 3 and argv[1] == "table":
-        problems = table(argv[2], argv[3] if len(argv) > 3 else None)
+        problems, unfinished = table(argv[2], argv[3] if len(argv) > 3 else None)
         if problems:
             print("balance: %d level(s) outside their aim or without a result" % problems, file=sys.stderr)
+        if unfinished:
+            print("balance: %d run(s) never finished (see the Unfinished column)" % unfinished, file=sys.stderr)
+            return 1
         return 0
     print(__doc__, file=sys.stderr)
     return 2

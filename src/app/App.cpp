@@ -22,6 +22,7 @@
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/SortingLayer.h"
+#include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
 #include "profile/StageList.h"
 #include "scene/BuildGame.h"
@@ -148,6 +149,10 @@ void App::InitEngine() {
     Korvane::scene::GameOptions options;
     options.seed = seed;
     Korvane::scene::BuildGame(*world, options);
+    // Pictures and timings taken on a player's folder leave the lives as they were, unless asked.
+    if (Korvane::ProfileAssistant::main)
+        Korvane::ProfileAssistant::main->drainLives =
+            opt.lives || (opt.screenshot.empty() && opt.benchmarkFrames <= 0);
     scene = std::make_unique<SceneRenderer>(renderer, atlas, text);
 }
 
@@ -196,6 +201,16 @@ bool App::StartRequestedLevel() {
         }
     }
     for (const auto& l : levels) Korvane::Level::all[l->level] = l;
+    // A level with no life left does not start: the map shows the lives and the wait instead.
+    if (Korvane::ProfileAssistant* profile = Korvane::ProfileAssistant::main; profile && profile->drainLives) {
+        profile->StartNow();
+        if (!profile->CanStartLevel()) {
+            std::fprintf(stderr, "zentrafoil: no life left for level %d; the map shows when the next one comes\n",
+                         chosen->level);
+            if (Korvane::GameEntry::main) Korvane::GameEntry::main->Begin();
+            return true;
+        }
+    }
     if (!Korvane::Level::LoadLevel(chosen->level, true)) {
         engine::Log::Error("level: level {} of {} did not start", chosen->level, from);
         return false;

@@ -23,6 +23,7 @@ struct AppOptions {
     bool inWindow = false;     // the screenshot comes from a real window instead of off-screen
     int benchmarkFrames = 0;   // > 0: time this many frames, print the figures, exit
     bool framesGiven = false;  // --frames was on the command line
+    bool lives = false;        // --lives: screenshots and benchmarks spend lives as play does
     // Steps played in the window, one after the other as frames pass (the simulator's run steps).
     std::vector<sim::Step> script;
     int width = 540;

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,29 @@
 #include "engine/Application.h"
 #include "engine/DataFolderLock.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "services/ContentServerSetting.h"
 #include "tools/script/Steps.h"
+
+namespace {
+
+bool HasPhrases(engine::SystemLanguage l) {
+    return engine::Resources::Exists("Languages/" + engine::Application::LanguageName(l));
+}
+
+// The languages whose phrases are there, as "English, …".
+std::string OfferedLanguages() {
+    std::string out;
+    for (int i = 0; i < static_cast<int>(engine::SystemLanguage::Unknown); ++i) {
+        const auto l = static_cast<engine::SystemLanguage>(i);
+        if (!HasPhrases(l)) continue;
+        if (!out.empty()) out += ", ";
+        out += engine::Application::LanguageName(l);
+    }
+    return out.empty() ? std::string("English") : out;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     app::AppOptions opt;
@@ -24,13 +46,13 @@ int main(int argc, char** argv) {
     cli.add_option("--assets-dir", opt.assetsDir, "Folder of the pictures")->capture_default_str();
     cli.add_option("--level", opt.levelFile, "Play this level file (JSON)");
     cli.add_option("--level-number", opt.levelNumber, "Play this level of the built-in episodes")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 99999));
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random numbers");
     cli.add_flag("--offline", opt.offline, "Never reach the network");
     cli.add_option("--server", server,
                    "Base address of the content server for episodes (default: $ZF_CONTENT_URL, else "
                    "http://127.0.0.1:8470/)");
-    cli.add_option("--lang", language, "Language of the texts (for example English, Korean)");
+    cli.add_option("--lang", language, "Language of the texts: " + OfferedLanguages());
     auto* shot = cli.add_option("--screenshot", opt.screenshot,
                                 "Render off-screen (no display needed), save this PNG and exit");
     auto* frames = cli.add_option("--frames", opt.frames,
@@ -52,8 +74,18 @@ int main(int argc, char** argv) {
     cli.add_flag("--window", opt.inWindow,
                  "With --screenshot or --benchmark-frames: use a real window instead");
     (void)bench;
+    cli.add_flag("--lives", opt.lives,
+                 "With --screenshot or --benchmark-frames: a lost or unfinished level costs a life of the "
+                 "profile in --data-dir, as in play (by default they leave the lives alone)");
     cli.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help is a success; any other mistake gets one line and the usage exit code.
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return cli.exit(e);
+        std::fprintf(stderr, "zentrafoil: %s\nRun with --help for the options.\n", e.what());
+        return 2;
+    }
 
     if (*seedOpt) opt.seed = seed;
     if (!Korvane::ContentServerSetting::Apply(server)) {
@@ -81,15 +113,24 @@ int main(int argc, char** argv) {
         }
     }
     if (!language.empty()) {
-        for (int i = 0; i <= static_cast<int>(engine::SystemLanguage::Unknown); ++i) {
+        // Only languages with phrases are offered; a known one without them plays in English.
+        std::optional<engine::SystemLanguage> asked;
+        for (int i = 0; i < static_cast<int>(engine::SystemLanguage::Unknown); ++i) {
             const auto l = static_cast<engine::SystemLanguage>(i);
-            if (engine::Application::LanguageName(l) == language) opt.language = l;
+            if (engine::Application::LanguageName(l) == language) asked = l;
         }
-        if (!opt.language || *opt.language == engine::SystemLanguage::Unknown) {
-            std::fprintf(stderr, "--lang: unknown language \"%s\" (try English or Korean)\n",
-                         language.c_str());
+        const std::string offered = OfferedLanguages();
+        if (!asked) {
+            std::fprintf(stderr, "--lang: unknown language \"%s\" (languages: %s)\n", language.c_str(),
+                         offered.c_str());
             return 2;
         }
+        if (!HasPhrases(*asked)) {
+            std::fprintf(stderr, "--lang: there are no %s texts yet; playing in English (languages: %s)\n",
+                         language.c_str(), offered.c_str());
+            asked = engine::SystemLanguage::English;
+        }
+        opt.language = asked;
     }
     if (!size.empty()) {
         int w = 0, h = 0;

@@ -68,6 +68,15 @@ void ControlAssistant::OnDestroy() {
     }
 }
 
+void ControlAssistant::MuteSwaps(bool mute) {
+    if (mute && swapListener) {
+        swap.RemoveListener(swapListener);
+        swapListener = 0;
+    } else if (!mute && !swapListener) {
+        swapListener = swap.AddListener([](Chip* chip, Side side) { Chip::Swap(chip, side); });
+    }
+}
+
 void ControlAssistant::Start() {
     EnsureCursor();
     SetLayerMask("Slot");

@@ -57,6 +57,10 @@ class ControlAssistant : public engine::Component {
     void InitCursor();
     // The cell under the first touch (phones) or the mouse, on any layer; null when none.
     Slot* GetSlotFromTouch();
+    // The hand booster picks its pieces with the board's taps: meanwhile a finished gesture swaps
+    // nothing. Unmuting puts Chip::Swap back.
+    void MuteSwaps(bool mute);
+    bool SwapsMuted() const { return swapListener == 0; }
 
   private:
     engine::Camera* Cam() const;

@@ -20,11 +20,13 @@
 #include "pieces/IBiscuit.h"
 #include "pieces/IBlock.h"
 #include "pieces/Jam.h"
+#include "pieces/SUBoosterButton.h"
 #include "pieces/SimpleChip.h"
 #include "profile/ProjectParameters.h"
 #include "services/AdsAssistantS.h"
 #include "session/CPanel.h"
 #include "session/SessionAssistant.h"
+#include "session/SessionHooks.h"
 #include "session/UIAssistant.h"
 
 namespace Korvane {
@@ -151,7 +153,8 @@ engine::Routine FieldAssistant::StartLevelRoutine() {
         if (level) session->StartSession(level->target, level->limitation);
     }
     startingLevel = false;
-    // The tutorial page reads the level's tutorial itself once the tutorials exist.
+    // A tutorial the player has seen is not shown again.
+    if (level && SessionHooks::filterTutorial) SessionHooks::filterTutorial(*level);
     const bool tutorial = level && level->tutorial != TutorialType::NONE;
     StartFieldRoutine(tutorial ? "Tutorial" : "Field");
 }
@@ -352,7 +355,8 @@ engine::Routine FieldAssistant::CreateField() {
     SlotGravity::InitReshading();
     co_await engine::NextFrame();
 
-    // 5. start-of-level booster buttons come with the boosters.
+    // 5. the equipped start boosters
+    if (Slot::folder) SUBoosterButton::Generate(Slot::folder->transform);
     co_await engine::NextFrame();
 }
 

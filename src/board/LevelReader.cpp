@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "board/FallLoops.h"
 #include "board/FieldAssistant.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -38,6 +39,11 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
         s.remove_prefix(at + 1);
     }
     return parts;
+}
+
+std::string Shorten(std::string s) {
+    if (s.size() > 40) s = s.substr(0, 40) + "...";
+    return s;
 }
 
 // A short quotation of a value for log lines (never a dump of a whole array).
@@ -234,6 +240,8 @@ void ReadSlots(LevelParse& p, const json& value, LevelProfile& profile) {
                 p.Int(v, k, s.color_id, cell);
             } else if (k == "stone_level") {
                 p.Int(v, k, s.stone_level, cell);
+            } else if (k != "x" && k != "y") {
+                p.Warn(fmt::format("{}: unknown key \"{}\", ignored", cell, Shorten(k)));
             }
         }
         profile.slots->push_back(std::move(s));
@@ -249,7 +257,10 @@ void ReadWalls(LevelParse& p, const json& value, std::string_view key, std::vect
     for (const auto& element : value) {
         ++index;
         int2 pos;
-        if (!ReadPosition(p, element, fmt::format("\"{}\" element {}", key, index), pos)) continue;
+        const std::string context = fmt::format("\"{}\" element {}", key, index);
+        if (!ReadPosition(p, element, context, pos)) continue;
+        for (const auto& [k, v] : element.items())
+            if (k != "x" && k != "y") p.Warn(fmt::format("{}: unknown key \"{}\", ignored", context, Shorten(k)));
         if (pos.x == -1 || pos.y == -1) {
             p.Warn(fmt::format("\"{}\" element {} has no position (\"x\" and \"y\"), left out", key, index));
             continue;
@@ -294,6 +305,38 @@ void ReadTarget(LevelParse& p, const json& value, LevelProfile& profile) {
     profile.target = FieldTarget::None;
     p.Warn(fmt::format("\"target\": {} names no goal, None used", Quote(value)));
     if (LevelReader::onUnknownTarget) LevelReader::onUnknownTarget();
+}
+
+std::string CellList(const std::vector<int2>& cells) {
+    constexpr size_t kShown = 8;
+    std::string text;
+    for (size_t i = 0; i < cells.size() && i < kShown; ++i) text += (i ? ", " : "") + cells[i].ToString();
+    if (cells.size() > kShown) text += fmt::format(" and {} more", cells.size() - kShown);
+    return text;
+}
+
+// What the board can be built from: a size it was made for, cells inside it, falls that end.
+// The board code and its index arithmetic rely on all three.
+void CheckBoard(LevelParse& p, LevelProfile& lp) {
+    for (const auto& [key, side] : {std::pair<const char*, int>{"width", lp.width}, {"height", lp.height}})
+        if (side < 1 || side > LevelProfile::maxSize)
+            p.Fatal(fmt::format("\"{}\" {} is outside 1..{}", key, side, LevelProfile::maxSize), "");
+    if (!p.Usable()) return;
+
+    // Cells outside the rectangle would fall and match where no match search looks: left out.
+    std::vector<int2> outside;
+    std::erase_if(*lp.slots, [&](const SlotSettings& s) {
+        if (s.position.IsItHit(0, 0, lp.width - 1, lp.height - 1)) return false;
+        outside.push_back(s.position);
+        return true;
+    });
+    if (!outside.empty())
+        p.Warn(fmt::format("{} {} outside the {}x{} board, left out", outside.size() == 1 ? "slot" : "slots",
+                           CellList(outside) + (outside.size() == 1 ? " lies" : " lie"), lp.width,
+                           lp.height));
+
+    for (const auto& loop : FindEndlessFallLoops(lp))
+        p.Fatal(fmt::format("cells {} make a loop that pieces fall round for ever", CellList(loop)), "");
 }
 
 std::string LevelName(const json& level, int index) {
@@ -416,6 +459,10 @@ std::shared_ptr<LevelProfile> LevelReader::ReadLevel(const json& level, std::vec
             p.Int(v, key, lp.targetLollipopCount);
         else if (key == "target_bunny_count")
             p.Int(v, key, lp.targetBunnyCount);
+        else if (key == "target_boss_count")
+            p.Int(v, key, lp.targetBossCount);
+        else if (key == "target_boss_color_count")
+            p.Int(v, key, lp.targetBossColorCount);
         else if (key == "ai_difficult")
             p.Float(v, key, lp.ai_difficult);
         else if (key == "slot")
@@ -424,7 +471,10 @@ std::shared_ptr<LevelProfile> LevelReader::ReadLevel(const json& level, std::vec
             ReadWalls(p, v, key, *lp.wall_horizontal);
         else if (key == "wallv")
             ReadWalls(p, v, key, *lp.wall_vertical);
+        else
+            p.Warn(fmt::format("unknown key \"{}\", ignored", Shorten(key)));
     }
+    if (p.Usable()) CheckBoard(p, lp);
     if (!p.Usable()) {
         p.LogSkipped();
         return nullptr;

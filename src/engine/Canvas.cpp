@@ -25,6 +25,7 @@ int Rank(const Canvas* root) { return root->EventCamera() ? 0 : 1; }
 Canvas::Canvas() { Registry().push_back(this); }
 
 Canvas::~Canvas() {
+    MarkLayoutChanged();
     auto& r = Registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
@@ -32,6 +33,7 @@ Canvas::~Canvas() {
 const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 
 void Canvas::Awake() {
+    MarkLayoutChanged();
     RectTransform::Ensure(gameObject);
     FrameHooks::Ensure();
     FrameHooks::InstallPointerHook();

@@ -8,6 +8,7 @@
 #include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/Rect.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -63,6 +64,9 @@ class Canvas : public Component {
     friend class RectTransform;
     // Places a root canvas's transform and rectangle for the current screen and camera.
     void DriveRoot();
+    // The root rectangle its tree was last laid out for.
+    bool rootRectKnown = false;
+    Rect rootRectUsed{};
 };
 
 }  // namespace engine

@@ -25,6 +25,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool value) {
     if (enabledFlag == value) return;
     enabledFlag = value;
+    if (gameObject) gameObject->world()->RefreshBits(this);
     if (!gameObject || !gameObject->activeInHierarchy()) return;
     if (value) {
         gameObject->ActivateComponent(this);

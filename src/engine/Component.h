@@ -56,8 +56,6 @@ class Component : public Object {
     bool onEnableCalled = false;
     bool destroying = false;  // inside its own destruction (OnDisable/OnDestroy on the stack)
     size_t worldIndex = 0;
-    size_t updateIndex = 0;      // place in the world's Update list while it wants the call
-    size_t lateUpdateIndex = 0;
     std::vector<std::shared_ptr<RoutineState>> routines;
 };
 

@@ -30,11 +30,11 @@ void Execute(GameObject* go, F&& f) {
     if (!go || !go->IsAlive() || go->IsDestroyPending()) return;
     std::vector<Ref<Component>> targets;
     for (const auto& c : go->Components())
-        if (dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+        if (FastCast<H>(c.get())) targets.emplace_back(c.get());
     for (auto& r : targets) {
         Component* c = r.get();
         if (!c || c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
-        f(*dynamic_cast<H*>(c));
+        f(*FastCast<H>(c));
     }
 }
 

@@ -108,7 +108,7 @@ template <class H>
 GameObject* EventSystem::FindHandler(GameObject* go) {
     for (Transform* t = go ? go->transform : nullptr; t; t = t->parent()) {
         for (const auto& c : t->gameObject->Components())
-            if (dynamic_cast<H*>(c.get()) && c->IsAlive() && !c->IsDestroyPending() &&
+            if (FastCast<H>(c.get()) && c->IsAlive() && !c->IsDestroyPending() &&
                 c->isActiveAndEnabled())
                 return t->gameObject;
     }

@@ -1,6 +1,7 @@
 #include "engine/GameObject.h"
 
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -61,6 +62,8 @@ void GameObject::RefreshActive(bool parentActive) {
     const bool now = parentActive && activeSelfFlag;
     if (now == activeInHierarchyFlag) return;
     activeInHierarchyFlag = now;
+    if (RectTransform::Of(this)) MarkLayoutChanged();
+    for (const auto& c : components) worldPtr->RefreshBits(c.get());
     // Index loops: a hook may add components or children.
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/FastCast.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
 
@@ -42,7 +43,7 @@ class GameObject : public Object {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) return t;
+            if (auto* t = FastCast<T>(c.get()); t && !c->IsDestroyPending()) return t;
         return nullptr;
     }
 
@@ -50,7 +51,7 @@ class GameObject : public Object {
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
+            if (auto* t = FastCast<T>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
         return out;
     }
 
@@ -94,7 +95,7 @@ class GameObject : public Object {
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchyFlag) return;
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
+            if (auto* t = FastCast<T>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
         for (Transform* ch : transform->children())
             ch->gameObject->CollectInChildren<T>(out, includeInactive);
     }

@@ -10,6 +10,14 @@
 
 namespace engine {
 
+namespace {
+// Bumped by every change the layout depends on; SyncAll remembers the value it last caught up with.
+uint64_t g_layoutGen = 1;
+uint64_t g_syncedGen = 0;
+}  // namespace
+
+void MarkLayoutChanged() { ++g_layoutGen; }
+
 RectTransform* RectTransform::Of(const GameObject* go) {
     return go ? go->GetComponent<RectTransform>() : nullptr;
 }
@@ -20,9 +28,16 @@ RectTransform* RectTransform::Ensure(GameObject* go) {
     return go->AddComponent<RectTransform>();
 }
 
-void RectTransform::Awake() { FrameHooks::Ensure(); }
+void RectTransform::Awake() {
+    FrameHooks::Ensure();
+    MarkLayoutChanged();
+}
 
 void RectTransform::OnEnable() { Sync(); }
+
+void RectTransform::OnDisable() { MarkLayoutChanged(); }
+
+void RectTransform::OnDestroy() { MarkLayoutChanged(); }
 
 RectTransform* RectTransform::parentRect() const {
     const Transform* t = transform();
@@ -54,24 +69,22 @@ Rect RectTransform::ParentLocalRect() const {
     return p ? p->rect() : Rect{};
 }
 
-Rect RectTransform::rect() const {
+Rect RectTransform::RectIn(const Rect& pr, const Canvas* driving) const {
     Vector2 size;
-    if (const Canvas* c = DrivingCanvas()) {
-        size = c->RootSize();
+    if (driving) {
+        size = driving->RootSize();
         return {-0.5f * size.x, -0.5f * size.y, size.x, size.y};
     }
-    const Rect pr = ParentLocalRect();
     size = pr.size() * (anchorMax - anchorMin) + sizeDelta;
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-    const Rect pr = ParentLocalRect();
-    const Vector2 a = anchorMin + (anchorMax - anchorMin) * pivot;
-    return pr.position() + pr.size() * a;
+Rect RectTransform::rect() const {
+    if (const Canvas* c = DrivingCanvas()) return RectIn(Rect{}, c);
+    return RectIn(ParentLocalRect(), nullptr);
 }
 
-void RectTransform::SyncSelf() const {
+void RectTransform::SyncSelf(const Rect& pr) const {
     Transform* t = transform();
     if (!t) return;
     if (Canvas* c = DrivingCanvas()) {
@@ -83,7 +96,8 @@ void RectTransform::SyncSelf() const {
         return;
     }
     const Transform* p = t->parent();
-    const Vector2 ref = AnchorReference();
+    const Vector2 a = anchorMin + (anchorMax - anchorMin) * pivot;
+    const Vector2 ref = pr.position() + pr.size() * a;
     Vector2 local(t->localPosition.x, t->localPosition.y);
     if (!inited) {
         // A new rectangle starts at anchored position 0: its pivot on its anchor reference.
@@ -107,23 +121,57 @@ void RectTransform::SyncSelf() const {
     localWritten = local;
 }
 
-void RectTransform::Sync() const {
-    std::vector<const RectTransform*> chain;
-    for (const RectTransform* r = this; r; r = r->parentRect()) chain.push_back(r);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->SyncSelf();
+Rect RectTransform::SyncChain(const RectTransform*& top) const {
+    const RectTransform* p = parentRect();
+    if (!p) top = this;
+    const Rect pr = p ? p->SyncChain(top) : Rect{};
+    SyncSelf(pr);
+    return RectIn(pr, DrivingCanvas());
 }
 
-void RectTransform::SyncTree(const Transform* t) {
+void RectTransform::Sync() const {
+    if (chainGen == g_layoutGen && chainTop) {
+        // Nothing the chain depends on changed but, perhaps, the top's screen or camera.
+        const Rect pr = chainTop->ParentLocalRect();
+        chainTop->SyncSelf(pr);
+        if (chainTop->RectIn(pr, chainTop->DrivingCanvas()) == chainTopRect && chainGen == g_layoutGen) return;
+    }
+    const RectTransform* top = this;
+    SyncChain(top);
+    chainTop = top;
+    chainTopRect = top->RectIn(top->ParentLocalRect(), top->DrivingCanvas());
+    chainGen = g_layoutGen;
+}
+
+void RectTransform::SyncTree(const Transform* t, const Rect& parent) {
     if (!t->gameObject->activeInHierarchy()) return;
-    // Parents come first, so each rectangle only needs itself brought up to date.
-    if (const auto* rt = RectTransform::Of(t->gameObject)) rt->SyncSelf();
-    for (const Transform* ch : t->children()) SyncTree(ch);
+    // Parents come first and hand their rectangle down. Below an object without a rectangle
+    // the parent rectangle is empty.
+    Rect own{};
+    if (const auto* rt = RectTransform::Of(t->gameObject)) {
+        rt->SyncSelf(parent);
+        own = rt->RectIn(parent, rt->DrivingCanvas());
+    }
+    for (const Transform* ch : t->children()) SyncTree(ch, own);
 }
 
 void RectTransform::SyncAll() {
-    for (Canvas* c : Canvas::All())
-        if (c->IsAlive() && c->isRootCanvas() && c->gameObject && c->gameObject->activeInHierarchy())
-            SyncTree(c->transform());
+    const bool changed = g_layoutGen != g_syncedGen;
+    for (Canvas* c : Canvas::All()) {
+        if (!c->IsAlive() || !c->isRootCanvas() || !c->gameObject || !c->gameObject->activeInHierarchy())
+            continue;
+        const RectTransform* rt = Of(c->gameObject);
+        const Rect parent = rt ? rt->ParentLocalRect() : Rect{};
+        const Rect own = rt ? rt->RectIn(parent, rt->DrivingCanvas()) : Rect{};
+        if (changed || !c->rootRectKnown || !(own == c->rootRectUsed)) {
+            c->rootRectKnown = true;
+            c->rootRectUsed = own;
+            SyncTree(c->transform(), parent);
+        } else if (rt) {
+            rt->SyncSelf(parent);  // the root follows its screen and camera every frame
+        }
+    }
+    g_syncedGen = g_layoutGen;
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -161,7 +209,9 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
     const int i = axis == RectAxis::Horizontal ? 0 : 1;
     const Rect pr = ParentLocalRect();
-    sizeDelta[i] = size - pr.size()[i] * (anchorMax[i] - anchorMin[i]);
+    Vector2 d = sizeDelta;
+    d[i] = size - pr.size()[i] * (anchorMax[i] - anchorMin[i]);
+    sizeDelta = d;
 }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) const {

@@ -6,6 +6,8 @@
 // anchors) the transform follows and the anchored position is kept.
 //
 // Units are canvas units: the root canvas is Screen / scale factor wide and tall.
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/Rect.h"
 #include "engine/Transform.h"
@@ -17,12 +19,34 @@ class GameObject;
 
 enum class RectAxis { Horizontal, Vertical };
 
+// Something the layout depends on changed (a rectangle's anchors, pivot or size, the hierarchy,
+// activation): the next layout pass walks the trees again instead of skipping them.
+void MarkLayoutChanged();
+
+// A layout input of a rectangle. Reads as a Vector2; assigning a different value marks the
+// layout as changed. Assign whole values: a write through .x or [i] is not seen.
+class LayoutVector : public Vector2 {
+  public:
+    explicit LayoutVector(const Vector2& v) : Vector2(v) {}
+    LayoutVector(const LayoutVector&) = default;
+    LayoutVector& operator=(const Vector2& v) {
+        if (v != static_cast<const Vector2&>(*this)) {
+            Vector2::operator=(v);
+            MarkLayoutChanged();
+        }
+        return *this;
+    }
+    LayoutVector& operator=(const LayoutVector& v) { return *this = static_cast<const Vector2&>(v); }
+    LayoutVector& operator+=(const Vector2& d) { return *this = static_cast<const Vector2&>(*this) + d; }
+    LayoutVector& operator-=(const Vector2& d) { return *this = static_cast<const Vector2&>(*this) - d; }
+};
+
 class RectTransform : public Component {
   public:
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
-    Vector2 sizeDelta{100.f, 100.f};
+    LayoutVector anchorMin{Vector2(0.5f, 0.5f)};
+    LayoutVector anchorMax{Vector2(0.5f, 0.5f)};
+    LayoutVector pivot{Vector2(0.5f, 0.5f)};
+    LayoutVector sizeDelta{Vector2(100.f, 100.f)};
 
     // The pivot's offset from the anchor reference point (the anchors, blended by the pivot).
     // A new rectangle starts at 0.
@@ -60,6 +84,7 @@ class RectTransform : public Component {
     // Brings this transform (and its ancestors) in line with the current layout.
     void Sync() const;
     // Brings every rectangle under an active root canvas in line, parents first (once a frame).
+    // A tree whose root keeps its size is skipped while nothing was marked as changed.
     static void SyncAll();
 
     static RectTransform* Of(const GameObject* go);
@@ -68,12 +93,18 @@ class RectTransform : public Component {
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
   private:
     friend class Canvas;
-    void SyncSelf() const;
-    static void SyncTree(const Transform* t);
-    Vector2 AnchorReference() const;
+    // `parent` is the parent's rectangle (empty without a parent rectangle).
+    void SyncSelf(const Rect& parent) const;
+    Rect RectIn(const Rect& parent, const Canvas* driving) const;
+    // Syncs the chain from the root down to this one; returns this one's rectangle and sets `top`
+    // to the chain's first rectangle.
+    Rect SyncChain(const RectTransform*& top) const;
+    static void SyncTree(const Transform* t, const Rect& parent);
     Rect ParentLocalRect() const;
     Canvas* DrivingCanvas() const;
 
@@ -81,6 +112,11 @@ class RectTransform : public Component {
     mutable Vector2 refUsed{0.f};
     mutable Vector2 localWritten{0.f};
     mutable const Transform* parentUsed = nullptr;
+    // The last full sync of the chain: the layout change count then, its top and the top's
+    // rectangle. While both hold, a read only brings the top in line with its screen and camera.
+    mutable uint64_t chainGen = 0;
+    mutable const RectTransform* chainTop = nullptr;
+    mutable Rect chainTopRect{};
 };
 
 }  // namespace engine

@@ -106,7 +106,9 @@ void RoutineScheduler::Resume(RoutineState* s, long frame) {
     }
     s->wait.kind = WaitKind::None;
     s->running = true;
+    onStack.push_back(s);
     s->handle.resume();
+    onStack.pop_back();
     s->running = false;
     if (s->stopRequested) {
         Finish(s);

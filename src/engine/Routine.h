@@ -180,6 +180,8 @@ class RoutineScheduler {
     void Wake(const std::shared_ptr<RoutineState>& state);
     void StopAll();
     size_t Count() const { return routines.size(); }
+    // The routines whose code is on the stack now, outermost first.
+    const std::vector<const RoutineState*>& OnStack() const { return onStack; }
 
   private:
     void Resume(RoutineState* s, long frame);
@@ -187,6 +189,7 @@ class RoutineScheduler {
     void Complete(RoutineState* s, long frame);
     void Compact();
     std::vector<std::shared_ptr<RoutineState>> routines;
+    std::vector<const RoutineState*> onStack;
     bool dirty = false;
     bool endOfFrameWaiters = false;  // some routine may wait for the end of the frame
 };

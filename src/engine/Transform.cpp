@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/RectTransform.h"
 
 namespace engine {
 
@@ -49,6 +50,8 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     }
     parentPtr = p;
     if (p) p->childList.push_back(this);
+    // Only a rectangle lays out against its parent.
+    if (RectTransform::Of(gameObject)) MarkLayoutChanged();
     if (worldPositionStays) {
         const Vector3 ps = p ? p->lossyScale() : Vector3(1.f);
         localScale = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,

@@ -172,7 +172,7 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 
 Object* TargetKey(Object* o) {
-    if (auto* c = dynamic_cast<Component*>(o); c && c->gameObject) return c->gameObject;
+    if (auto* c = FastCast<Component>(o); c && c->gameObject) return c->gameObject;
     return o;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -22,6 +23,30 @@ void RunAll(const std::vector<std::function<void()>>& list) {
     for (size_t i = 0; i < list.size(); ++i) {
         const std::function<void()> f = list[i];
         if (f) f();
+    }
+}
+
+void SetBit(std::vector<uint64_t>& bits, size_t i, bool on) {
+    const uint64_t mask = uint64_t{1} << (i & 63);
+    if (on)
+        bits[i >> 6] |= mask;
+    else
+        bits[i >> 6] &= ~mask;
+}
+
+// The first set bit at or after `from`, or `end` when there is none before it. Reads the bits as
+// they are now, so a component enabled further on during a pass is still visited in it.
+size_t NextBit(const std::vector<uint64_t>& bits, size_t from, size_t end) {
+    size_t w = from >> 6;
+    if (from >= end || w >= bits.size()) return end;
+    uint64_t word = bits[w] & (~uint64_t{0} << (from & 63));
+    for (;;) {
+        if (word) {
+            const size_t i = (w << 6) + static_cast<size_t>(__builtin_ctzll(word));
+            return i < end ? i : end;
+        }
+        if (++w >= bits.size() || (w << 6) >= end) return end;
+        word = bits[w];
     }
 }
 }  // namespace
@@ -48,9 +73,9 @@ World::~World() {
         if (objects[i]) DestroyGameObjectNow(objects[i].get());
     objects.clear();
     components.clear();
-    updaters.clear();
-    lateUpdaters.clear();
-    pendingStart.clear();
+    startBits.clear();
+    updateBits.clear();
+    lateBits.clear();
     RunAll(teardowns);
     RunAll(ResetHooks());
     Time::Reset();
@@ -91,11 +116,42 @@ GameObject* World::Find(std::string_view name) const {
 void World::RegisterComponent(Component* c) {
     c->worldIndex = components.size();
     components.push_back(c);
-    c->updateIndex = updaters.size();
-    updaters.push_back(c);
-    c->lateUpdateIndex = lateUpdaters.size();
-    lateUpdaters.push_back(c);
-    pendingStart.push_back(c);
+    const size_t words = (components.size() + 63) / 64;
+    if (startBits.size() < words) {
+        startBits.resize(words, 0);
+        updateBits.resize(words, 0);
+        lateBits.resize(words, 0);
+    }
+    RefreshBits(c);
+}
+
+void World::RefreshBits(Component* c) {
+    const size_t i = c->worldIndex;
+    if (i >= components.size() || components[i] != c) return;
+    const bool runnable = c->enabledFlag && c->gameObject && c->gameObject->activeInHierarchyFlag && c->IsAlive();
+    SetBit(startBits, i, runnable && !c->started);
+    SetBit(updateBits, i, runnable && c->started && c->wantsUpdate);
+    SetBit(lateBits, i, runnable && c->started && c->wantsLateUpdate);
+}
+
+void World::Compact() {
+    if (deadObjects > 64 && deadObjects * 2 > objects.size()) {
+        deadObjects = 0;
+        std::erase(objects, nullptr);
+        for (size_t i = 0; i < objects.size(); ++i) objects[i]->worldIndex = i;
+    }
+    if (deadComponents > 64 && deadComponents * 2 > components.size()) {
+        deadComponents = 0;
+        std::erase(components, nullptr);
+        const size_t words = (components.size() + 63) / 64;
+        startBits.assign(words, 0);
+        updateBits.assign(words, 0);
+        lateBits.assign(words, 0);
+        for (size_t i = 0; i < components.size(); ++i) {
+            components[i]->worldIndex = i;
+            RefreshBits(components[i]);
+        }
+    }
 }
 
 void World::Step(float dt) {
@@ -113,33 +169,26 @@ void World::Step(float dt) {
     // 2. input
     RunAll(inputSystems);
 
-    // 3. Start, for components that are active and enabled (the rest wait for that)
-    for (size_t i = 0; i < pendingStart.size(); ++i) {
-        Component* c = pendingStart[i];
-        if (!c || c->started) {
-            pendingStart[i] = nullptr;
-            continue;
-        }
-        if (c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
+    // 3. Start, in creation order, for components that are active and enabled (the rest wait for
+    // that); ones made during the pass start in it
+    for (size_t i = NextBit(startBits, 0, components.size()); i < components.size();
+         i = NextBit(startBits, i + 1, components.size())) {
+        Component* c = components[i];
+        if (c->IsDestroyPending()) continue;
         c->started = true;
-        pendingStart[i] = nullptr;
+        RefreshBits(c);
         inHook = c;
         c->Start();
         inHook = nullptr;
     }
-    std::erase(pendingStart, nullptr);
 
     // 4. Update, in creation order; components made this frame start next frame
-    const size_t n = updaters.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updaters[i];
-        if (!c || !c->started || !c->enabledFlag || !c->gameObject->activeInHierarchyFlag) continue;
+    const size_t n = components.size();
+    for (size_t i = NextBit(updateBits, 0, n); i < n; i = NextBit(updateBits, i + 1, n)) {
+        Component* c = components[i];
         inHook = c;
         c->Update();
-        if (!c->wantsUpdate) {  // the base Update ran: it has none
-            updaters[i] = nullptr;
-            updatersDirty = true;
-        }
+        if (!c->wantsUpdate && components[i] == c) SetBit(updateBits, i, false);  // the base ran: it has none
     }
     inHook = nullptr;
 
@@ -148,16 +197,12 @@ void World::Step(float dt) {
 
     // 6. tweens, then LateUpdate
     RunAll(lateSystems);
-    const size_t m = lateUpdaters.size();
-    for (size_t i = 0; i < m; ++i) {
-        Component* c = lateUpdaters[i];
-        if (!c || !c->started || !c->enabledFlag || !c->gameObject->activeInHierarchyFlag) continue;
+    const size_t m = components.size();
+    for (size_t i = NextBit(lateBits, 0, m); i < m; i = NextBit(lateBits, i + 1, m)) {
+        Component* c = components[i];
         inHook = c;
         c->LateUpdate();
-        if (!c->wantsLateUpdate) {
-            lateUpdaters[i] = nullptr;
-            updatersDirty = true;
-        }
+        if (!c->wantsLateUpdate && components[i] == c) SetBit(lateBits, i, false);
     }
     inHook = nullptr;
 
@@ -172,29 +217,12 @@ void World::Step(float dt) {
     }
     FlushDestroyed();
     routines.ResumeEndOfFrame(frame);
-
-    if (updatersDirty) {
-        updatersDirty = false;
-        std::erase(updaters, nullptr);
-        for (size_t i = 0; i < updaters.size(); ++i) updaters[i]->updateIndex = i;
-        std::erase(lateUpdaters, nullptr);
-        for (size_t i = 0; i < lateUpdaters.size(); ++i) lateUpdaters[i]->lateUpdateIndex = i;
-    }
-    if (componentsDirty) {
-        componentsDirty = false;
-        std::erase(components, nullptr);
-        for (size_t i = 0; i < components.size(); ++i) components[i]->worldIndex = i;
-    }
-    if (objectsDirty) {
-        objectsDirty = false;
-        std::erase(objects, nullptr);
-        for (size_t i = 0; i < objects.size(); ++i) objects[i]->worldIndex = i;
-    }
+    Compact();
 }
 
 void World::Destroy(Object* obj, float delay) {
     if (!obj || !obj->IsAlive() || obj->destroyPending) return;
-    if (dynamic_cast<Transform*>(obj)) {
+    if (FastCast<Transform>(obj)) {
         Log::Warning("the transform of '{}' cannot be destroyed; destroy its object instead", obj->name);
         return;
     }
@@ -203,18 +231,20 @@ void World::Destroy(Object* obj, float delay) {
         return;
     }
     obj->destroyPending = true;
+    // A rectangle or canvas waiting for destruction is no longer found by lookups.
+    if (FastCast<Component>(obj)) MarkLayoutChanged();
     destroyQueue.emplace_back(obj);
 }
 
 void World::DestroyImmediate(Object* obj) {
     if (!obj || !obj->IsAlive()) return;
-    if (dynamic_cast<Transform*>(obj)) {
+    if (FastCast<Transform>(obj)) {
         Log::Warning("the transform of '{}' cannot be destroyed; destroy its object instead", obj->name);
         return;
     }
-    auto* go = dynamic_cast<GameObject*>(obj);
+    auto* go = FastCast<GameObject>(obj);
     if (!go)
-        if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject;
+        if (auto* c = FastCast<Component>(obj)) go = c->gameObject;
     // Freeing it now would pull a running routine's or hook's object from under it.
     const bool hookBelow =
         inHook && inHook->gameObject &&
@@ -237,18 +267,21 @@ void World::FlushDestroyed() {
 }
 
 void World::DestroyNow(Object* obj) {
-    if (auto* go = dynamic_cast<GameObject*>(obj))
+    if (auto* go = FastCast<GameObject>(obj))
         DestroyGameObjectNow(go);
-    else if (auto* c = dynamic_cast<Component*>(obj))
+    else if (auto* c = FastCast<Component>(obj))
         DestroyComponentNow(c, true);
 }
 
 // True when a routine of the object (or of its children) has its code on the stack right now.
+// Asked from the few routines on the stack, not from the object's components.
 static bool RoutineOnStack(const GameObject* go) {
-    for (const auto& c : go->Components())
-        if (c->RoutineOnStack()) return true;
-    for (const Transform* ch : go->transform->children())
-        if (RoutineOnStack(ch->gameObject)) return true;
+    const World* w = go->world();
+    if (!w || !go->transform) return false;
+    for (const RoutineState* s : const_cast<World*>(w)->Routines().OnStack()) {
+        const GameObject* owner = s->owner ? s->owner->gameObject : nullptr;
+        if (owner && owner->transform && owner->transform->IsChildOf(go->transform)) return true;
+    }
     return false;
 }
 
@@ -283,7 +316,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
     *go->alive = false;
     const size_t idx = go->worldIndex;
     if (idx < objects.size() && objects[idx].get() == go) {
-        objectsDirty = true;
+        ++deadObjects;
         objects[idx].reset();
     }
 }
@@ -300,23 +333,18 @@ void World::DestroyComponentNow(Component* c, bool detach) {
     if (c->awoken) c->OnDestroy();
     c->StopAllCoroutines();  // OnDestroy may have started one
     *c->alive = false;
-    if (c->worldIndex < components.size() && components[c->worldIndex] == c) {
-        components[c->worldIndex] = nullptr;
-        componentsDirty = true;
+    if (const size_t i = c->worldIndex; i < components.size() && components[i] == c) {
+        SetBit(startBits, i, false);
+        SetBit(updateBits, i, false);
+        SetBit(lateBits, i, false);
+        components[i] = nullptr;
+        ++deadComponents;
     }
-    if (c->updateIndex < updaters.size() && updaters[c->updateIndex] == c) {
-        updaters[c->updateIndex] = nullptr;
-        updatersDirty = true;
-    }
-    if (c->lateUpdateIndex < lateUpdaters.size() && lateUpdaters[c->lateUpdateIndex] == c) {
-        lateUpdaters[c->lateUpdateIndex] = nullptr;
-        updatersDirty = true;
-    }
-    std::replace(pendingStart.begin(), pendingStart.end(), c, static_cast<Component*>(nullptr));
     if (detach && c->gameObject) {
         auto& list = c->gameObject->components;
-        auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
-        if (it != list.end()) list.erase(it);  // frees c
+        // From the back: the newest components are the ones most often taken off again.
+        auto it = std::find_if(list.rbegin(), list.rend(), [c](const auto& p) { return p.get() == c; });
+        if (it != list.rend()) list.erase(std::next(it).base());  // frees c
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,12 +57,19 @@ class World {
     void DestroyComponentNow(Component* c, bool detach);
     void FlushDestroyed();
 
+    // Brings the component's bits below in line with its flags; called whenever one changes.
+    void RefreshBits(Component* c);
+    // Drops the holes destroyed objects and components leave, once they are half of the lists.
+    void Compact();
+
+    // Holes (null) where objects were destroyed, until compacted; the order is creation order.
     std::vector<std::unique_ptr<GameObject>> objects;
-    std::vector<Component*> components;  // creation order
-    // Only components that still want Update/LateUpdate, in creation order: the rest cost nothing.
-    std::vector<Component*> updaters, lateUpdaters;
-    bool updatersDirty = false;
-    std::vector<Component*> pendingStart;
+    size_t deadObjects = 0;
+    std::vector<Component*> components;  // creation order, holes as above
+    size_t deadComponents = 0;
+    // One bit per entry of `components`: waiting for Start and able to start; started and wanting
+    // Update (LateUpdate) and able to have it now. A frame visits only the components with work.
+    std::vector<uint64_t> startBits, updateBits, lateBits;
     std::vector<Ref<Object>> destroyQueue;
     struct Delayed {
         double at;
@@ -74,8 +82,6 @@ class World {
     Component* inHook = nullptr;
     float smoothDt = -1.f;
     bool tearingDown = false;
-    bool componentsDirty = false;
-    bool objectsDirty = false;
 };
 
 // Unity-style free functions on the current world.

@@ -33,7 +33,8 @@ void BoosterShopButton::Refresh() {
     const bool locked = (p ? p->current_level : 1) < limit_level;
     if (engine::GameObject* go = inactive.get()) go->SetActive(locked);
     if (engine::GameObject* go = active.get()) go->SetActive(!locked);
-    if (engine::Button* b = button.get()) b->interactable = active && active->activeSelf();
+    // A button without lock looks (the coin store's "Boosters") is never locked.
+    if (engine::Button* b = button.get()) b->interactable = !locked;
     if (engine::Text* t = txtLimitLevel.get()) t->text = "LV." + std::to_string(limit_level);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // A bundle of items sold for coins: its button buys it when the player can pay (else the coin
-// store opens) and then goes back to the page below.
+// store opens) and then goes back to the page below. While the coins fall short the button is
+// greyed, so it does not promise what it cannot do.
 #include <string>
 #include <vector>
 
 #include "engine/Button.h"
+#include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
@@ -29,9 +31,13 @@ class FrellStorePurchaser : public engine::Component {
     void OnDestroy() override;
 
     void OnClick();
+    // Greys the button while the player's coins fall short of the price.
+    void RefreshLook();
+    bool Affordable() const;
 
   private:
     int listener = 0;
+    int itemsListener = 0;
 };
 
 }  // namespace Korvane

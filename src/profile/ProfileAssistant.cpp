@@ -118,27 +118,44 @@ engine::Routine ProfileAssistant::ProfileStartRoutine() {
     co_await engine::Until([] {
         return CPanel::uiAnimation == 0 && (!SyncAssistant::main || SyncAssistant::main->isVersionCheckDone);
     });
+    StartNow();
+    if (SessionHooks::levelMapPopup) {
+        SessionHooks::levelMapPopup();
+    } else if (UIAssistant::main && UIAssistant::main->FindPage("LevelList")) {
+        UIAssistant::main->ShowPage("LevelList");
+    }
+}
+
+void ProfileAssistant::StartNow() {
+    if (started || !local_profile) return;
     InventoryRefresh();
     if (KorvanePrefs::GetInt("FirstPass", 0) != 1) {
         (*local_profile)[Lives::itemId] = LifeLimit();
         KorvanePrefs::SetInt("FirstPass", 1);
     }
     // The previous run ended inside a level: that counts as giving it up.
-    if (local_profile->playing_level != 0) {
-        engine::Log::Info("profile: level {} was left unfinished; it costs a life",
-                          local_profile->playing_level);
+    if (local_profile->playing_level != 0 && drainLives) {
+        lifeLostFor = local_profile->playing_level;
         local_profile->playing_level = 0;
         ChargeLife();
+        engine::Log::Warning("profile: level {} was left unfinished last time; that cost a life ({} left)",
+                             lifeLostFor, local_profile->Item(Lives::itemId));
+        StartCoroutine(LifeLostNoticeRoutine());
     }
     started = true;
     RefreshLives();
     SaveUserInventory();
     RefreshItemCounters();
-    if (SessionHooks::levelMapPopup) {
-        SessionHooks::levelMapPopup();
-    } else if (UIAssistant::main && UIAssistant::main->FindPage("LevelList")) {
-        UIAssistant::main->ShowPage("LevelList");
-    }
+}
+
+engine::Routine ProfileAssistant::LifeLostNoticeRoutine() {
+    // On the map, never over a level that plays: a run started straight into a level says it on
+    // standard error at once and here when it reaches the map.
+    co_await engine::Until([] {
+        const UIAssistant* ui = UIAssistant::main;
+        return CPanel::uiAnimation == 0 && ui && ui->CurrentPage == "LevelList";
+    });
+    if (UIAssistant* ui = UIAssistant::main; ui && ui->FindPage(lifeLostPage)) ui->StackPage(lifeLostPage, true);
 }
 
 void ProfileAssistant::InventoryRefresh() {
@@ -199,7 +216,8 @@ void ProfileAssistant::RefreshLives() {
 }
 
 bool ProfileAssistant::CanStartLevel() {
-    if (!started) return true;
+    if (!drainLives) return true;
+    StartNow();
     RefreshLives();
     return local_profile && local_profile->Item(Lives::itemId) > 0;
 }
@@ -212,7 +230,9 @@ void ProfileAssistant::OfferLives() {
 }
 
 bool ProfileAssistant::BeforeLevelStart(int level) {
-    if (!local_profile) return true;
+    if (!local_profile || !drainLives) return true;
+    // A run that goes straight into a level (--level-number, a script) starts the profile here.
+    StartNow();
     if (local_profile->playing_level != 0) {
         // Leaving a level for another (retry from the settings, say) gives it up.
         local_profile->playing_level = 0;
@@ -238,7 +258,7 @@ void ProfileAssistant::LevelLost(int /*level*/) {
     if (!local_profile) return;
     local_profile->playing_level = 0;
     sawPlaying = false;
-    ChargeLife();
+    if (drainLives) ChargeLife();
 }
 
 void ProfileAssistant::ChargeLife() {

@@ -43,9 +43,16 @@ class ProfileAssistant : public engine::Component {
     // Scene data: JSON object item id -> amount given to new players (and to existing players
     // for items they do not have yet).
     std::string firstStartInventory;
-    // ProfileStart has run: from then the lives rules hold (a run started straight into a level,
-    // as the simulator does, plays without them).
+    // The profile's start work is done (starting inventory, first lives, the stake of a level left
+    // unfinished): by ProfileStart on the way to the map, or by the first level start when a run
+    // goes straight into a level.
     bool started = false;
+    // Tools that play levels on a player's data folder (screenshots, the simulator) switch this off:
+    // then no level is staked, none costs a life and none is refused for want of one.
+    bool drainLives = true;
+    // The level whose unfinished play cost a life at this start (0: none), for the notice page.
+    int lifeLostFor = 0;
+    static constexpr const char* lifeLostPage = "LifeLost";
 
     void Awake() override;
     void OnDestroy() override;
@@ -56,6 +63,8 @@ class ProfileAssistant : public engine::Component {
 
     void ProfileStart();
     engine::Routine ProfileStartRoutine();
+    // The start work of ProfileStart without the map: once a run, whichever comes first.
+    void StartNow();
     void InventoryRefresh();
     void TryToSaveProfile(const std::string& page);
     void SaveUserInventory();
@@ -80,6 +89,8 @@ class ProfileAssistant : public engine::Component {
     bool BeforeLevelStart(int level);
     // A started level ended without a win.
     void ChargeLife();
+    // Tells the player, once a page of the map or the level is up, why a life went at this start.
+    engine::Routine LifeLostNoticeRoutine();
     int pageListener = 0;
     bool sawPlaying = false;
     double nextLivesCheck = 0.0;

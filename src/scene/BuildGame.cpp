@@ -8,6 +8,7 @@
 #include "profile/AchievementsAssistant.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
+#include "scene/BoosterScene.h"
 #include "scene/EffectTemplates.h"
 #include "scene/HudBuilder.h"
 #include "scene/InterfaceScene.h"
@@ -19,6 +20,7 @@
 #include "scene/StoreScene.h"
 #include "scene/TemplateLooks.h"
 #include "scene/Templates.h"
+#include "scene/TutorialBuilder.h"
 #include "services/GameEntry.h"
 #include "services/ServiceAssistant.h"
 #include "services/SyncAssistant.h"
@@ -55,6 +57,8 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     AddEffectTemplates(game.content->cItems, sceneDir, game.root);
     const PlaySettings play = PlaySettings::FromFile(sceneDir + "/play.json");
     AddPlayTemplates(game.content->cItems, play);
+    AddBoosterTemplatesFromFile(game.content->cItems, sceneDir + "/boosters.json");
+    AddTutorialTemplates(game.content->cItems, sceneDir);
     // Further subsystems add their templates here, one call each.
     game.content->Initialize();
 
@@ -69,10 +73,12 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     AddPlayAssistants(game.root, play);
     BuildProfilePagesFromFile(sceneDir + "/profile_pages.json");
     BuildHudFromFile(sceneDir + "/hud.json");
+    BuildTutorialsFromFile(sceneDir + "/tutorials.json");
     Add<ServiceAssistant>(game.root, "ServiceAssistant");
     Add<GameEntry>(game.root, "GameEntry");
     BuildMapFromFile(sceneDir + "/map.json");
     BuildMapTopBarFromFile(sceneDir + "/profile_pages.json");
+    BuildBoosterPagesFromFile(sceneDir + "/boosters.json");
     AddStore(game.root, sceneDir);
     // Further assistants go here, one line each.
     return game;

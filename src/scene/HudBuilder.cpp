@@ -20,6 +20,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "profile/LivesIndicator.h"
+#include "profile/LivesNotice.h"
 #include "scene/BackdropFit.h"
 #include "scene/HudRowLayout.h"
 #include "scene/SceneFile.h"
@@ -237,6 +238,7 @@ const std::map<std::string, ComponentMaker>& Components() {
              info->txtLevel = ChildComponent<engine::Text>(go, Get<std::string>(c, "level", "Level", w));
              info->txtScore = ChildComponent<engine::Text>(go, Get<std::string>(c, "score", "Score", w));
              info->txtBest = ChildComponent<engine::Text>(go, Get<std::string>(c, "best", "Best", w));
+             info->noBestKey = Get<std::string>(c, "noBest", info->noBestKey, w);
          }},
         {"LivesIndicator",
          [](engine::GameObject* go, const json& c, const std::string& w) {
@@ -607,6 +609,20 @@ void DressPanels(engine::GameObject* ui, const json& doc) {
     }
 }
 
+void AskBeforeLeaving(UIAssistant* ui, bool retry) {
+    if (!ui || CPanel::uiAnimation != 0) return;
+    LivesNotice::askRetry = retry;
+    if (ui->FindPage("LeaveLevel")) {
+        ui->ShowPage("LeaveLevel");
+    } else if (SessionAssistant* s = SessionAssistant::main) {
+        // Scene data without the question: leave as asked.
+        if (retry)
+            s->PlayReStart();
+        else
+            s->Quit();
+    }
+}
+
 }  // namespace
 
 HudActions DefaultHudActions() {
@@ -625,6 +641,9 @@ HudActions DefaultHudActions() {
          [session] {
              if (auto* s = session()) s->PlayReStart();
          }},
+        // Leaving a started level, for the map or to start it again, asks first: it costs a life.
+        {"ask_leave", [ui] { AskBeforeLeaving(ui(), false); }},
+        {"ask_retry", [ui] { AskBeforeLeaving(ui(), true); }},
         {"retry",
          [session] {
              if (auto* s = session()) s->RestartLevel();

@@ -10,9 +10,32 @@ namespace Korvane::scene {
 
 HudRowLayout::HudRowLayout() { name = "HudRowLayout"; }
 
-void HudRowLayout::LateUpdate() { Arrange(); }
+void HudRowLayout::LateUpdate() {
+    if (!Unchanged(engine::RectTransform::Of(gameObject))) Arrange();
+}
+
+bool HudRowLayout::Unchanged(const engine::RectTransform* own) const {
+    if (!own || placed.empty() || spacing != placedSpacing || shrinkToFit != placedShrink) return false;
+    // The children's anchor references follow from the row's rectangle and their own anchors and
+    // pivots; with those, their positions and scales as left, the row is as arranged.
+    if (!(own->rect() == placedIn)) return false;
+    size_t i = 0;
+    for (engine::Transform* t : transform()->children()) {
+        if (!t->gameObject->activeSelf()) continue;
+        const engine::RectTransform* r = engine::RectTransform::Of(t->gameObject);
+        if (!r) continue;
+        if (i >= placed.size()) return false;
+        const Placed& p = placed[i++];
+        if (p.rect != r || p.position != t->localPosition || p.scale != t->localScale ||
+            p.anchorMin != r->anchorMin || p.anchorMax != r->anchorMax || p.pivot != r->pivot ||
+            p.width != r->sizeDelta.x)
+            return false;
+    }
+    return i == placed.size();
+}
 
 void HudRowLayout::Arrange() {
+    placed.clear();
     engine::RectTransform* own = engine::RectTransform::Of(gameObject);
     if (!own) return;
     std::vector<engine::RectTransform*> items;
@@ -31,12 +54,20 @@ void HudRowLayout::Arrange() {
     float x = -total * k * 0.5f;
     for (engine::RectTransform* r : items) {
         const float w = r->sizeDelta.x * k;
-        r->anchorMin.x = r->anchorMax.x = 0.5f;
-        r->pivot.x = 0.5f;
+        r->anchorMin = engine::Vector2(0.5f, r->anchorMin.y);
+        r->anchorMax = engine::Vector2(0.5f, r->anchorMax.y);
+        r->pivot = engine::Vector2(0.5f, r->pivot.y);
         r->SetAnchoredPosition(engine::Vector2(x + w * 0.5f, r->anchoredPosition().y));
         r->transform()->localScale = engine::Vector3(k, k, 1.f);
         x += w + spacing * k;
     }
+    for (engine::RectTransform* r : items) {
+        const engine::Transform* t = r->transform();
+        placed.push_back({r, t->localPosition, t->localScale, r->anchorMin, r->anchorMax, r->pivot, r->sizeDelta.x});
+    }
+    placedIn = own->rect();
+    placedSpacing = spacing;
+    placedShrink = shrinkToFit;
 }
 
 }  // namespace Korvane::scene

@@ -1,7 +1,15 @@
 #pragma once
 // Lines up the active children of an interface rectangle in a centred row (counters that hide
 // themselves leave no gap).
+#include <vector>
+
 #include "engine/Component.h"
+#include "engine/Rect.h"
+#include "engine/Transform.h"
+
+namespace engine {
+class RectTransform;
+}
 
 namespace Korvane::scene {
 
@@ -13,8 +21,23 @@ class HudRowLayout : public engine::Component {
     bool shrinkToFit = true;
 
     HudRowLayout();
+    // Arranges the row when its children, their sizes or the row's own rectangle changed.
     void LateUpdate() override;
     void Arrange();
+
+  private:
+    // What the last arrangement left, to tell whether another would change anything.
+    struct Placed {
+        engine::RectTransform* rect;
+        engine::Vector3 position, scale;
+        engine::Vector2 anchorMin, anchorMax, pivot;
+        float width;
+    };
+    bool Unchanged(const engine::RectTransform* own) const;
+    std::vector<Placed> placed;
+    engine::Rect placedIn{};
+    float placedSpacing = 0.f;
+    bool placedShrink = false;
 };
 
 }  // namespace Korvane::scene

@@ -24,6 +24,7 @@
 #include "scene/SceneFile.h"
 #include "services/GameEntry.h"
 #include "session/CPanel.h"
+#include "session/ProgressBar.h"
 #include "session/UIAssistant.h"
 
 namespace Korvane::scene {
@@ -429,6 +430,9 @@ engine::GameObject* BuildMapNode(const json& node, engine::GameObject* parent) {
         else if (!action.empty())
             engine::Log::Error("map: button \"{}\" names the unknown action \"{}\"", go->name, action);
     }
+    // A wait indicator: turns at this many degrees a second.
+    if (auto it = node.find("spin"); it != node.end() && it->is_number())
+        go->AddComponent<ProgressBar>()->turnSpeed = it->get<float>();
     for (const auto& c : node.value("children", json::array())) BuildMapNode(c, go);
     if (node.contains("active") && node["active"].is_boolean()) go->SetActive(node["active"].get<bool>());
     return go;

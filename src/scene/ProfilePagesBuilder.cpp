@@ -18,6 +18,7 @@
 #include "profile/FrellStorePurchaser.h"
 #include "profile/ItemCounter.h"
 #include "profile/LivesIndicator.h"
+#include "profile/LivesNotice.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
 #include "profile/RecyclingListView.h"
@@ -27,6 +28,7 @@
 #include "services/BelowBanner.h"
 #include "services/ButtonSound.h"
 #include "session/CPanel.h"
+#include "session/SessionAssistant.h"
 #include "session/UIAssistant.h"
 
 namespace Korvane::scene {
@@ -144,6 +146,14 @@ void AddPages(const json& doc, engine::GameObject* ui) {
         page.panels = PanelList(entry, "panels", ui);
         page.ignoring_panels = PanelList(entry, "ignoring_panels", ui);
         if (const std::string music = Text(entry, "soundtrack"); !music.empty()) page.soundtrack = music;
+        // A window over a running level holds its clock while it asks.
+        if (auto t = entry.find("timeScale"); t != entry.end()) {
+            if (t->is_number() && t->get<float>() >= 0.f)
+                page.timeScale = t->get<float>();
+            else
+                engine::Log::Error("profile pages: timeScale of \"{}\" is not a number of at least 0; 1 kept",
+                                   name);
+        }
         assistant->pages.push_back(std::move(page));
     }
 }
@@ -236,10 +246,27 @@ void AddCoins(engine::GameObject* root, const json& spec, const char* page) {
         });
 }
 
+// A page's own coin counter that gives way to the map's: one counter on screen, never two.
+class CoinsUnlessMap : public engine::Component {
+  public:
+    engine::Ref<engine::GameObject> coins;
+    void OnEnable() override { Refresh(); }
+    void Update() override { Refresh(); }
+    void Refresh() {
+        engine::GameObject* go = coins.get();
+        UIAssistant* ui = UIAssistant::main;
+        if (!go || !ui) return;
+        const bool show = !ui->GetPanelVisible("LevelList");
+        if (go->activeSelf() != show) go->SetActive(show);
+    }
+};
+
 void BuildNoLives(engine::GameObject* panel, const json& spec, const json& prefabs) {
     Nodes(spec, panel, prefabs);
     AddLivesIndicator(panel, spec, "NoLives");
     AddCoins(panel, spec, "NoLives");
+    if (engine::GameObject* box = Need(panel, spec, "coinsBox", "NoLives"))
+        panel->AddComponent<CoinsUnlessMap>()->coins = box;
     // A full set of lives sold for coins, as any bundle of the store.
     const json refill = spec.value("refill", json::object());
     if (engine::GameObject* buy = Need(panel, refill, "button", "NoLives")) {
@@ -253,6 +280,38 @@ void BuildNoLives(engine::GameObject* panel, const json& spec, const json& prefa
     }
     if (engine::Button* wait = MakeButton(Need(panel, spec, "wait", "NoLives")))
         wait->onClick.AddListener([] {
+            if (UIAssistant::main && CPanel::uiAnimation == 0) UIAssistant::main->ShowPreviousPage();
+        });
+}
+
+// The question before a started level is left for the map or started again: it names the life.
+void BuildLeaveLevel(engine::GameObject* panel, const json& spec, const json& prefabs) {
+    Nodes(spec, panel, prefabs);
+    auto* notice = panel->AddComponent<LivesNotice>();
+    notice->kind = LivesNotice::Kind::Leave;
+    notice->txtMessage = ComponentAt<engine::Text>(panel, Text(spec, "text"));
+    if (engine::Button* leave = MakeButton(Need(panel, spec, "leave", "LeaveLevel")))
+        leave->onClick.AddListener([] {
+            SessionAssistant* session = SessionAssistant::main;
+            if (!session || CPanel::uiAnimation != 0) return;
+            if (LivesNotice::askRetry)
+                session->PlayReStart();
+            else
+                session->Quit();
+        });
+    if (engine::Button* stay = MakeButton(Need(panel, spec, "stay", "LeaveLevel")))
+        stay->onClick.AddListener([] { ShowPage("Field"); });
+}
+
+// Says, once, why a life went at this start.
+void BuildLifeLost(engine::GameObject* panel, const json& spec, const json& prefabs) {
+    Nodes(spec, panel, prefabs);
+    auto* notice = panel->AddComponent<LivesNotice>();
+    notice->kind = LivesNotice::Kind::Lost;
+    notice->txtMessage = ComponentAt<engine::Text>(panel, Text(spec, "text"));
+    if (engine::Button* ok = MakeButton(Need(panel, spec, "ok", "LifeLost")))
+        ok->onClick.AddListener([] {
+            if (ProfileAssistant::main) ProfileAssistant::main->lifeLostFor = 0;
             if (UIAssistant::main && CPanel::uiAnimation == 0) UIAssistant::main->ShowPreviousPage();
         });
 }
@@ -290,6 +349,10 @@ void BuildProfilePages(const json& doc, engine::GameObject* ui) {
         if (engine::GameObject* p = Panel(ui, "Achievements")) BuildAchievements(p, *it, prefabs);
     if (auto it = doc.find("NoLives"); it != doc.end() && it->is_object())
         if (engine::GameObject* p = Panel(ui, "NoLives")) BuildNoLives(p, *it, prefabs);
+    if (auto it = doc.find("LeaveLevel"); it != doc.end() && it->is_object())
+        if (engine::GameObject* p = Panel(ui, "LeaveLevel")) BuildLeaveLevel(p, *it, prefabs);
+    if (auto it = doc.find("LifeLost"); it != doc.end() && it->is_object())
+        if (engine::GameObject* p = Panel(ui, ProfileAssistant::lifeLostPage)) BuildLifeLost(p, *it, prefabs);
 }
 
 void BuildMapTopBar(const json& doc, engine::GameObject* ui) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -28,8 +29,12 @@ void LocalizationAssistant::Awake() {
     auto offered = [this](engine::SystemLanguage l) {
         return std::find(languages.begin(), languages.end(), l) != languages.end();
     };
+    const engine::SystemLanguage wanted = candidate;
     if (!offered(candidate)) candidate = engine::SystemLanguage::English;
     if (!offered(candidate) && !languages.empty()) candidate = languages.front();
+    if (candidate != wanted)
+        engine::Log::Info("phrases: no {} texts yet; showing {}", engine::Application::LanguageName(wanted),
+                          engine::Application::LanguageName(candidate));
     LearnLanguage(candidate);
 }
 

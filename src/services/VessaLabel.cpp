@@ -8,6 +8,7 @@
 #include "board/LevelProfile.h"
 #include "board/Utils.h"
 #include "engine/GameObject.h"
+#include "pieces/BoosterButton.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
 #include "services/LocalizationAssistant.h"
@@ -52,6 +53,7 @@ void VessaLabel::BuildWords() {
     words["SugarCount"] = [] { return std::to_string(Session() ? Session()->targetSugarDropsCount : 0); };
     words["SugarCountTotal"] = [] { return std::to_string(Level() ? Level()->targetSugarDropsCount : 0); };
     words["WaitingStatus"] = [] { return Utils::waitingStatus; };
+    words["BoosterSelectedName"] = [] { return LocalizationAssistant::Get("booster_" + BoosterButton::boosterSelectedId); };
     words["TargetModeName"] = [] {
         const LevelProfile* l = Level();
         return l ? LocalizationAssistant::Get("targetmodename_" + std::string(EnumCommon::GetName(l->target)))

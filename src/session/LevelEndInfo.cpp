@@ -26,7 +26,8 @@ void LevelEndInfo::Refresh() {
     const int best = p ? p->GetScore(level) : 0;
     if (engine::Text* t = txtLevel.get()) t->text = Fill(levelKey, level);
     if (engine::Text* t = txtScore.get()) t->text = Fill(scoreKey, score);
-    if (engine::Text* t = txtBest.get()) t->text = Fill(bestKey, best);
+    if (engine::Text* t = txtBest.get())
+        t->text = best > 0 ? Fill(bestKey, best) : LocalizationAssistant::Get(noBestKey);
 }
 
 }  // namespace Korvane

@@ -18,6 +18,8 @@ class LevelEndInfo : public engine::Component {
     std::string levelKey = "levelN";
     std::string scoreKey = "score_n";
     std::string bestKey = "best_score";
+    // Instead of the best score while the level has never been won.
+    std::string noBestKey = "not_won_yet";
 
     void OnEnable() override;
     void Refresh();

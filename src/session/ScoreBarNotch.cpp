@@ -26,7 +26,8 @@ void ScoreBarNotch::OnEnable() {
     if (!r) return;
     // Along the bar's width only; the height stays as laid out.
     const float f = Fraction();
-    r->anchorMin.x = r->anchorMax.x = f;
+    r->anchorMin = engine::Vector2(f, r->anchorMin.y);
+    r->anchorMax = engine::Vector2(f, r->anchorMax.y);
     const engine::Vector2 p = r->anchoredPosition();
     r->SetAnchoredPosition(engine::Vector2(0.f, p.y));
 }

@@ -211,13 +211,11 @@ engine::Routine SessionAssistant::ShowingHintRoutine() {
 }
 
 engine::Routine SessionAssistant::ShuffleRoutine() {
-    int shuffleOrder = 0;
+    // Every quiet board is judged, whatever changed it last: a match, a shuffle, or something that
+    // counts no event, such as a thorn's jump. A board left without a move is always shuffled.
     while (true) {
         co_await Utils::WaitFor([this] { return CanIWait(); }, 1.f);
-        if (shuffleOrder < eventCount && !targetRoutineIsOver && Chip::busyList.empty()) {
-            shuffleOrder = eventCount;
-            co_await Shuffle(false, true);
-        }
+        if (!targetRoutineIsOver && Chip::busyList.empty()) co_await Shuffle(false, true);
     }
 }
 

@@ -14,6 +14,7 @@ std::function<void()> SessionHooks::levelMapPopup;
 std::function<bool()> SessionHooks::isSyncDone;
 std::function<engine::Coroutine()> SessionHooks::loadCurrentEpisode;
 std::function<bool()> SessionHooks::tutorialRunning;
+std::function<void(LevelProfile&)> SessionHooks::filterTutorial;
 std::function<std::string()> SessionHooks::currentLevelString;
 std::function<void()> SessionHooks::startDuel;
 std::function<engine::Coroutine(int)> SessionHooks::showRewardVideo;
@@ -40,6 +41,7 @@ void SessionHooks::Clear() {
     isSyncDone = nullptr;
     loadCurrentEpisode = nullptr;
     tutorialRunning = nullptr;
+    filterTutorial = nullptr;
     currentLevelString = nullptr;
     startDuel = nullptr;
     showRewardVideo = nullptr;

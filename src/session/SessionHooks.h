@@ -10,6 +10,8 @@
 
 namespace Korvane {
 
+class LevelProfile;
+
 struct SessionHooks {
     // Clears the touch cursor. Default: nothing.
     static std::function<void()> initCursor;
@@ -25,6 +27,8 @@ struct SessionHooks {
     static std::function<engine::Coroutine()> loadCurrentEpisode;
     // A tutorial is running. Default: false.
     static std::function<bool()> tutorialRunning;
+    // Takes off the level's tutorial before it starts when the player has seen it. Default: nothing.
+    static std::function<void(LevelProfile& level)> filterTutorial;
     // The player's current level text for tracking events. Default: "level_" and the loaded
     // level's number in four digits ("level_0001" with no level loaded).
     static std::function<std::string()> currentLevelString;

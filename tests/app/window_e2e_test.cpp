@@ -43,8 +43,9 @@ class VirtualDisplay {
                 ::_exit(127);
             }
             if (pid < 0) break;
-            // The server is up once its socket exists; give it a few seconds.
-            for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
+            // The server is up once its socket exists; a loaded machine may take a while.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!fs::exists(socket) && std::chrono::steady_clock::now() < deadline) {
                 int status = 0;
                 if (::waitpid(pid, &status, WNOHANG) == pid) {
                     pid = -1;
@@ -111,7 +112,8 @@ bool ResizeGameWindow(const std::string& display, int w, int h) {
     ::Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;
     bool done = false;
-    for (int i = 0; i < 200 && !done; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
         if (const Window win = FindWindow(d, DefaultRootWindow(d), "Zentrafoil")) {
             XResizeWindow(d, win, static_cast<unsigned>(w), static_cast<unsigned>(h));
             XSync(d, False);
@@ -170,8 +172,8 @@ TEST_F(WindowEndToEnd, TapsInTheWindowSwapAndTheWindowShowsTheBoard) {
 TEST_F(WindowEndToEnd, AResizedWindowFramesTheBoardAsOneOpenedAtThatSize) {
 #if ZF_HAVE_SDL && ZF_HAVE_X11
     const fs::path script = dir / "wait.txt", resized = dir / "resized.png", opened = dir / "opened.png";
-    // Long enough for the resize to land well before the picture is taken.
-    std::ofstream(script) << "wait 5\nsettle\n";
+    // The picture waits for the resize, however late the desktop makes it.
+    std::ofstream(script) << "screen 900 700 120\nsettle\n";
     const std::string env = "DISPLAY=" + x.display() + " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0";
     const std::string common = "--window --seed 3 --level '" + std::string(ZF_TEST_FIXTURES) +
                                "/levels/window_board.json' --script '" + script.string() + "'";

@@ -74,7 +74,7 @@ TEST_F(ProfileGame, TheStartWaitsForTheConfigurationStepThenGivesTheFirstLives) 
     EXPECT_EQ(KorvanePrefs::GetInt("FirstPass"), 1);
     // The starting inventory of the scene data.
     EXPECT_EQ(profile().Item("coins"), 500);
-    EXPECT_EQ(profile().Item("spoon"), 1);
+    EXPECT_EQ(profile().Item("spoon"), 3);
     ASSERT_TRUE(StepUntil([&] { return Page() == "LevelList"; }, 5.0));
 
     // A later start changes no amount the player already has.
@@ -85,7 +85,7 @@ TEST_F(ProfileGame, TheStartWaitsForTheConfigurationStepThenGivesTheFirstLives) 
     StartProfile();
     EXPECT_EQ(profile().Item("life"), 2);
     EXPECT_EQ(profile().Item("coins"), 7);
-    EXPECT_EQ(profile().Item("spoon"), 1);  // items new to the player arrive
+    EXPECT_EQ(profile().Item("spoon"), 3);  // items new to the player arrive
 }
 
 TEST_F(ProfileGame, AWonLevelStaysWonAfterARestart) {

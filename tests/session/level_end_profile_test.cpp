@@ -22,6 +22,11 @@ namespace {
 
 class LevelEnd : public Korvane::GameTest {
   protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        // The profile as the game has it before any level: first lives and starting items given.
+        ProfileAssistant::main->StartNow();
+    }
     SessionAssistant* session() const { return SessionAssistant::main; }
     UserProfile& profile() const { return *ProfileAssistant::main->local_profile; }
     std::string Page() const { return UIAssistant::main ? UIAssistant::main->CurrentPage : std::string(); }
@@ -256,6 +261,7 @@ TEST_F(LevelEnd, ATimeItemAddsFifteenSeconds) {
     level->firstStarScore = 100000000;  // not won at once
     ASSERT_TRUE(StartLevel(level));
     const float before = session()->timeLeft;
+    profile()["time"] = 0;
     session()->AddExtraTime();
     EXPECT_EQ(session()->timeLeft, before);  // no item, nothing happens
     profile()["time"] = 2;

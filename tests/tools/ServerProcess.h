@@ -52,8 +52,9 @@ class ServerProcess {
             pid = -1;
             return false;
         }
-        // The first line names the port; give the process a few seconds to print it.
-        for (int i = 0; i < 500 && port <= 0; ++i) {
+        // The first line names the port; a loaded machine may take a while to start the process.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (port <= 0 && std::chrono::steady_clock::now() < deadline) {
             const std::string text = Log();
             const auto at = text.find("127.0.0.1:");
             const auto end = at == std::string::npos ? at : text.find('/', at);

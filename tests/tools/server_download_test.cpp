@@ -41,9 +41,10 @@ class Download : public EpisodeTest {
         std::ofstream(served / name, std::ios::binary) << text;
     }
 
-    // The server logs a request once it has answered; give it a moment to write the line.
+    // The server logs a request once it has answered; wait for the line (a loaded machine is slow).
     std::vector<std::string> Requests(size_t atLeast) {
-        for (int i = 0; i < 200 && server.Requests().size() < atLeast; ++i)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (server.Requests().size() < atLeast && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return server.Requests();
     }

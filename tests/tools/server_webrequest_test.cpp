@@ -207,7 +207,8 @@ TEST_F(WebRequests, PostsReachTheServer) {
     ASSERT_TRUE(Finish(r));
     // The content server serves only GET; the request still arrives and is logged.
     EXPECT_EQ(r->result(), Result::ProtocolError);
-    for (int i = 0; i < 200 && server.Requests().empty(); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (server.Requests().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_FALSE(server.Requests().empty());
     EXPECT_EQ(server.Requests().back().rfind("POST /games/zentrafoil/episode/ep_0001_v02.ep ", 0), 0u);

@@ -89,7 +89,8 @@ TEST_F(SimRun, DumpHasEveryKeyInOrder) {
     ASSERT_EQ(dumps.size(), 1u);  // the final dump
     const ordered_json& d = dumps[0];
     EXPECT_EQ(Keys(d), (std::vector<std::string>{"frame", "time", "level", "width", "height", "page",
-                                                 "result", "session", "busy", "cells", "events", "sounds"}));
+                                                 "result", "session", "busy", "cells", "events", "sounds",
+                                                 "inventory", "useBooster", "bag"}));
     EXPECT_EQ(Keys(d["session"]), (std::vector<std::string>{"isPlaying",
                                                             "iteraction",
                                                             "swaping",
@@ -233,7 +234,14 @@ TEST_F(SimRun, BadCommandLinesExit2) {
         {"run " + level + " --param no_such_field=3", "--param no_such_field=3"},
         {"run " + level + " --param swap_duration=fast", "--param swap_duration=fast"},
         {"run " + level + " --param swap_duration", "is not NAME=VALUE"},
-        {"run " + level + " --inventory '{\"coins\":500}'", "--inventory"},
+        {"run " + level + " --inventory '{\"gems\":5}'", "\"gems\" is not an item"},
+        {"run " + level + " --inventory '{\"spoon\":-1}'", "\"spoon\" is not a whole number"},
+        {"run " + level + " --inventory '{\"spoon\":\"two\"}'", "\"spoon\" is not a whole number"},
+        {"run " + level + " --equip move,wings", "\"wings\" is not a start booster"},
+        {"run " + level + " --equip move --inventory '{\"move\":0}'", "\"move\" has none in stock"},
+        {"run " + level + " --do 'booster rocket'", "\"rocket\" is not an in-level booster"},
+        {"run " + level + " --do 'booster'", "\"booster\" takes ID"},
+        {"run " + level + " --do 'confirm now'", "\"confirm\" takes nothing"},
         {"run " + level + " --inventory '[1]'", "--inventory is not a JSON object"},
         {"run " + level + " --level 2", "there is no level 2"},
         {"run " + level + " --fps 0", "--fps"},
@@ -282,4 +290,24 @@ TEST_F(SimRun, EpisodeWithLevelNumber) {
     const auto d = sound.Dumps();
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(d[0]["level"], 33);
+}
+
+// The booster steps on a level whose bar is open: the spoon spends one of the stock given, the dump
+// shows it, and the data folder keeps it for the next run; an equipped "move" adds three moves.
+TEST_F(SimRun, BoosterStepsSpendTheInventoryAndEquipAddsMoves) {
+    const std::string level = "'" + std::string(ZF_DEFAULT_DATA_DIR) + "/levels/demo/boosters.json'";
+    const std::string dataDir = Scratch("booster_data");
+    const Result r = Run("run " + level + " --data-dir '" + dataDir +
+                         "' --inventory '{\"spoon\":2,\"move\":1}' --equip move --do settle --do 'booster spoon'"
+                         " --do 'wait 0.5' --do 'tap 4 4' --do settle");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto d = r.Dumps().back();
+    EXPECT_EQ(d["inventory"]["spoon"], 1);
+    EXPECT_EQ(d["inventory"]["move"], 0);
+    EXPECT_EQ(d["useBooster"], 1);
+    EXPECT_EQ(d["bag"], ordered_json::array());
+    EXPECT_EQ(d["session"]["movesCount"], 30 + 3);
+    const Result again = Run("run " + level + " --data-dir '" + dataDir + "'");
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.Dumps().back()["inventory"]["spoon"], 1);
 }

@@ -33,6 +33,10 @@
 #include "session/SessionAssistant.h"
 #include "session/SessionSupport.h"
 #include "session/UIAssistant.h"
+#include "session/DuelTargetPanel.h"
+#include "session/TutorialPage.h"
+#include "board/EnumCommon.h"
+#include "engine/Button.h"
 
 namespace sim {
 
@@ -179,6 +183,18 @@ void Driver::Settle(double limit) {
     }
 }
 
+bool Driver::WaitForScreen(int w, int h, double limit, std::string& why) {
+    const long maxFrames = std::lround(limit * fps);
+    for (long i = 0; !halted; ++i) {
+        if (engine::Screen::width() == w && engine::Screen::height() == h) return true;
+        if (i >= maxFrames) break;
+        Frame();
+    }
+    why = fmt::format("the screen stayed {}x{} pixels, not {}x{}", engine::Screen::width(),
+                      engine::Screen::height(), w, h);
+    return false;
+}
+
 bool Driver::SessionAcceptsInput() const {
     const SessionAssistant* s = SessionAssistant::main;
     return s && engine::Time::timeScale != 0.f && s->iteraction && !s->isBurstTime && s->CanIWait();
@@ -201,6 +217,23 @@ bool Driver::Swap(int x, int y, Side side, std::string& why) {
     Chip* chip = slot->chip.get();
     if (!chip) {
         why = fmt::format("the cell ({}, {}) holds no piece", x, y);
+        return false;
+    }
+    // The cell the swap points at must take part too; the session refuses the others silently.
+    const int2 toCoord = int2(x, y) + side;
+    Slot* to = (*slot)[side];
+    if (!to) {
+        why = Slot::GetSlot(toCoord)
+                  ? fmt::format("a wall stands between ({}, {}) and {}", x, y, toCoord.ToString())
+                  : fmt::format("the swap points off the board: {} is not a cell of the board", toCoord.ToString());
+        return false;
+    }
+    if (to->block) {
+        why = fmt::format("the swap points into a block: the cell {} is covered by one", toCoord.ToString());
+        return false;
+    }
+    if (!to->chip.get()) {
+        why = fmt::format("the swap points at the cell {}, which holds no piece", toCoord.ToString());
         return false;
     }
     // What a completed gesture calls.
@@ -329,6 +362,12 @@ long Driver::Autoplay(long maxMoves, double maxSeconds) {
         botLastMovement = s ? s->lastMovementId : -1;
         if (may && botQuietFrames > quietNeeded) {
             if (maxMoves >= 0 && moves >= maxMoves) break;  // the last move has played out
+            if (const int acted = FollowTutorial()) {
+                moves += acted == 2;
+                botQuietFrames = 0;
+                Frame();
+                continue;
+            }
             std::vector<Move> options = s->FindHints();
             if (!options.empty()) {
                 if (bot == BotKind::Best) {
@@ -460,6 +499,61 @@ ordered_json Driver::Dump() {
         sounds.push_back(played[i]);
     soundsReported = played.size();
     d["sounds"] = std::move(sounds);
+    DumpBoosters(d);
+    d["tutorial"] = TutorialDump();
+    d["duel"] = DuelDump();
+    return d;
+}
+
+// --- tutorials and the duel -------------------------------------------------------------------
+
+bool Driver::TutorialButton(bool next, std::string& why) {
+    TutorialPage* step = TutorialPageTab::CurrentStep();
+    if (!step) {
+        why = "no tutorial is running";
+        return false;
+    }
+    engine::Button* b = next ? step->bntNext.get() : step->bntSkip.get();
+    if (!b || !b->gameObject->activeInHierarchy() || !b->interactable) {
+        why = next ? "this step has no next button (it waits for the highlighted swap)"
+                   : "this step shows no skip button now";
+        return false;
+    }
+    b->onClick.Invoke();
+    Frame();
+    return true;
+}
+
+int Driver::FollowTutorial() {
+    TutorialPage* step = TutorialPageTab::CurrentStep();
+    if (!step) return 0;
+    if (!step->waitforuserinter) {
+        std::string why;
+        return TutorialButton(true, why) ? 1 : 0;
+    }
+    if (step->slotpoint.size() < 2) return 0;
+    Slot* a = Slot::GetSlot(step->slotpoint[0]);
+    Slot* b = Slot::GetSlot(step->slotpoint[1]);
+    SessionAssistant* s = SessionAssistant::main;
+    if (!s || !a || !b || !a->chip.get() || !b->chip.get()) return 0;
+    s->SwapByPlayer(a->chip.get(), b->chip.get(), false, false);
+    return 2;
+}
+
+ordered_json Driver::TutorialDump() {
+    if (TutorialPageTab::currentTutorial == TutorialType::NONE) return nullptr;
+    return std::string(EnumCommon::GetName(TutorialPageTab::currentTutorial));
+}
+
+ordered_json Driver::DuelDump() {
+    const LevelProfile* level = LevelProfile::main.get();
+    if (!level || !HasFlag(level->target, FieldTarget::Duel)) return nullptr;
+    ordered_json d;
+    d["playerTurn"] = DuelTargetPanel::playerTurn;
+    d["jamAcount"] = DuelTargetPanel::jamAcount;
+    d["jamBcount"] = DuelTargetPanel::jamBcount;
+    const DuelTargetPanel* panel = DuelTargetPanel::shown;
+    d["target"] = Num(panel ? panel->target : 0.5f);
     return d;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board/Side.h"
 #include "engine/Transform.h"
@@ -41,6 +42,9 @@ class Driver {
     void Wait(double seconds);
     // Until CanIWait has held without a break for more than 1 s, or limit seconds have passed.
     void Settle(double limit);
+    // Plays frames until the screen is w x h pixels, at most limit seconds; false (why says the
+    // size it stayed at) when it never got there.
+    bool WaitForScreen(int w, int h, double limit, std::string& why);
 
     // The player's swap of the piece at (x, y) towards side, as the touch input asks for it: only
     // while the board takes input, and only for a cell with a piece and no block. False with the
@@ -62,8 +66,23 @@ class Driver {
     // The result page is shown: nothing more will happen on the board.
     bool Ended() const { return ended; }
 
+    // Presses the running tutorial step's next (or skip) button as a tap does. False with the
+    // reason when no tutorial runs or the step has no such button shown.
+    bool TutorialButton(bool next, std::string& why);
+
     // The state dump of this moment; the events and sounds are those since the previous dump.
     nlohmann::ordered_json Dump();
+
+    // --- boosters (DriverBoosters.cpp) ---
+    // Presses the bar's button of that booster as a tap does. False with the reason when the bar
+    // has no such button or it cannot be pressed now.
+    bool Booster(const std::string& id, std::string& why);
+    // Presses the confirm control of the booster use page.
+    bool Confirm(std::string& why);
+    // The ids the bar has (shown or not); empty without a bar.
+    static std::vector<std::string> BarBoosters();
+    // "inventory", "useBooster" and "bag".
+    static void DumpBoosters(nlohmann::ordered_json& d);
 
     long frame() const { return frameCount; }
     double seconds() const { return static_cast<double>(frameCount) / fps; }
@@ -83,6 +102,12 @@ class Driver {
     float dt;
 
   private:
+    // The bot's turn in a tutorial: 2 when it made the step's highlighted swap, 1 when it pressed the
+    // step's next button, 0 when no tutorial step waits for anything.
+    int FollowTutorial();
+    // The dump's "tutorial" and "duel" entries.
+    static nlohmann::ordered_json TutorialDump();
+    static nlohmann::ordered_json DuelDump();
     bool SessionAcceptsInput() const;
     bool BotMayMove() const;
     void AnswerDecisionPages();

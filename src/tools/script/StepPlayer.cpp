@@ -41,6 +41,20 @@ void PlaySteps(Driver& game, const std::vector<Step>& steps, double maxSeconds, 
             case Step::Kind::Dump:
                 PrintDump(game.Dump(), out);
                 break;
+            case Step::Kind::Screen:
+                if (!game.WaitForScreen(s.x, s.y, s.seconds, why)) complain(s, why);
+                break;
+            case Step::Kind::Booster:
+                if (!game.Booster(s.id, why)) complain(s, "no booster: " + why);
+                break;
+            case Step::Kind::Confirm:
+                if (!game.Confirm(why)) complain(s, "nothing confirmed: " + why);
+                break;
+            case Step::Kind::Next:
+            case Step::Kind::Skip:
+                if (!game.TutorialButton(s.kind == Step::Kind::Next, why))
+                    complain(s, "nothing pressed: " + why);
+                break;
         }
     }
 }

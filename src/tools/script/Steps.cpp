@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -72,6 +73,35 @@ bool Cell(const std::vector<std::string>& w, Step& step, std::string& error) {
     return true;
 }
 
+// The booster steps: "booster ID" and "confirm". True when the name is one of them (step or error
+// filled in).
+bool BoosterStep(const std::vector<std::string>& w, Step& step, std::string& error, bool& ok) {
+    static const char* const ids[] = {"cross", "spoon", "finger", "shaker", "hand"};
+    if (w[0] == "booster") {
+        ok = false;
+        if (w.size() != 2) {
+            error = "\"booster\" takes ID (cross, spoon, finger, shaker, hand)";
+            return true;
+        }
+        if (std::none_of(std::begin(ids), std::end(ids), [&](const char* id) { return w[1] == id; })) {
+            error =
+                fmt::format("\"{}\" is not an in-level booster (cross, spoon, finger, shaker, hand)", w[1]);
+            return true;
+        }
+        step.kind = Step::Kind::Booster;
+        step.id = w[1];
+        ok = true;
+        return true;
+    }
+    if (w[0] == "confirm") {
+        ok = w.size() == 1;
+        if (!ok) error = "\"confirm\" takes nothing";
+        step.kind = Step::Kind::Confirm;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 const char* KindName(Step::Kind kind) {
@@ -92,6 +122,16 @@ const char* KindName(Step::Kind kind) {
             return "autoplay";
         case Step::Kind::Dump:
             return "dump";
+        case Step::Kind::Screen:
+            return "screen";
+        case Step::Kind::Booster:
+            return "booster";
+        case Step::Kind::Confirm:
+            return "confirm";
+        case Step::Kind::Next:
+            return "next";
+        case Step::Kind::Skip:
+            return "skip";
     }
     return "?";
 }
@@ -179,12 +219,39 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
             }
             step.moves = *n;
         }
+    } else if (name == "screen") {
+        // Waits for the window to reach a size (a resize by the desktop lands when it lands).
+        if (!arity(2, 3, "W H [T] (pixels, and at most T seconds, default 60)")) return std::nullopt;
+        const auto sw = Integer(w[1]), sh = Integer(w[2]);
+        if (!sw || !sh || *sw < 1 || *sh < 1 || *sw > 100000 || *sh > 100000) {
+            error = fmt::format("W H \"{} {}\" is not a size in pixels", w[1], w[2]);
+            return std::nullopt;
+        }
+        step.kind = Step::Kind::Screen;
+        step.x = static_cast<int>(*sw);
+        step.y = static_cast<int>(*sh);
+        step.seconds = 60.0;
+        if (w.size() == 4) {
+            const auto t = Seconds(w[3]);
+            if (!t) {
+                error = fmt::format("T \"{}\" is not a number of seconds", w[3]);
+                return std::nullopt;
+            }
+            step.seconds = *t;
+        }
     } else if (name == "dump") {
         if (!arity(0, 0, "nothing")) return std::nullopt;
         step.kind = Step::Kind::Dump;
+    } else if (bool ok = false; BoosterStep(w, step, error, ok)) {
+        if (!ok) return std::nullopt;
+    } else if (name == "next" || name == "skip") {
+        if (!arity(0, 0, "nothing")) return std::nullopt;
+        step.kind = name == "next" ? Step::Kind::Next : Step::Kind::Skip;
     } else {
-        error = fmt::format("\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump)",
-                            Shown(name));
+        error = fmt::format(
+            "\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump, screen, booster, "
+            "confirm, next, skip)",
+            Shown(name));
         return std::nullopt;
     }
     return step;

@@ -11,15 +11,30 @@
 namespace sim {
 
 struct Step {
-    enum class Kind { Frames, Wait, Settle, Swap, Drag, Tap, Autoplay, Dump };
+    enum class Kind {
+        Frames,
+        Wait,
+        Settle,
+        Swap,
+        Drag,
+        Tap,
+        Autoplay,
+        Dump,
+        Screen,
+        Booster,
+        Confirm,
+        Next,
+        Skip
+    };
 
     Kind kind = Kind::Dump;
     long frames = 0;                           // Frames
-    double seconds = 0.0;                      // Wait; Settle: the limit
-    int x = 0, y = 0;                          // Swap, Drag, Tap
+    double seconds = 0.0;                      // Wait; Settle, Screen: the limit
+    int x = 0, y = 0;                          // Swap, Drag, Tap; Screen: the size in pixels
     Korvane::Side side = Korvane::Side::Null;  // Swap, Drag
     double pixels = 0.0;                       // Drag: how far the pointer travels; 0: a cell's width
     long moves = -1;                           // Autoplay: -1 until the level ends
+    std::string id;                            // Booster: the item id of the bar's button
     std::string text;                          // as written, for messages
     std::string origin;                        // "--do 3" or "FILE:12"
 };

@@ -1,6 +1,7 @@
 #pragma once
-// Checks of levels that read fine but would not play as the designer meant. Only the validate
-// command runs them; the game itself plays such levels as they are.
+// Checks of levels that read fine but would not play as the designer meant (unknown names, goals
+// won before the first move or never). Only the validate command runs them; the game plays such
+// levels as they are.
 #include <memory>
 #include <vector>
 

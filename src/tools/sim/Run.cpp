@@ -98,7 +98,7 @@ void AddRunCommand(CLI::App& app, Runner& runner) {
     CLI::Option* doOpt =
         cmd->add_option(
                "--do", o->doSteps,
-               "a step: frames N | wait T | settle [T] | swap X Y SIDE | drag X Y SIDE [PIXELS] | tap X Y | "
+               "a step: frames N | wait T | settle [T] | swap X Y SIDE | drag X Y SIDE [PIXELS] | tap X Y | booster ID | confirm | "
                "autoplay [N] | dump (repeatable, in order)")
             ->expected(1)
             ->take_all();

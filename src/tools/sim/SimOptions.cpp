@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "profile/ProjectParameters.h"
+#include "tools/sim/BoosterOptions.h"
 #include "tools/sim/Commands.h"
 #include "tools/sim/LevelSource.h"
 
@@ -25,9 +26,14 @@ void AddCommonOptions(CLI::App* cmd, CommonOptions& o) {
         ->take_all();
     cmd->add_option("--data-dir", o.dataDir, "persistent data folder (default: a fresh temporary one)");
     cmd->add_option("--inventory", o.inventory, "items of the profile as JSON, e.g. {\"coins\":500}");
+    AddBoosterOptions(cmd, o);
     cmd->add_option("--bot", o.bot, "best | random: who makes the moves of autoplay and play")
         ->check(CLI::IsMember({"best", "random"}));
     cmd->add_flag("-v,--verbose", o.verbose, "also show the game's informational log lines");
+    cmd->add_flag("--lives", o.lives,
+                  "a lost or unfinished level costs a life of the profile, and none left refuses the level "
+                  "(default: the lives in --data-dir are left alone)");
+    cmd->add_flag("--no-tutorial", o.noTutorial, "start the level without its tutorial");
 }
 
 namespace {
@@ -64,6 +70,7 @@ int PrepareSetup(const std::string& command, const CommonOptions& o, GameSetup& 
     if (o.seed < 0) return Usage(command, fmt::format("--seed {} is negative", o.seed));
     setup.seed = static_cast<unsigned long long>(o.seed);
     setup.fps = o.fps;
+    setup.lives = o.lives;
     setup.bot = o.bot == "random" ? BotKind::Random : BotKind::Best;
     for (const auto& p : o.params) {
         const auto eq = p.find('=');
@@ -74,17 +81,7 @@ int PrepareSetup(const std::string& command, const CommonOptions& o, GameSetup& 
     std::string error;
     if (!CheckParams(setup.params, error)) return Usage(command, error);
 
-    if (!o.inventory.empty()) {
-        const auto inv = nlohmann::json::parse(o.inventory, nullptr, false);
-        if (!inv.is_object()) return Usage(command, "--inventory is not a JSON object");
-        for (const auto& [item, count] : inv.items())
-            if (!count.is_number_integer() || count.get<long long>() < 0)
-                return Usage(command,
-                             fmt::format("--inventory: \"{}\" is not a whole number of items", item));
-        // The profile that holds items is not in the game yet; pretending to have set them would
-        // make every figure that depends on them wrong.
-        return Usage(command, "--inventory is not available yet: the game has no player profile");
-    }
+    if (const std::string why = ReadBoosterOptions(o, setup); !why.empty()) return Usage(command, why);
     if (!o.dataDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.dataDir, ec);
@@ -98,6 +95,7 @@ int PrepareSetup(const std::string& command, const CommonOptions& o, GameSetup& 
         return choice.exitCode;
     }
     setup.profile = choice.profile;
+    if (o.noTutorial) setup.profile->tutorial = Korvane::TutorialType::NONE;
     return exit_code::ok;
 }
 

@@ -20,8 +20,11 @@ struct CommonOptions {
     std::vector<std::string> params;  // NAME=VALUE
     std::string dataDir;              // empty: a fresh temporary folder
     std::string inventory;            // JSON object, empty: none
+    std::string equip;                // ID[,ID...]: start boosters, empty: none
     std::string bot = "best";
     bool verbose = false;
+    bool lives = false;  // the profile's lives rule the levels played
+    bool noTutorial = false;  // start the level without its tutorial
 };
 
 // What a simulation is built from; checked and complete.
@@ -32,6 +35,10 @@ struct GameSetup {
     std::vector<std::pair<std::string, std::string>> params;
     std::string dataDir;  // the folder to use as it is
     BotKind bot = BotKind::Best;
+    bool lives = false;
+    // Items set in the profile before the level starts, and the start boosters equipped.
+    std::vector<std::pair<std::string, int>> inventory;
+    std::vector<std::string> equip;
 };
 
 void AddCommonOptions(CLI::App* cmd, CommonOptions& options);

@@ -1,9 +1,12 @@
 #include "tools/sim/Simulation.h"
 
+#include "tools/sim/BoosterOptions.h"
+
 #include "board/Level.h"
 #include "board/LevelProfile.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
 
 namespace sim {
@@ -21,8 +24,11 @@ Simulation::Simulation(const GameSetup& setup, double startLimit)
     Korvane::scene::GameOptions options;
     options.seed = setup.seed;
     game = Korvane::scene::BuildGame(world, options);
+    // A designer's run on a player's folder leaves the lives as they were, unless asked.
+    if (ProfileAssistant::main) ProfileAssistant::main->drainLives = setup.lives;
     for (const auto& [name, value] : setup.params)
         if (ProjectParameters::main) ProjectParameters::main->SetFromText(name, value);
+    ApplyBoosterSetup(setup);
     Attach();
 
     // A fresh copy: the board plays a clone, but nothing of this run may reach the next one.
