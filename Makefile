@@ -4,7 +4,9 @@ FUZZ_SECONDS ?= 30
 BALANCE_RUNS ?= 200
 BALANCE_JOBS ?= 8
 
-.PHONY: deps build test test-times play release bench fuzz-smoke format clean balance
+KILLS ?= 200
+
+.PHONY: deps build test test-times play release bench fuzz-smoke format clean balance kill-test
 
 deps:
 	@scripts/install-deps
@@ -42,6 +44,10 @@ fuzz-smoke: deps
 	@for f in build/fuzz/fuzz_*; do n=$$(basename $$f); n=$${n#fuzz_}; echo "== $$n"; \
 	  mkdir -p build/fuzz/corpus/$$n fuzz/seeds/$$n; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build/fuzz/corpus/$$n fuzz/seeds/$$n || exit 1; done
+
+# The game killed at random points during saves and purchases, KILLS times (the test suite runs 40).
+kill-test: build
+	@ZF_KILLS=$(KILLS) build/debug/test_profile --gtest_filter='ProfileKill.*'
 
 # The first stage played by the simulator's bot, level by level in parallel; the table goes to
 # data/levels/BALANCE.md.
