@@ -407,6 +407,7 @@ std::optional<int> App::RunScript() {
 
 int App::Run() {
     if (!InitVideo()) return 1;
+    atlas.SetCacheDir(engine::Application::temporaryCachePath() + "/pictures");
     atlas.Load(renderer, opt.assetsDir + "/sprites", std::max(0.2f, pixelH / kReferenceHeight));
     if (window) {
         // The window's icon: the yellow star piece.

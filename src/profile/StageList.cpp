@@ -10,6 +10,7 @@
 #include "profile/BonusTab.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/Stage.h"
+#include "session/SessionHooks.h"
 
 namespace Korvane {
 
@@ -26,10 +27,16 @@ StageList::~StageList() {
     if (main == this) main = nullptr;
 }
 
-void StageList::Awake() { main = this; }
+void StageList::Awake() {
+    main = this;
+    // "Next" on the win page after the last level of a stage loads the next stage, as the map does.
+    SessionHooks::loadEpisodeOf = [](int level) { return LoadStage(GetStage(level), true); };
+}
 
 void StageList::OnDestroy() {
-    if (main == this) main = nullptr;
+    if (main != this) return;
+    main = nullptr;
+    SessionHooks::loadEpisodeOf = nullptr;
 }
 
 int StageList::TotalStages(int total, int perStage) {

@@ -19,6 +19,7 @@ namespace {
 
 class MapPopups : public GameTest {
   protected:
+    MapPopups() { FullScene(); }
     UIAssistant& Ui() { return *UIAssistant::main; }
     UserProfile& Profile() { return *ProfileAssistant::main->local_profile; }
     bool AtRest(const std::string& page) {
