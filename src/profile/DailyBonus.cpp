@@ -40,7 +40,8 @@ void DailyBonus::Refresh() {
     }
     if (engine::Text* t = txtTimer.get()) {
         t->gameObject->SetActive(!open);
-        if (const UserProfile* p = RewardClock::Profile(); p && !open) t->text = RewardClock::Countdown(p->week_reward);
+        if (const UserProfile* p = RewardClock::Profile(); p && !open)
+            t->text = RewardClock::Countdown(p->week_reward);
     }
 }
 

@@ -40,14 +40,16 @@ void HourlyBonus::Refresh() {
     if (engine::GameObject* p = particle.get()) p->SetActive(open);
     if (engine::Text* t = txtTimer.get()) {
         t->gameObject->SetActive(!open);
-        if (const UserProfile* p = RewardClock::Profile(); p && !open) t->text = RewardClock::Countdown(p->hourly_reward);
+        if (const UserProfile* p = RewardClock::Profile(); p && !open)
+            t->text = RewardClock::Countdown(p->hourly_reward);
     }
 }
 
 bool HourlyBonus::Open() {
     UserProfile* p = RewardClock::Profile();
     const ProjectParameters* params = ProjectParameters::main;
-    if (!p || !params || params->hourlyRewards.empty() || !Available() || CPanel::uiAnimation > 0) return false;
+    if (!p || !params || params->hourlyRewards.empty() || !Available() || CPanel::uiAnimation > 0)
+        return false;
     const int index = p->GetRewardTarget("hourly");
     const PieceReward& r = params->hourlyRewards[static_cast<size_t>(index)];
     BonusTab::SetReward(r.id, r.count, RewardType::Free, 0);

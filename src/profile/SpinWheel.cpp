@@ -77,7 +77,8 @@ void SpinWheel::FillSegments() {
             if (go->name == "count") {
                 const bool many = r && r->count > 1;
                 go->SetActive(many);
-                if (auto* t = go->GetComponent<engine::Text>(); t && many) t->text = "x" + std::to_string(r->count);
+                if (auto* t = go->GetComponent<engine::Text>(); t && many)
+                    t->text = "x" + std::to_string(r->count);
                 continue;
             }
             const bool shown = r && go->name == r->id;

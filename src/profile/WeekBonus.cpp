@@ -35,7 +35,9 @@ int Count() {
     return p ? p->week_reward_count : 0;
 }
 
-float EaseInOutQuart(float t) { return t < 0.5f ? 8.f * t * t * t * t : 1.f - std::pow(-2.f * t + 2.f, 4.f) / 2.f; }
+float EaseInOutQuart(float t) {
+    return t < 0.5f ? 8.f * t * t * t * t : 1.f - std::pow(-2.f * t + 2.f, 4.f) / 2.f;
+}
 }  // namespace
 
 // --- one day ------------------------------------------------------------------------------------
@@ -78,7 +80,8 @@ void WeekBonus::Refresh() {
             const PieceReward& r = bundle->bundle[i];
             for (engine::Transform* c : slots[i]->children()) {
                 if (c->gameObject->name == "txtCount") {
-                    if (auto* t = c->gameObject->GetComponent<engine::Text>()) t->text = "x " + std::to_string(r.count);
+                    if (auto* t = c->gameObject->GetComponent<engine::Text>())
+                        t->text = "x " + std::to_string(r.count);
                     continue;
                 }
                 c->gameObject->SetActive(c->gameObject->name == r.id);

@@ -55,7 +55,8 @@ engine::GameObject* At(engine::GameObject* root, const std::string& path) {
 }
 
 // A part the data names but the looks lack: logged, and the page works without it.
-engine::GameObject* Need(engine::GameObject* root, const json& spec, const char* key, const std::string& page) {
+engine::GameObject* Need(engine::GameObject* root, const json& spec, const char* key,
+                         const std::string& page) {
     const std::string path = Text(spec, key);
     if (path.empty()) return nullptr;
     engine::GameObject* go = At(root, path);
@@ -141,7 +142,8 @@ void WireActions(engine::GameObject* root, const json& spec, const std::string& 
         engine::GameObject* go = At(root, path);
         auto a = Actions().find(name.is_string() ? name.get<std::string>() : std::string());
         if (!go || a == Actions().end()) {
-            engine::Log::Error("{}: {} wires \"{}\" to {}, which is not there; skipped", kWho, page, path, name.dump());
+            engine::Log::Error("{}: {} wires \"{}\" to {}, which is not there; skipped", kWho, page, path,
+                               name.dump());
             continue;
         }
         OnClick(go, a->second);
@@ -158,8 +160,9 @@ void AddItemIcons(engine::GameObject* parent, const json& sprites, const json& p
     for (const auto& [id, sprite] : sprites.items())
         BuildHudNode(json{{"name", id},
                           {"anchor", {0, 0, 1, 1}},
-                          {"image", {{"sprite", sprite.is_string() ? sprite.get<std::string>() : ""},
-                                     {"preserveAspect", true}}}},
+                          {"image",
+                           {{"sprite", sprite.is_string() ? sprite.get<std::string>() : ""},
+                            {"preserveAspect", true}}}},
                      parent, prefabs);
 }
 
@@ -189,7 +192,8 @@ void BuildClaim(engine::GameObject* panel, const json& spec, const Ctx& c, const
         if (!t->gameObject->GetComponent<CPanel>()) engine::DestroyImmediate(t->gameObject);
     Nodes(spec, panel, c.prefabs);
     auto* tab = panel->AddComponent<BonusTab>();
-    if (engine::GameObject* n = Need(panel, spec, "count", page)) tab->count = engine::Ref(n->GetComponent<engine::Text>());
+    if (engine::GameObject* n = Need(panel, spec, "count", page))
+        tab->count = engine::Ref(n->GetComponent<engine::Text>());
     if (engine::GameObject* n = Need(panel, spec, "description", page))
         tab->description = engine::Ref(n->GetComponent<engine::Text>());
     if (engine::GameObject* items = Need(panel, spec, "items", page)) {
@@ -217,11 +221,12 @@ void BuildSpin(engine::GameObject* panel, const json& spec, const Ctx& c) {
     // Segment i sits i segments clockwise of the pointer, so turning the wheel by i x 45 degrees
     // brings it under the pointer.
     for (int i = 0; i < 8; ++i) {
-        engine::GameObject* seg = BuildHudNode(
-            json{{"name", "Segment" + std::to_string(i)}, {"size", {0, 0}}, {"rotation", -SpinWheel::segmentAngle * i}},
-            wheel, c.prefabs);
-        engine::GameObject* holder =
-            BuildHudNode(json{{"name", "Items"}, {"pos", {0, radius}}, {"size", {icon, icon}}}, seg, c.prefabs);
+        engine::GameObject* seg = BuildHudNode(json{{"name", "Segment" + std::to_string(i)},
+                                                    {"size", {0, 0}},
+                                                    {"rotation", -SpinWheel::segmentAngle * i}},
+                                               wheel, c.prefabs);
+        engine::GameObject* holder = BuildHudNode(
+            json{{"name", "Items"}, {"pos", {0, radius}}, {"size", {icon, icon}}}, seg, c.prefabs);
         AddItemIcons(holder, c.sprites, c.prefabs);
         // The wheel's children are read as the segments' contents: icons and "count" straight under it.
         for (engine::Transform* t : std::vector<engine::Transform*>(holder->transform->children()))
@@ -243,7 +248,8 @@ void BuildSpin(engine::GameObject* panel, const json& spec, const Ctx& c) {
     spin->wheel = engine::Ref(wheel);
     spin->maxspeed = Num(spec, "maxspeed", spin->maxspeed);
     spin->accelate = Num(spec, "accelate", spin->accelate);
-    if (engine::GameObject* stop = Need(panel, spec, "stop", "Spin")) spin->stopButton = engine::Ref(MakeButton(stop));
+    if (engine::GameObject* stop = Need(panel, spec, "stop", "Spin"))
+        spin->stopButton = engine::Ref(MakeButton(stop));
     if (engine::GameObject* wait = Need(panel, spec, "wait", "Spin")) spin->nextSpinDaily = engine::Ref(wait);
     if (engine::GameObject* cursor = Need(panel, spec, "cursor", "Spin")) {
         // The pointer's tick: a squash sampled by the wheel's angle, never played by itself.
@@ -294,15 +300,17 @@ void BuildWeek(engine::GameObject* panel, const json& spec, const Ctx& c) {
             auto* w = go->AddComponent<WeekBonus>();
             if (engine::GameObject* items = Need(go, day, "items", "a calendar day")) {
                 for (int i = 0; i < slots; ++i) {
-                    engine::GameObject* slot =
-                        BuildHudNode(json{{"prefab", Text(day, "slot")}, {"name", "Slot" + std::to_string(i)}}, items, c.prefabs);
-                    AddItemIcons(At(slot, Text(day, "slotIcons")) ? At(slot, Text(day, "slotIcons")) : slot, c.sprites,
-                                 c.prefabs);
+                    engine::GameObject* slot = BuildHudNode(
+                        json{{"prefab", Text(day, "slot")}, {"name", "Slot" + std::to_string(i)}}, items,
+                        c.prefabs);
+                    AddItemIcons(At(slot, Text(day, "slotIcons")) ? At(slot, Text(day, "slotIcons")) : slot,
+                                 c.sprites, c.prefabs);
                     // The slot's item pictures are its direct children, beside its count, and keep
                     // the place the holder had.
                     if (engine::GameObject* icons = At(slot, Text(day, "slotIcons"))) {
                         const auto* place = engine::RectTransform::Ensure(icons);
-                        for (engine::Transform* t : std::vector<engine::Transform*>(icons->transform->children())) {
+                        for (engine::Transform* t :
+                             std::vector<engine::Transform*>(icons->transform->children())) {
                             t->SetParent(slot->transform, false);
                             auto* rt = engine::RectTransform::Ensure(t->gameObject);
                             rt->anchorMin = place->anchorMin;
@@ -334,7 +342,8 @@ void BuildWeek(engine::GameObject* panel, const json& spec, const Ctx& c) {
         }
     }
     auto* tab = panel->AddComponent<WeekBonusTab>();
-    if (engine::GameObject* b = Need(panel, spec, "claim", "WeekReward")) tab->bntClaim = engine::Ref(MakeButton(b));
+    if (engine::GameObject* b = Need(panel, spec, "claim", "WeekReward"))
+        tab->bntClaim = engine::Ref(MakeButton(b));
     if (engine::GameObject* n = Need(panel, spec, "next", "WeekReward")) tab->bntNextDaily = engine::Ref(n);
     WireActions(panel, spec, "WeekReward");
     panel->SetActive(false);
@@ -466,7 +475,8 @@ void BuildRewardPages(const json& doc, engine::GameObject* ui) {
                 WireActions(p, Section(doc, page), page);
             }
     if (doc.contains("MapSettings"))
-        if (engine::GameObject* p = Panel(ui, "MapSettings")) BuildMapSettings(p, Section(doc, "MapSettings"), c);
+        if (engine::GameObject* p = Panel(ui, "MapSettings"))
+            BuildMapSettings(p, Section(doc, "MapSettings"), c);
     if (doc.contains("Settings"))
         if (engine::GameObject* p = At(ui, "Settings")) ExtendBoardSettings(p, Section(doc, "Settings"), c);
     if (doc.contains("LevelList"))

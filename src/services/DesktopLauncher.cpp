@@ -84,12 +84,13 @@ bool DesktopLauncher::Notify(const std::string& title, const std::string& text) 
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (!bus || !*bus) return false;
     const std::string app = engine::Application::productName();
-    if (!FindProgram("notify-send").empty()) return Spawn({"notify-send", "--app-name=" + app, "--", title, text});
+    if (!FindProgram("notify-send").empty())
+        return Spawn({"notify-send", "--app-name=" + app, "--", title, text});
     if (!FindProgram("gdbus").empty())
-        return Spawn({"gdbus", "call", "--session", "--dest", "org.freedesktop.Notifications", "--object-path",
-                      "/org/freedesktop/Notifications", "--method", "org.freedesktop.Notifications.Notify",
-                      VariantString(app), "0", VariantString(""), VariantString(title), VariantString(text),
-                      "[]", "{}", "-1"});
+        return Spawn({"gdbus", "call", "--session", "--dest", "org.freedesktop.Notifications",
+                      "--object-path", "/org/freedesktop/Notifications", "--method",
+                      "org.freedesktop.Notifications.Notify", VariantString(app), "0", VariantString(""),
+                      VariantString(title), VariantString(text), "[]", "{}", "-1"});
     return false;
 }
 

@@ -20,7 +20,9 @@ void LinearAnimatior::Update() { Apply(engine::Time::unscaledTime); }
 
 void LinearAnimatior::Apply(float t) {
     engine::Transform* tr = transform();
-    if (rotZ) tr->localEulerAngles.z = rotZoffset + std::sin(rotZfreq * (rotZphase + t)) * rotZampl + rotZvelocity * t;
+    if (rotZ)
+        tr->localEulerAngles.z =
+            rotZoffset + std::sin(rotZfreq * (rotZphase + t)) * rotZampl + rotZvelocity * t;
     if (sizeX) tr->localScale.x = sizeXoffset + std::sin(sizeXphase + sizeXfreq * t) * sizeXampl;
     if (sizeY) tr->localScale.y = sizeYoffset + std::sin(sizeYphase + sizeYfreq * t) * sizeYampl;
     if (posX) tr->localPosition.x = posXoffset + std::sin(posXfreq * t) * posXampl;

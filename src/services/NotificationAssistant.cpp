@@ -47,7 +47,8 @@ void LocalNotifications::Initialize() {
             engine::Log::Warning("notifications: a damaged stored notification; dropped");
             continue;
         }
-        pending.push_back({e["id"].get<int>(), *due, e.value("title", std::string()), e.value("text", std::string())});
+        pending.push_back(
+            {e["id"].get<int>(), *due, e.value("title", std::string()), e.value("text", std::string())});
     }
 }
 
@@ -91,9 +92,12 @@ NotificationAssistant::~NotificationAssistant() {
 
 const char* NotificationAssistant::Name(NotiType id) {
     switch (id) {
-        case NotiType::noti_lifefull: return "noti_lifefull";
-        case NotiType::noti_daily: return "noti_daily";
-        case NotiType::noti_hourly: return "noti_hourly";
+        case NotiType::noti_lifefull:
+            return "noti_lifefull";
+        case NotiType::noti_daily:
+            return "noti_daily";
+        case NotiType::noti_hourly:
+            return "noti_hourly";
     }
     return "";
 }

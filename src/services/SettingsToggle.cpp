@@ -35,7 +35,8 @@ bool SettingsToggle::IsOn() const {
     const std::string& which = gameObject->name;
     if (which == "Music") return AudioAssistant::main && AudioAssistant::main->IsMusicOn();
     if (which == "SFX") return AudioAssistant::main && AudioAssistant::main->IsSfxOn();
-    if (which == "Notification") return NotificationAssistant::main && NotificationAssistant::main->isNotification;
+    if (which == "Notification")
+        return NotificationAssistant::main && NotificationAssistant::main->isNotification;
     if (which == "Battery") return FrameAssistant::main && FrameAssistant::main->isBattery;
     return false;
 }
@@ -44,7 +45,8 @@ void SettingsToggle::Set(bool on) {
     const std::string& which = gameObject->name;
     if (which == "Music" && AudioAssistant::main) AudioAssistant::main->SetMusicOn(on);
     if (which == "SFX" && AudioAssistant::main) AudioAssistant::main->SetSfxOn(on);
-    if (which == "Notification" && NotificationAssistant::main) NotificationAssistant::main->SetNotificationOn(on);
+    if (which == "Notification" && NotificationAssistant::main)
+        NotificationAssistant::main->SetNotificationOn(on);
     if (which == "Battery" && FrameAssistant::main) FrameAssistant::main->SetBattery(on);
 }
 

@@ -35,9 +35,12 @@ bool IsPlatform::IsMobile() { return false; }
 
 bool IsPlatform::Shows(Platform p, bool mobile) {
     switch (p) {
-        case Platform::Mobile: return mobile;
-        case Platform::Web: return !mobile;
-        case Platform::MobileNWeb: return true;
+        case Platform::Mobile:
+            return mobile;
+        case Platform::Web:
+            return !mobile;
+        case Platform::MobileNWeb:
+            return true;
     }
     return true;
 }
@@ -109,6 +112,8 @@ void FacebookMaskButton::Awake() {
     }
 }
 
-std::string FacebookMaskButton::Target() const { return SocialLogin::IsLoggedIn() ? loginedPopup : guestPopup; }
+std::string FacebookMaskButton::Target() const {
+    return SocialLogin::IsLoggedIn() ? loginedPopup : guestPopup;
+}
 
 }  // namespace Korvane

@@ -13,8 +13,8 @@
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "profile/ProfileAssistant.h"
-#include "profile/ProjectParameters.h"
 #include "profile/ProfileTestSupport.h"
+#include "profile/ProjectParameters.h"
 #include "services/AdsAssistantS.h"
 #include "services/NotificationAssistant.h"
 #include "services/StandInAdProvider.h"
@@ -77,7 +77,8 @@ class RewardsTest : public PrefsFolder {
     int Logged(const std::string& name, const std::string& lastOption = "") const {
         int n = 0;
         for (const auto& e : TrackingAssistant::Recorded())
-            n += e.name == name && (lastOption.empty() || (!e.options.empty() && e.options.back() == lastOption));
+            n += e.name == name &&
+                 (lastOption.empty() || (!e.options.empty() && e.options.back() == lastOption));
         return n;
     }
 };

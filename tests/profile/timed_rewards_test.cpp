@@ -89,14 +89,16 @@ TEST_F(TimedRewards, TheWeeklyClaimCountsTheDayAndOpensTheNextAtNineInTheMorning
         Profile().week_reward = TickTime::Now().AddSeconds(-1);
         const int coins = Profile().Item("coins"), spoons = Profile().Item("spoon");
         int claimedDay = -1;
-        const int listener = WeekBonusTab::onClaim.AddListener([&](const BundleReward&, int d) { claimedDay = d; });
+        const int listener =
+            WeekBonusTab::onClaim.AddListener([&](const BundleReward&, int d) { claimedDay = d; });
         auto* tab = engine::GameObject::Create("Tab")->AddComponent<WeekBonusTab>();
 
         ASSERT_TRUE(tab->Claim());
         EXPECT_EQ(claimedDay, c.count);
         EXPECT_EQ(Profile().week_reward_count, c.after);
         EXPECT_EQ(Profile().Item("coins"), coins + params->weekRewards[c.count].bundle[0].count);
-        EXPECT_EQ(Profile().Item("spoon") - spoons, c.count == 6 ? 2 : 0) << "every item of the bundle is paid";
+        EXPECT_EQ(Profile().Item("spoon") - spoons, c.count == 6 ? 2 : 0)
+            << "every item of the bundle is paid";
         EXPECT_EQ(Profile().week_reward, TickTime::FromLocal({2026, 3, 15, 9, 0, 0}));
         EXPECT_FALSE(tab->Claim()) << "one a day";
         // Setting the clock back after a claim opens nothing either.
@@ -142,8 +144,9 @@ TEST_F(TimedRewards, TheClaimScreenPaysOnceOrTwiceForAWatchedVideoAndNothingForA
         int gained;
         const char* event;
     };
-    for (const Case c : {Case{"just", false, false, 50, "c_item_get"}, Case{"doubled", true, true, 100, "c_ad_reward"},
-                         Case{"video closed early", true, false, 0, nullptr}}) {
+    for (const Case c :
+         {Case{"just", false, false, 50, "c_item_get"}, Case{"doubled", true, true, 100, "c_ad_reward"},
+          Case{"video closed early", true, false, 0, nullptr}}) {
         SCOPED_TRACE(c.what);
         TrackingAssistant::ClearRecorded();
         BonusTab::SetReward("coins", 50, RewardType::Daily, 0);

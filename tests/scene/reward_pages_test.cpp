@@ -76,14 +76,14 @@ TEST_F(RewardPages, TheDailySpinTurnsFromTheMapAndPaysThroughTheClaimScreen) {
 }
 
 TEST_F(RewardPages, BothSettingsPagesHaveTheFourSwitchesAndTheBackKeyOpensTheQuitPage) {
-    for (const char* path : {"Window/MusicRow/Music", "Window/SFXRow/SFX", "Window/NotificationRow/Notification",
-                             "Window/BatteryRow/Battery"}) {
+    for (const char* path : {"Window/MusicRow/Music", "Window/SFXRow/SFX",
+                             "Window/NotificationRow/Notification", "Window/BatteryRow/Battery"}) {
         engine::GameObject* go = Part("MapSettings", path);
         ASSERT_NE(go, nullptr) << path;
         EXPECT_NE(go->GetComponent<SettingsToggle>(), nullptr) << path;
     }
-    for (const char* path : {"Window/Music", "Window/Sound", "Window/NotificationRow/Notification",
-                             "Window/BatteryRow/Battery"})
+    for (const char* path :
+         {"Window/Music", "Window/Sound", "Window/NotificationRow/Notification", "Window/BatteryRow/Battery"})
         EXPECT_NE(Part("Settings", path), nullptr) << path;
 
     Ui().ShowPage("LevelList");

@@ -4,8 +4,8 @@
 
 #include "engine/Log.h"
 #include "profile/HourlyBonus.h"
-#include "profile/Lives.h"
 #include "profile/KorvanePrefs.h"
+#include "profile/Lives.h"
 #include "profile/RewardClock.h"
 #include "profile/WeekBonus.h"
 #include "profile/rewards_fixture.h"

@@ -122,8 +122,8 @@ TEST_F(Services, TheRateAnswersSetTheirWaitsAndTheLinksOpenTheirAddressesAndLog)
     struct Case {
         const char* button;
         std::function<void()> press;
-        double rateDays;      // 0: rateit_time untouched
-        const char* opened;   // nullptr: nothing opened
+        double rateDays;     // 0: rateit_time untouched
+        const char* opened;  // nullptr: nothing opened
     };
     ServiceAssistant* s = service;
     const Case cases[] = {
@@ -160,7 +160,8 @@ TEST(ServiceRules, TheBackKeyOpensTheQuitPageOnTheMapAndTitleAndTheSettingsOnThe
     EXPECT_EQ(ServiceAssistant::BackKeyPage("LevelList"), "Quitthegame");
     EXPECT_EQ(ServiceAssistant::BackKeyPage("TitleUI"), "Quitthegame");
     EXPECT_EQ(ServiceAssistant::BackKeyPage("Field"), "Settings");
-    for (const char* other : {"Settings", "Reward", "YouWin", ""}) EXPECT_EQ(ServiceAssistant::BackKeyPage(other), "");
+    for (const char* other : {"Settings", "Reward", "YouWin", ""})
+        EXPECT_EQ(ServiceAssistant::BackKeyPage(other), "");
 }
 
 TEST(ServiceRules, OnlyPlainAddressesGoToTheOpenerAsOneArgument) {
@@ -168,10 +169,11 @@ TEST(ServiceRules, OnlyPlainAddressesGoToTheOpenerAsOneArgument) {
         const char* url;
         bool ok;
     };
-    for (const Case c : {Case{"https://zentrafoil.example/help", true}, Case{"market://details?id=org.zentrafoil.game", true},
-                         Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-                         Case{"https://a.example/x y", false}, Case{"https://a.example/\n--help", false},
-                         Case{"-https://a.example", false}, Case{"", false}})
+    for (const Case c :
+         {Case{"https://zentrafoil.example/help", true},
+          Case{"market://details?id=org.zentrafoil.game", true}, Case{"file:///etc/passwd", false},
+          Case{"javascript:alert(1)", false}, Case{"https://a.example/x y", false},
+          Case{"https://a.example/\n--help", false}, Case{"-https://a.example", false}, Case{"", false}})
         EXPECT_EQ(DesktopLauncher::SafeURL(c.url), c.ok) << c.url;
     EXPECT_EQ(DesktopLauncher::VariantString("it's \\ done"), "'it\\'s \\\\ done'");
 }

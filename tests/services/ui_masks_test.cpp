@@ -18,15 +18,17 @@ namespace {
 TEST(UiMasks, ModeMaskShowsWhenOneValueSharesABitWithTheLevelsTarget) {
     engine::World world;
     LevelProfile level;
-    level.target = static_cast<FieldTarget>(static_cast<int>(FieldTarget::Color) | static_cast<int>(FieldTarget::Jam));
+    level.target =
+        static_cast<FieldTarget>(static_cast<int>(FieldTarget::Color) | static_cast<int>(FieldTarget::Jam));
     struct Case {
         std::vector<int> mask;
         bool withLevel, shows;
     };
-    for (const Case& c : {Case{{static_cast<int>(FieldTarget::Jam)}, true, true},
-                          Case{{static_cast<int>(FieldTarget::Score), static_cast<int>(FieldTarget::Color)}, true, true},
-                          Case{{static_cast<int>(FieldTarget::Stone)}, true, false},
-                          Case{{static_cast<int>(FieldTarget::Jam)}, false, false}})
+    for (const Case& c :
+         {Case{{static_cast<int>(FieldTarget::Jam)}, true, true},
+          Case{{static_cast<int>(FieldTarget::Score), static_cast<int>(FieldTarget::Color)}, true, true},
+          Case{{static_cast<int>(FieldTarget::Stone)}, true, false},
+          Case{{static_cast<int>(FieldTarget::Jam)}, false, false}})
         EXPECT_EQ(ModeMask::Shows(c.mask, c.withLevel ? &level : nullptr), c.shows);
 }
 
@@ -44,7 +46,8 @@ TEST(UiMasks, TheOrientationMaskFollowsEveryResize) {
     auto* go = engine::GameObject::Create("Landscape");
     go->SetActive(false);
     auto* child = engine::GameObject::Create("Wide", go->transform);
-    go->AddComponent<ScreenOrientationMask>()->screenOrientation = ScreenOrientationMask::Orientation::Landscape;
+    go->AddComponent<ScreenOrientationMask>()->screenOrientation =
+        ScreenOrientationMask::Orientation::Landscape;
     engine::Screen::SetResolution(540, 960);
     go->SetActive(true);
     EXPECT_FALSE(child->activeSelf());
