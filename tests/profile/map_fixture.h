@@ -51,8 +51,10 @@ class MapTest : public GameTest {
         Step();
         FieldAssistant::main->totalLevels = 1000;
         // The weekly calendar opens over the map at start when a day waits; these tests are about
-        // the map, so today's gift is taken already.
+        // the map, so today's gift is taken already, and the rate page (after wins from level 16 on)
+        // is not due.
         Profile().week_reward = TickTime::Now().AddDays(1);
+        Profile().rateit_time = TickTime::Now().AddDays(7);
     }
 
     UserProfile& Profile() { return *ProfileAssistant::main->local_profile; }
