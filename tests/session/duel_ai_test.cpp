@@ -82,6 +82,7 @@ namespace {
 
 class DuelBoard : public MatchTest {
   protected:
+    DuelBoard() { FullScene(); }
     static void Paint(int x, int y, const std::string& type) {
         Slot* s = CellAt(x, y);
         auto* go = engine::GameObject::Create("Jam", s->transform());

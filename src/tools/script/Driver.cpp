@@ -225,7 +225,8 @@ bool Driver::Swap(int x, int y, Side side, std::string& why) {
     if (!to) {
         why = Slot::GetSlot(toCoord)
                   ? fmt::format("a wall stands between ({}, {}) and {}", x, y, toCoord.ToString())
-                  : fmt::format("the swap points off the board: {} is not a cell of the board", toCoord.ToString());
+                  : fmt::format("the swap points off the board: {} is not a cell of the board",
+                                toCoord.ToString());
         return false;
     }
     if (to->block) {

@@ -85,9 +85,10 @@ void CheckGoals(const LevelProfile& level, const Census& c, const std::function<
             metAtStart("Color", "\"target_color_values\" asks for no piece");
         for (size_t i = static_cast<size_t>(std::max(level.colorCount, 0)); i < values.size(); ++i)
             if (values[i] > 0)
-                unreachable("Color", fmt::format("\"target_color_values\" asks for colour {}, the level has {} "
-                                                 "(\"color_count\")",
-                                                 i + 1, level.colorCount));
+                unreachable("Color",
+                            fmt::format("\"target_color_values\" asks for colour {}, the level has {} "
+                                        "(\"color_count\")",
+                                        i + 1, level.colorCount));
     }
     if (has(FieldTarget::SugarDrop)) {
         if (level.targetSugarDropsCount <= 0)
@@ -120,8 +121,9 @@ void CheckGoals(const LevelProfile& level, const Census& c, const std::function<
             add(fmt::format("the \"Boss\" goal has no opponent: \"target_boss_count\" is {}",
                             level.targetBossCount));
         else if (level.targetBossColorCount < 1 || level.targetBossColorCount > level.colorCount)
-            unreachable("Boss", fmt::format("\"target_boss_color_count\" {} is outside 1..{} (\"color_count\")",
-                                            level.targetBossColorCount, level.colorCount));
+            unreachable("Boss",
+                        fmt::format("\"target_boss_color_count\" {} is outside 1..{} (\"color_count\")",
+                                    level.targetBossColorCount, level.colorCount));
     }
 }
 
