@@ -108,8 +108,10 @@ std::string Serialize(const HttpResponse& r) {
     return out;
 }
 
-// What is wrong with a request head, as a status; 0 when it reads. Fills the request.
-int ParseHead(const std::string& head, HttpRequest& req, size_t& contentLength, size_t maxBody) {
+}  // namespace
+
+int HttpServer::ParseRequestHead(const std::string& head, HttpRequest& req, size_t& contentLength,
+                                 size_t maxBody) {
     size_t lineEnd = head.find("\r\n");
     const std::string first = head.substr(0, lineEnd);
     const size_t sp1 = first.find(' ');
@@ -141,8 +143,6 @@ int ParseHead(const std::string& head, HttpRequest& req, size_t& contentLength, 
     }
     return 0;
 }
-
-}  // namespace
 
 std::string HttpRequest::Header(const std::string& name) const {
     for (const auto& [n, v] : headers)
@@ -310,7 +310,7 @@ bool HttpServer::OnReadable(Connection& c) {
             }
             c.headEnd = end + 4;
             if (const int status =
-                    ParseHead(c.in.substr(0, end + 2), c.request, c.contentLength, limits.maxBodyBytes)) {
+                    ParseRequestHead(c.in.substr(0, end + 2), c.request, c.contentLength, limits.maxBodyBytes)) {
                 const char* why = status == 413   ? "the request body is larger than 1 MiB\n"
                                   : status == 411 ? "only requests with a Content-Length are taken\n"
                                                   : "the request cannot be read\n";

@@ -64,6 +64,11 @@ class HttpServer {
     // From any thread or a signal handler.
     void Stop();
 
+    // Reads a request head (request line and headers, each ending in CRLF): 0 when it reads, else
+    // the status to refuse it with (400, 411, 413 when the body would be over maxBody).
+    static int ParseRequestHead(const std::string& head, HttpRequest& request, size_t& contentLength,
+                                size_t maxBody);
+
     Handler handler;
     // One line per answered request ("GET /path 200 12 bytes") and per refused connection.
     Logger log;
