@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* field = world.CreateGameObject("Field")->AddComponent<Korvane::FieldAssistant>();
     field->LoadLocalEpiversion();
     field->UpdateEpisodeVer(announced);
-    if (field->totalLevels != static_cast<int>(field->episodever.size()) * Korvane::FieldAssistant::countLevelsPerEpisode)
+    if (field->totalLevels !=
+        static_cast<int>(field->episodever.size()) * Korvane::FieldAssistant::countLevelsPerEpisode)
         std::abort();
     std::string error;
     const auto written = engine::ReadFileCapped(path, engine::kMaxSceneFileBytes, error);
