@@ -6,7 +6,7 @@ BALANCE_JOBS ?= 8
 
 KILLS ?= 200
 
-.PHONY: deps build test play release bench fuzz-smoke format clean balance kill-test
+.PHONY: deps build test test-times play release bench fuzz-smoke format clean balance kill-test
 
 deps:
 	@scripts/install-deps
@@ -17,6 +17,12 @@ build: deps
 
 test: build
 	@ctest --preset debug -j $(JOBS)
+
+# What `make test` costs on a fresh clone of this checkout (CPU of the build and the tests, the
+# slowest tests and compile steps). TIMES_JOBS=4 by default; TWO_CORE=1 adds the two-core wall time.
+TIMES_JOBS ?= 4
+test-times:
+	@JOBS=$(TIMES_JOBS) scripts/test-times $(if $(TWO_CORE),--two-core)
 
 release: deps
 	@cmake --preset release >/dev/null
@@ -73,4 +79,14 @@ screenshots: release
 	  --script docs/screenshots/tutorial.txt --screenshot docs/screenshots/tutorial.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
 	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level data/levels/demo/duel_gentle.json \
 	  --script docs/screenshots/duel.txt --screenshot docs/screenshots/duel.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
-	@echo "docs/screenshots/board.png docs/screenshots/win.png docs/screenshots/tutorial.png docs/screenshots/duel.png"
+	@for shot in lose:tests/fixtures/levels/sim_line3.json leave:data/levels/demo/specials_lines.json:--lives \
+	  map:tests/fixtures/levels/sim_line3.json store:tests/fixtures/levels/sim_line3.json; do \
+	  name=$${shot%%:*}; rest=$${shot#*:}; level=$${rest%%:*}; opt=$${rest#$$level}; opt=$${opt#:}; \
+	  d=$$(mktemp -d); build/release/zentrafoil --data-dir $$d --level $$level $$opt \
+	    --script docs/screenshots/$$name.txt \
+	    --screenshot docs/screenshots/$$name.png >/dev/null; s=$$?; rm -rf $$d; [ $$s -eq 0 ] || exit $$s; done
+	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level-number 8 \
+	  --script docs/screenshots/sugar.txt --screenshot docs/screenshots/sugar.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
+	@echo "docs/screenshots/board.png docs/screenshots/win.png docs/screenshots/tutorial.png docs/screenshots/duel.png" \
+	  "docs/screenshots/lose.png docs/screenshots/leave.png docs/screenshots/map.png docs/screenshots/store.png" \
+	  "docs/screenshots/sugar.png"

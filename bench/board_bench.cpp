@@ -3,6 +3,8 @@
 // Goals (release build): under 3 us per frame settled, under 10 us per frame refilling.
 #include <benchmark/benchmark.h>
 
+#include "GameScene.h"
+
 #include <memory>
 
 #include "board/Chip.h"
@@ -44,14 +46,7 @@ std::shared_ptr<LevelProfile> Board(int size, bool withPieces) {
 struct Scene {
     std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
     explicit Scene(const std::shared_ptr<LevelProfile>& level) {
-        engine::Log::SetLevel(engine::LogLevel::Error);
-        scene::GameOptions options;
-        options.seed = 1;
-        scene::BuildGame(*world, options);
-        Level::all[level->level] = level;
-        Level::LoadLevel(level->level, true);
-        for (int i = 0; i < 600 && !(SessionAssistant::main && SessionAssistant::main->isPlaying); ++i)
-            world->Step(kDt);
+        benchscene::StartLevel(*world, level, kDt);
     }
     // Steps until nothing has been busy for half a second; returns the frames stepped.
     int Settle() {
@@ -67,6 +62,10 @@ struct Scene {
 
 void BM_SettledBoard9x9(benchmark::State& state) {
     Scene s(Board(9, true));
+    if (Slot::all.size() != 81) {
+        state.SkipWithError("the level did not start");
+        return;
+    }
     s.Settle();
     for (auto _ : state) s.world->Step(kDt);
     if (!Chip::busyList.empty()) state.SkipWithError("the board did not stay settled");
@@ -76,6 +75,10 @@ BENCHMARK(BM_SettledBoard9x9);
 
 void BM_RefillBoard12x12(benchmark::State& state) {
     Scene s(Board(12, false));
+    if (Slot::all.size() != 144) {
+        state.SkipWithError("the level did not start");
+        return;
+    }
     long frames = 0;
     for (auto _ : state) {
         // One refill from empty to settled per iteration; the time is per frame below.

@@ -5,6 +5,8 @@
 // Goals (release build, same run): FindHints within 2 x its reference, match finding within 3 x.
 #include <benchmark/benchmark.h>
 
+#include "GameScene.h"
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -51,15 +53,8 @@ std::shared_ptr<LevelProfile> Board() {
 struct Scene {
     std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
     Scene() {
-        engine::Log::SetLevel(engine::LogLevel::Error);
-        scene::GameOptions options;
-        options.seed = 1;
-        scene::BuildGame(*world, options);
         const auto level = Board();
-        Level::all[level->level] = level;
-        Level::LoadLevel(level->level, true);
-        for (int i = 0; i < 600 && !(SessionAssistant::main && SessionAssistant::main->isPlaying); ++i)
-            world->Step(kDt);
+        benchscene::StartLevel(*world, level, kDt);
         for (int quiet = 0, n = 0; quiet < 30 && n < 100000; ++n) {
             world->Step(kDt);
             quiet = Chip::busyList.empty() ? quiet + 1 : 0;

@@ -5,6 +5,8 @@
 // Goal (release build): no frame over 1 ms.
 #include <benchmark/benchmark.h>
 
+#include "GameScene.h"
+
 #include <algorithm>
 #include <ctime>
 #include <memory>
@@ -61,16 +63,10 @@ struct Chain {
     long worstFrame = 0;
 
     Chain() {
-        engine::Log::SetLevel(engine::LogLevel::Error);
-        scene::GameOptions options;
-        options.seed = 1;
-        scene::BuildGame(*world, options);
         const auto level = Board12();
-        Level::all[level->level] = level;
-        Level::LoadLevel(level->level, true);
-        for (int i = 0; i < 600 && !(SessionAssistant::main && SessionAssistant::main->isPlaying); ++i)
-            world->Step(kDt);
+        benchscene::StartLevel(*world, level, kDt);
         Quiet(false);
+        if (Slot::all.size() != 144 || !FieldAssistant::main) return;  // reported by the benchmark
         static const char* const kinds[] = {"SimpleBomb", "HLineBomb", "VLineBomb",
                                             "CrossBomb",  "ColorBomb", "Ladybird"};
         for (const auto& [c, s] : Slot::all)
@@ -112,6 +108,10 @@ void BM_UltraChainOnSpecials12x12(benchmark::State& state) {
         state.PauseTiming();
         Chain chain;
         state.ResumeTiming();
+        if (Slot::all.size() != 144) {
+            state.SkipWithError("the level did not start");
+            break;
+        }
         chain.Quiet(true);
         frames += chain.frames;
         total += chain.totalUs;

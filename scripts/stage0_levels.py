@@ -426,10 +426,10 @@ add("Upside down: pieces rise to the top, sugar leaves there", square(7, 8), "Su
 
 # 27. The first duel: a gentle computer takes turns with the player; each side's matches spread its jam,
 # and whoever's jam is left wins.
-add("Duel against a gentle computer: matches spread the mover's jam", square(8, 8), "Duel", 25,
+add("Duel against a gentle computer: matches spread the mover's jam", square(8, 8), "Duel", 32,
     (3000, 6000, 9000), colors=5, ai_difficult=0.2, layers=[
     "BBBBBBBB",
-    "BBBBBBBB",
+    "........",
     "........",
     "........",
     "........",
@@ -448,9 +448,9 @@ add("Duel against a stronger computer, with a wall through the middle", [
     "........",
     "........",
     " ...... ",
-], "Duel", 25, (3000, 6000, 9000), colors=5, ai_difficult=0.6, layers=[
+], "Duel", 32, (3000, 6000, 9000), colors=5, ai_difficult=0.6, layers=[
     " BBBBBB ",
-    "BBBBBBBB",
+    "........",
     "........",
     "........",
     "........",

@@ -18,6 +18,7 @@
 #include "engine/AudioBackend.h"
 #include "engine/FileRead.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
@@ -26,6 +27,8 @@
 #include "profile/ProjectParameters.h"
 #include "profile/StageList.h"
 #include "scene/BuildGame.h"
+#include "services/DesktopLauncher.h"
+#include "services/FPSCounter.h"
 #include "services/GameEntry.h"
 #include "tools/script/Driver.h"
 #include "tools/script/StepPlayer.h"
@@ -135,6 +138,15 @@ void App::InitEngine() {
     if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
     if (opt.offline) engine::Application::SetInternetReachable(false);
     if (opt.language) engine::Application::SetSystemLanguage(*opt.language);
+    // Addresses go to the desktop's opener as one argument, never through a shell.
+    engine::Application::urlOpener = [](const std::string& url) { Korvane::DesktopLauncher::OpenURL(url); };
+    Korvane::FPSCounter::enabledByOption = opt.showFps;
+    if (opt.clockOffsetSeconds != 0) {
+        // Timed rewards and lives read this clock: a tester moves time without touching the system's.
+        const auto offset = std::chrono::seconds(opt.clockOffsetSeconds);
+        engine::Platform::now = [offset] { return std::chrono::system_clock::now() + offset; };
+        engine::Log::Info("clock: moved {} seconds from the system clock", opt.clockOffsetSeconds);
+    }
     // Off-screen runs are reproducible; a window plays a new game each time unless a seed is given.
     const uint64_t seed =
         opt.seed ? *opt.seed
@@ -425,6 +437,7 @@ std::optional<int> App::RunScript() {
 
 int App::Run() {
     if (!InitVideo()) return 1;
+    atlas.SetCacheDir(engine::Application::temporaryCachePath() + "/pictures");
     atlas.Load(renderer, opt.assetsDir + "/sprites", std::max(0.2f, pixelH / kReferenceHeight));
     if (window) {
         // The window's icon: the yellow star piece.
@@ -491,10 +504,11 @@ int App::Run() {
         }
         if (offscreen || benchmark) continue;
         SDL_RenderPresent(renderer);
-        if (!vsync) {
-            // Without vsync, cap at 60 frames a second rather than spinning.
+        // Without vsync, cap at 60 frames a second rather than spinning; power saving asks for fewer.
+        const int target = engine::Application::targetFrameRate;
+        if (!vsync || (target > 0 && target < 60)) {
             const auto spent = std::chrono::steady_clock::now() - now;
-            const auto budget = std::chrono::duration<double>(kFixedDt);
+            const auto budget = std::chrono::duration<double>(target > 0 ? 1.0 / target : kFixedDt);
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         }
     }

@@ -26,6 +26,9 @@ struct AppOptions {
     bool lives = false;        // --lives: screenshots and benchmarks spend lives as play does
     // Steps played in the window, one after the other as frames pass (the simulator's run steps).
     std::vector<sim::Step> script;
+    // Seconds added to the device clock (--clock-offset, or ZF_CLOCK_OFFSET).
+    long long clockOffsetSeconds = 0;
+    bool showFps = false;  // --fps
     int width = 540;
     int height = 960;
 };

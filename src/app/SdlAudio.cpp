@@ -76,9 +76,10 @@ const SdlAudio::Clip* SdlAudio::Find(std::string_view name, bool loop) {
 
 float SdlAudio::ClipLength(std::string_view name) {
     if (!SoundSynth::HasEffectRecipe(name) && !IsTrack(name)) return 0.f;
-    if (!open)
-        return (SoundSynth::HasEffectRecipe(name) ? SoundSynth::Effect(name) : SoundSynth::Music(name))
-            .Seconds();
+    // A track's length comes from its score: it is synthesized when it first plays.
+    const bool music = !SoundSynth::HasEffectRecipe(name);
+    if (!open) return music ? SoundSynth::MusicSeconds(name) : SoundSynth::Effect(name).Seconds();
+    if (music && chunks.find(name) == chunks.end()) return SoundSynth::MusicSeconds(name);
     const Clip* c = Find(name, false);
     return c ? c->seconds : 0.f;
 }

@@ -724,6 +724,14 @@ SynthSound SoundSynth::Effect(std::string_view name) {
 
 SynthSound SoundSynth::Music(std::string_view name) { return MusicFor(name); }
 
+float SoundSynth::MusicSeconds(std::string_view name) {
+    // The loop's buffer is sized once from the score (it wraps, never grows): bars of four beats.
+    const Arrangement a = ArrangementFor(name);
+    const double beat = 60.0 / a.bpm;
+    const int bars = static_cast<int>(a.progression.size());
+    return static_cast<float>(static_cast<size_t>(bars * 4 * beat * kSr) / kSr);
+}
+
 std::vector<uint8_t> SoundSynth::ToWav(const SynthSound& s, float gain) {
     const uint32_t dataBytes = static_cast<uint32_t>(s.samples.size() * 2);
     std::vector<uint8_t> out(44 + dataBytes);

@@ -31,6 +31,8 @@ class SoundSynth {
     static SynthSound Effect(std::string_view name);
     // A seamless loop of a few bars for the named track.
     static SynthSound Music(std::string_view name);
+    // Music(name).Seconds(), from the track's score alone (no synthesis).
+    static float MusicSeconds(std::string_view name);
 
     // 16-bit PCM WAV file bytes (mono) of the sound, for loaders that take files.
     static std::vector<uint8_t> ToWav(const SynthSound& s, float gain = 1.f);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,67 @@
 namespace app {
 
 namespace {
+
+constexpr char kCacheMagic[4] = {'Z', 'F', 'P', 'X'};
+
+// The cache file of one raster: FNV-1a of the picture's text and the pixel size.
+std::string CacheFile(const std::string& dir, const std::string& svg, int w, int h) {
+    uint64_t x = 1469598103934665603ull;
+    auto mix = [&x](unsigned char c) { x = (x ^ c) * 1099511628211ull; };
+    for (char c : svg) mix(static_cast<unsigned char>(c));
+    for (int v : {w, h})
+        for (int i = 0; i < 4; ++i) mix(static_cast<unsigned char>(v >> (8 * i)));
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.argb", static_cast<unsigned long long>(x));
+    return dir + "/" + name;
+}
+
+// Magic, width, height (32 bits each), then the ARGB8888 rows; null when absent or damaged.
+SDL_Surface* ReadCached(const std::string& path, int w, int h) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    char magic[4];
+    uint32_t dims[2] = {0, 0};
+    in.read(magic, 4);
+    in.read(reinterpret_cast<char*>(dims), sizeof dims);
+    if (!in || std::memcmp(magic, kCacheMagic, 4) != 0 || dims[0] != static_cast<uint32_t>(w) ||
+        dims[1] != static_cast<uint32_t>(h)) {
+        engine::Log::Warning("sprites: cached raster {} is damaged; rasterising again", path);
+        return nullptr;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    for (int y = 0; y < h && in; ++y) in.read(static_cast<char*>(s->pixels) + y * s->pitch, 4 * w);
+    if (!in || in.peek() != std::char_traits<char>::eof()) {
+        engine::Log::Warning("sprites: cached raster {} is damaged; rasterising again", path);
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+// Written beside and renamed, so a reader never sees half a file.
+void WriteCached(const std::string& path, const SDL_Surface* s) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    const std::string tmp = path + ".part";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        const uint32_t dims[2] = {static_cast<uint32_t>(s->w), static_cast<uint32_t>(s->h)};
+        out.write(kCacheMagic, 4);
+        out.write(reinterpret_cast<const char*>(dims), sizeof dims);
+        for (int y = 0; y < s->h; ++y)
+            out.write(static_cast<const char*>(s->pixels) + y * s->pitch, 4 * s->w);
+        if (!out) {
+            engine::Log::Debug("sprites: raster cache {} not written", path);
+            out.close();
+            std::filesystem::remove(tmp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) std::filesystem::remove(tmp, ec);
+}
 
 // Width and height of the <svg> element (falls back to its viewBox); false when neither is readable.
 bool ReadSvgSize(const std::string& text, float& w, float& h, float border[4]) {
@@ -73,17 +136,22 @@ void SpriteAtlas::Clear() {
 
 SDL_Texture* SpriteAtlas::Raster(const std::string& svg, const std::string& name, int w, int h,
                                  bool& opaque) {
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    SDL_Surface* raster = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    if (!raster) {
-        engine::Log::Warning("sprites: {} did not load: {}", name, IMG_GetError());
-        return nullptr;
+    const std::string cached = cacheDir.empty() ? std::string() : CacheFile(cacheDir, svg, w, h);
+    SDL_Surface* surface = cached.empty() ? nullptr : ReadCached(cached, w, h);
+    if (!surface) {
+        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+        SDL_Surface* raster = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        if (!raster) {
+            engine::Log::Warning("sprites: {} did not load: {}", name, IMG_GetError());
+            return nullptr;
+        }
+        // The format render targets use, so drawing needs no conversion.
+        surface = SDL_ConvertSurfaceFormat(raster, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raster);
+        if (!surface) return nullptr;
+        if (!cached.empty() && surface->w == w && surface->h == h) WriteCached(cached, surface);
     }
-    // The format render targets use, so drawing needs no conversion.
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(raster, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raster);
-    if (!surface) return nullptr;
     opaque = true;
     for (int y = 0; y < surface->h && opaque; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +

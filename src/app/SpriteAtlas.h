@@ -39,6 +39,9 @@ class SpriteAtlas {
     // Rasterises every .svg of dir at scale pixels per SVG unit. Pictures that fail to load are
     // logged and left out. Returns the number loaded.
     int Load(SDL_Renderer* renderer, const std::string& dir, float scale);
+    // Keeps rasters in this folder, named by a hash of the picture's text and size, and reads them
+    // back instead of rasterising again (a damaged file is rasterised anew). Empty: no cache.
+    void SetCacheDir(std::string dir) { cacheDir = std::move(dir); }
     // Rasterises again when the needed scale moved far from the one loaded (a big window resize).
     void Rescale(float scale);
     float Scale() const { return loadedScale; }
@@ -77,6 +80,7 @@ class SpriteAtlas {
     int madeThisFrame = 0;
     SDL_Renderer* renderer = nullptr;
     std::string directory;
+    std::string cacheDir;
     float loadedScale = 1.f;
     std::unordered_map<std::string, Sprite> sprites;
     mutable std::unordered_set<std::string> reportedMissing;

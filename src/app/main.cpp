@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +79,11 @@ int main(int argc, char** argv) {
                  "With --screenshot or --benchmark-frames: a lost or unfinished level costs a life of the "
                  "profile in --data-dir, as in play (by default they leave the lives alone)");
     cli.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
+    auto* clock = cli.add_option("--clock-offset", opt.clockOffsetSeconds,
+                                 "Move the game's clock by this many seconds (negative: back) for trying the "
+                                 "timed rewards; default $ZF_CLOCK_OFFSET, else 0")
+                      ->check(CLI::Range(-3153600000LL, 3153600000LL));
+    cli.add_flag("--fps", opt.showFps, "Show the frame rate on the map");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -88,6 +94,16 @@ int main(int argc, char** argv) {
     }
 
     if (*seedOpt) opt.seed = seed;
+    if (!*clock)
+        if (const char* env = std::getenv("ZF_CLOCK_OFFSET"); env && *env) {
+            char* end = nullptr;
+            const long long v = std::strtoll(env, &end, 10);
+            if (*end != 0 || v < -3153600000LL || v > 3153600000LL) {
+                std::fprintf(stderr, "ZF_CLOCK_OFFSET: expected whole seconds, got \"%s\"\n", env);
+                return 2;
+            }
+            opt.clockOffsetSeconds = v;
+        }
     if (!Korvane::ContentServerSetting::Apply(server)) {
         std::fprintf(stderr,
                      "--server: expected an https:// address (plain http:// only on 127.0.0.1, localhost or "

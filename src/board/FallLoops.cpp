@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "board/Utils.h"
 
@@ -41,8 +41,7 @@ class CellGraph {
         if (d.x == 0 || d.y == 0) return HasWall(from, side) ? -1 : n;
         const Side h = Utils::SideHorizontal(side), v = Utils::SideVertical(side);
         const bool cutHere = HasWall(from, h) && HasWall(from, v);
-        const bool cutThere =
-            HasWall(to, Utils::MirrorSide(h)) && HasWall(to, Utils::MirrorSide(v));
+        const bool cutThere = HasWall(to, Utils::MirrorSide(h)) && HasWall(to, Utils::MirrorSide(v));
         return cutHere || cutThere ? -1 : n;
     }
 

@@ -233,19 +233,21 @@ engine::Routine FieldAssistant::CreateField() {
             slot->sugarDropSlot = true;
             if (engine::GameObject* m = Place("SugarDrop", slot, Vector3(0.f), Vector3(0.6f, 0.7f, 0.f),
                                               Utils::SideToAngle(g) + 90.f, "SugarDrop", "sugar exits")) {
-                float a = std::fmod(m->transform->localEulerAngles.z, 360.f);
+                // Just outside the cell on the side the pieces leave by: the gravity's side (the
+                // marker itself is turned a quarter further, so its own angle would put it beside).
+                float a = std::fmod(Utils::SideToAngle(g), 360.f);
                 if (a < 0.f) a += 360.f;
                 switch (static_cast<int>(std::lround(a)) % 360) {
-                    case 90:
+                    case 270:
                         m->transform->localPosition = {0.f, -1.331f, 0.f};
                         break;
-                    case 180:
+                    case 0:
                         m->transform->localPosition = {1.5f, 0.f, 0.f};
                         break;
-                    case 0:
+                    case 180:
                         m->transform->localPosition = {-1.5f, 0.f, 0.f};
                         break;
-                    case 270:
+                    case 90:
                         m->transform->localPosition = {0.f, 1.5f, 0.f};
                         break;
                     default:

@@ -7,12 +7,12 @@
 
 namespace Korvane::LevelNames {
 
-inline constexpr std::array<std::string_view, 7> blocks{"Block", "Weed",   "Chocolate", "Bag",
+inline constexpr std::array<std::string_view, 7> blocks{"Block",  "Weed",   "Chocolate", "Bag",
                                                         "KeyBox", "Candle", "Thorn"};
 inline constexpr std::array<std::string_view, 2> jams{"Jam A", "Jam B"};
 inline constexpr std::array<std::string_view, 11> pieces{
-    "SimpleChip", "SimpleBomb", "HLineBomb", "VLineBomb", "CrossBomb", "ColorBomb",
-    "UltraColorBomb", "Ladybird", "Sugar", "Stone", "BunnyChip"};
+    "SimpleChip",     "SimpleBomb", "HLineBomb", "VLineBomb", "CrossBomb", "ColorBomb",
+    "UltraColorBomb", "Ladybird",   "Sugar",     "Stone",     "BunnyChip"};
 
 template <size_t N>
 bool Has(const std::array<std::string_view, N>& names, std::string_view name) {

@@ -76,6 +76,16 @@ class LevelParse {
 
     bool Usable() const { return fatalCount == 0; }
 
+    // A key the format does not have: named, up to a point, so a damaged file cannot flood the log.
+    void UnknownKey(std::string_view context, const std::string& key) {
+        constexpr int kNamed = 20;
+        if (unknownKeys++ < kNamed) Warn(fmt::format("{}unknown key \"{}\", ignored", context, Shorten(key)));
+    }
+    void EndUnknownKeys() {
+        constexpr int kNamed = 20;
+        if (unknownKeys > kNamed) Warn(fmt::format("{} more unknown keys, ignored", unknownKeys - kNamed));
+    }
+
     void LogSkipped() const {
         if (fatalCount == 1)
             engine::Log::Warning("{} left out: {}", where, firstFatal);
@@ -162,6 +172,7 @@ class LevelParse {
     std::vector<LevelProblem>& out;
     std::string where;
     int fatalCount = 0;
+    int unknownKeys = 0;
     std::string firstFatal;
 };
 
@@ -242,7 +253,7 @@ void ReadSlots(LevelParse& p, const json& value, LevelProfile& profile) {
             } else if (k == "stone_level") {
                 p.Int(v, k, s.stone_level, cell);
             } else if (k != "x" && k != "y") {
-                p.Warn(fmt::format("{}: unknown key \"{}\", ignored", cell, Shorten(k)));
+                p.UnknownKey(cell + ": ", k);
             }
         }
         profile.slots->push_back(std::move(s));
@@ -261,8 +272,7 @@ void ReadWalls(LevelParse& p, const json& value, std::string_view key, std::vect
         const std::string context = fmt::format("\"{}\" element {}", key, index);
         if (!ReadPosition(p, element, context, pos)) continue;
         for (const auto& [k, v] : element.items())
-            if (k != "x" && k != "y")
-                p.Warn(fmt::format("{}: unknown key \"{}\", ignored", context, Shorten(k)));
+            if (k != "x" && k != "y") p.UnknownKey(context + ": ", k);
         if (pos.x == -1 || pos.y == -1) {
             p.Warn(fmt::format("\"{}\" element {} has no position (\"x\" and \"y\"), left out", key, index));
             continue;
@@ -474,8 +484,9 @@ std::shared_ptr<LevelProfile> LevelReader::ReadLevel(const json& level, std::vec
         else if (key == "wallv")
             ReadWalls(p, v, key, *lp.wall_vertical);
         else
-            p.Warn(fmt::format("unknown key \"{}\", ignored", Shorten(key)));
+            p.UnknownKey("", key);
     }
+    p.EndUnknownKeys();
     if (p.Usable()) CheckBoard(p, lp);
     // A JSON object with none of a level's keys (a settings file, say) is no level of defaults.
     static constexpr const char* kLevelKeys[] = {"number",

@@ -59,6 +59,9 @@ class Application {
     static void Quit();
     static bool quitRequested();
 
+    // Frames a second the back end aims at; 0 or less: its own pace.
+    inline static int targetFrameRate = 0;
+
     // Points the device seams Platform::internetReachable and Platform::systemLanguage at these
     // answers. Every new world does it, so code that replaces those seams does so after making
     // its world (or uses the setters above).

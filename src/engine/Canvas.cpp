@@ -81,12 +81,16 @@ float Canvas::EffectiveScaleFactor() const {
     return root->scaleFactor > 0.f ? root->scaleFactor : 1.f;
 }
 
-Vector2 Canvas::RootSize() const {
-    const float s = EffectiveScaleFactor();
-    if (const Camera* cam = EventCamera(); cam && renderMode == RenderMode::ScreenSpaceCamera)
+namespace {
+// The root size at scale factor s (the effective one), for callers that have it already.
+Vector2 SizeAt(const Canvas& c, float s) {
+    if (const Camera* cam = c.EventCamera(); cam && c.renderMode == RenderMode::ScreenSpaceCamera)
         return cam->pixelRect().size() / s;
     return Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())) / s;
 }
+}  // namespace
+
+Vector2 Canvas::RootSize() const { return SizeAt(*this, EffectiveScaleFactor()); }
 
 void Canvas::DriveRoot() {
     RectTransform* rt = RectTransform::Of(gameObject);
@@ -95,7 +99,7 @@ void Canvas::DriveRoot() {
     const float s = EffectiveScaleFactor();
     rt->anchorMin = rt->anchorMax = Vector2(0.f);
     rt->pivot = Vector2(0.5f);
-    rt->sizeDelta = RootSize();
+    rt->sizeDelta = SizeAt(*this, s);
     Vector3 pos;
     float scale;
     float rotZ = 0.f;

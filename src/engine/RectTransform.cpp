@@ -158,17 +158,23 @@ void RectTransform::SyncTree(const Transform* t, const Rect& parent) {
 void RectTransform::SyncAll() {
     const bool changed = g_layoutGen != g_syncedGen;
     for (Canvas* c : Canvas::All()) {
-        if (!c->IsAlive() || !c->isRootCanvas() || !c->gameObject || !c->gameObject->activeInHierarchy())
+        if (!c->IsAlive() || !c->gameObject || !c->gameObject->activeInHierarchy() || !c->isRootCanvas())
             continue;
         const RectTransform* rt = Of(c->gameObject);
         const Rect parent = rt ? rt->ParentLocalRect() : Rect{};
-        const Rect own = rt ? rt->RectIn(parent, rt->DrivingCanvas()) : Rect{};
+        Rect own{};
+        if (rt) {
+            // The root follows its screen and camera every frame; a driven root's rectangle is
+            // the size it was just given.
+            rt->SyncSelf(parent);
+            const Canvas* driving = rt->DrivingCanvas();
+            own = driving ? Rect{-0.5f * rt->sizeDelta.x, -0.5f * rt->sizeDelta.y, rt->sizeDelta.x, rt->sizeDelta.y}
+                          : rt->RectIn(parent, nullptr);
+        }
         if (changed || !c->rootRectKnown || !(own == c->rootRectUsed)) {
             c->rootRectKnown = true;
             c->rootRectUsed = own;
             SyncTree(c->transform(), parent);
-        } else if (rt) {
-            rt->SyncSelf(parent);  // the root follows its screen and camera every frame
         }
     }
     g_syncedGen = g_layoutGen;

@@ -3,6 +3,7 @@
 #include "board/Chip.h"
 #include "board/ContentAssistant.h"
 #include "board/FieldAssistant.h"
+#include "board/GameCamera.h"
 #include "board/LevelProfile.h"
 #include "board/Slot.h"
 #include "engine/Camera.h"
@@ -10,11 +11,6 @@
 #include "engine/World.h"
 #include "pieces/ColorChange.h"
 #include "session/SessionAssistant.h"
-
-#if __has_include("board/GameCamera.h")
-#include "board/GameCamera.h"
-#define ZF_PIECES_HAVE_GAME_CAMERA 1
-#endif
 
 namespace Korvane {
 
@@ -68,12 +64,10 @@ engine::GameObject* BombFx::ShowEffect(const std::string& name, const engine::Ve
 }
 
 void BombFx::ShakeCamera() {
-#ifdef ZF_PIECES_HAVE_GAME_CAMERA
     if (GameCamera::main) {
         GameCamera::main->ShakeCamera();
         return;
     }
-#endif
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
     engine::Transform* t = cam->transform();

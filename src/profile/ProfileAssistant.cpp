@@ -230,9 +230,10 @@ void ProfileAssistant::OfferLives() {
 }
 
 bool ProfileAssistant::BeforeLevelStart(int level) {
-    if (!local_profile || !drainLives) return true;
+    if (!local_profile) return true;
     // A run that goes straight into a level (--level-number, a script) starts the profile here.
     StartNow();
+    if (!drainLives) return true;
     if (local_profile->playing_level != 0) {
         // Leaving a level for another (retry from the settings, say) gives it up.
         local_profile->playing_level = 0;
@@ -245,6 +246,7 @@ bool ProfileAssistant::BeforeLevelStart(int level) {
     }
     local_profile->playing_level = level;
     sawPlaying = false;
+    sawIdle = !(SessionAssistant::main && SessionAssistant::main->isPlaying);
     return true;
 }
 
@@ -274,12 +276,19 @@ void ProfileAssistant::ChargeLife() {
 
 void ProfileAssistant::Update() {
     if (!local_profile) return;
-    // A started level that stops playing without a result (quit to the map) was given up.
+    // A started level that stops playing without a result (quit to the map) was given up. A retry
+    // stakes the new level while the last session still reads as playing, so the play counts from
+    // the new session on; and only the way back to the map is leaving (a shuffle stops the play for
+    // a moment too).
     if (local_profile->playing_level != 0) {
         const SessionAssistant* session = SessionAssistant::main;
-        if (session && session->isPlaying) {
+        const UIAssistant* ui = UIAssistant::main;
+        const bool playing = session && session->isPlaying;
+        if (!playing) sawIdle = true;
+        if (playing && sawIdle) {
             sawPlaying = true;
-        } else if (sawPlaying) {
+        } else if (sawPlaying && !playing &&
+                   (!ui || ui->CurrentPage == "Loading" || ui->CurrentPage == "LevelList")) {
             local_profile->playing_level = 0;
             sawPlaying = false;
             ChargeLife();

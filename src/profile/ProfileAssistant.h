@@ -93,6 +93,7 @@ class ProfileAssistant : public engine::Component {
     engine::Routine LifeLostNoticeRoutine();
     int pageListener = 0;
     bool sawPlaying = false;
+    bool sawIdle = true;
     double nextLivesCheck = 0.0;
 };
 

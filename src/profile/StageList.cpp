@@ -7,8 +7,10 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "profile/Bonus.h"
+#include "profile/BonusTab.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/Stage.h"
+#include "session/SessionHooks.h"
 
 namespace Korvane {
 
@@ -25,10 +27,16 @@ StageList::~StageList() {
     if (main == this) main = nullptr;
 }
 
-void StageList::Awake() { main = this; }
+void StageList::Awake() {
+    main = this;
+    // "Next" on the win page after the last level of a stage loads the next stage, as the map does.
+    SessionHooks::loadEpisodeOf = [](int level) { return LoadStage(GetStage(level), true); };
+}
 
 void StageList::OnDestroy() {
-    if (main == this) main = nullptr;
+    if (main != this) return;
+    main = nullptr;
+    SessionHooks::loadEpisodeOf = nullptr;
 }
 
 int StageList::TotalStages(int total, int perStage) {
@@ -137,6 +145,14 @@ engine::GameObject* StageList::MakeRow(const std::string& kind, engine::Transfor
     return row;
 }
 
+bool StageList::ChestClaimed(int level) {
+    const ProfileAssistant* pa = ProfileAssistant::main;
+    if (!pa || !pa->local_profile) return false;
+    const auto& got = pa->local_profile->got_rewards;
+    auto it = got.find(BonusTab::claimedChestsKey);
+    return it != got.end() && std::find(it->second.begin(), it->second.end(), level) != it->second.end();
+}
+
 void StageList::RefreshRow(int index, engine::GameObject* row) {
     const int stage = StageOfRow(index);
     if (stage < 0) return;
@@ -149,7 +165,7 @@ void StageList::RefreshRow(int index, engine::GameObject* row) {
                   last = std::min(first + levelsPerStage - 1, totalLevels);
         const MapReward* found = nullptr;
         for (const MapReward& b : bonuses)
-            if (b.level >= first && b.level <= last) found = &b;
+            if (b.level >= first && b.level <= last && !ChestClaimed(b.level)) found = &b;
         if (found) chest->reward = *found;
         chest->gameObject->SetActive(found != nullptr);
     }

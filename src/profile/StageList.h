@@ -64,6 +64,9 @@ class StageList : public engine::Component {
     // The same started on the map (or on whatever runs when the map is gone).
     static void PlayLevel(int level);
 
+    // The chest of that level was claimed (in this run or an earlier one).
+    static bool ChestClaimed(int level);
+
     // Sets the list up again for a new number of levels.
     void SetTotalLevels(int total);
 

@@ -16,6 +16,7 @@
 #include "scene/ObstacleTemplates.h"
 #include "scene/PlayScene.h"
 #include "scene/ProfilePagesBuilder.h"
+#include "scene/RewardPagesBuilder.h"
 #include "scene/SpecialTemplates.h"
 #include "scene/StoreScene.h"
 #include "scene/TemplateLooks.h"
@@ -67,19 +68,29 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     game.animation = Add<AnimationAssistant>(game.root, "AnimationAssistant");
     game.field = Add<FieldAssistant>(game.root, "FieldAssistant");
     Add<SyncAssistant>(game.root, "SyncAssistant");
-    Add<AchievementsAssistant>(game.root, "AchievementsAssistant")->LoadTiersFile(sceneDir + "/achievements.json");
-    // After the board (it guards the board's level start) and the achievements (it feeds them).
-    Add<ProfileAssistant>(game.root, "ProfileAssistant")->LoadSceneFile(sceneDir + "/profile.json");
+    const GameParts& parts = options.parts;
+    if (parts.profile) {
+        Add<AchievementsAssistant>(game.root, "AchievementsAssistant")
+            ->LoadTiersFile(sceneDir + "/achievements.json");
+        // After the board (it guards the board's level start) and the achievements (it feeds them).
+        Add<ProfileAssistant>(game.root, "ProfileAssistant")->LoadSceneFile(sceneDir + "/profile.json");
+    }
     AddPlayAssistants(game.root, play);
-    BuildProfilePagesFromFile(sceneDir + "/profile_pages.json");
-    BuildHudFromFile(sceneDir + "/hud.json");
-    BuildTutorialsFromFile(sceneDir + "/tutorials.json");
-    Add<ServiceAssistant>(game.root, "ServiceAssistant");
-    Add<GameEntry>(game.root, "GameEntry");
-    BuildMapFromFile(sceneDir + "/map.json");
-    BuildMapTopBarFromFile(sceneDir + "/profile_pages.json");
-    BuildBoosterPagesFromFile(sceneDir + "/boosters.json");
-    AddStore(game.root, sceneDir);
+    if (parts.profile) {
+        BuildProfilePagesFromFile(sceneDir + "/profile_pages.json");
+        BuildRewardPanelsFromFile(sceneDir + "/reward_pages.json");
+    }
+    if (parts.hud) BuildHudFromFile(sceneDir + "/hud.json");
+    if (parts.tutorials) BuildTutorialsFromFile(sceneDir + "/tutorials.json");
+    if (parts.map) {
+        Add<ServiceAssistant>(game.root, "ServiceAssistant")->LoadSceneFile(sceneDir + "/services.json");
+        Add<GameEntry>(game.root, "GameEntry");
+        BuildMapFromFile(sceneDir + "/map.json");
+        BuildMapTopBarFromFile(sceneDir + "/profile_pages.json");
+    }
+    if (parts.boosters) BuildBoosterPagesFromFile(sceneDir + "/boosters.json");
+    if (parts.map) BuildRewardPagesFromFile(sceneDir + "/reward_pages.json");
+    if (parts.store) AddStore(game.root, sceneDir);
     // Further assistants go here, one line each.
     return game;
 }

@@ -355,6 +355,13 @@ void BuildProfilePages(const json& doc, engine::GameObject* ui) {
         if (engine::GameObject* p = Panel(ui, ProfileAssistant::lifeLostPage)) BuildLifeLost(p, *it, prefabs);
 }
 
+void AddPanelsAndPages(const json& doc, engine::GameObject* ui) {
+    ui = Root(ui);
+    if (!ui || !doc.is_object()) return;
+    AddPanels(doc, ui);
+    AddPages(doc, ui);
+}
+
 void BuildMapTopBar(const json& doc, engine::GameObject* ui) {
     ui = Root(ui);
     if (!ui || !doc.is_object()) return;

@@ -28,6 +28,9 @@ void BuildProfilePages(const nlohmann::json& doc, engine::GameObject* uiRoot);
 // over the map.
 void BuildMapTopBar(const nlohmann::json& doc, engine::GameObject* uiRoot);
 
+// Only the "panels" and "pages" lists of such a document (other page files share the format).
+void AddPanelsAndPages(const nlohmann::json& doc, engine::GameObject* uiRoot);
+
 // The same from the file; a missing or damaged file is logged and builds nothing. Without a root,
 // the UIAssistant's object is used.
 void BuildProfilePagesFromFile(const std::string& path, engine::GameObject* uiRoot = nullptr);

@@ -1,4 +1,3 @@
-#include "scene/SceneFile.h"
 #include "scene/SpecialTemplates.h"
 
 #include <fstream>
@@ -21,11 +20,8 @@
 #include "pieces/Lightning.h"
 #include "pieces/SimpleBomb.h"
 #include "pieces/UltraColorBomb.h"
-
-#if __has_include("session/MixOperations.h")
+#include "scene/SceneFile.h"
 #include "session/MixOperations.h"
-#define ZF_SCENE_HAS_MIX_OPERATIONS 1
-#endif
 
 namespace Korvane::scene {
 
@@ -264,7 +260,6 @@ json ReadFile(const std::string& path) {
     return ReadSceneObject(path, "specials", "special pieces take the plain looks").value_or(json::object());
 }
 
-#ifdef ZF_SCENE_HAS_MIX_OPERATIONS
 // A mix operation answers only when the primary piece is of the kind that owns it.
 template <class Kind>
 MixOperations::Operation MixOf(void (Kind::*method)(Chip*)) {
@@ -275,7 +270,6 @@ MixOperations::Operation MixOf(void (Kind::*method)(Chip*)) {
         return true;
     };
 }
-#endif
 
 }  // namespace
 
@@ -353,7 +347,6 @@ void AddSpecialTemplates(TemplateList& list, const TemplateLooks& fallback, cons
 }
 
 void RegisterSpecialMixes() {
-#ifdef ZF_SCENE_HAS_MIX_OPERATIONS
     MixOperations::Register("SimpleMix", MixOf(&SimpleBomb::SimpleMix));
     MixOperations::Register("LineMix", MixOf(&CrossBomb::LineMix));
     MixOperations::Register("CrossMix", MixOf(&CrossBomb::CrossMix));
@@ -361,7 +354,6 @@ void RegisterSpecialMixes() {
     MixOperations::Register("ColorMix", MixOf(&ColorBomb::ColorMix));
     MixOperations::Register("UltraColorMix", MixOf(&UltraColorBomb::UltraColorMix));
     MixOperations::Register("LadybirdsMix", MixOf(&Ladybird::LadybirdsMix));
-#endif
 }
 
 }  // namespace Korvane::scene

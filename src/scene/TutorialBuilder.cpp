@@ -9,8 +9,8 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
-#include "engine/Text.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
 #include "scene/HudBuilder.h"
 #include "scene/SceneFile.h"
 #include "session/BossAI.h"
@@ -216,7 +216,8 @@ void BuildTutorials(const json& doc, engine::GameObject* ui) {
                 TutorialPageOuterType type;
                 if (!EnumCommon::TryParse(name, false, type) || type == TutorialPageOuterType::NONE ||
                     !steps.is_array()) {
-                    engine::Log::Error("tutorials: \"{}\" is no outer tutorial with a list of steps; skipped", name);
+                    engine::Log::Error("tutorials: \"{}\" is no outer tutorial with a list of steps; skipped",
+                                       name);
                     continue;
                 }
                 engine::GameObject* holder = engine::GameObject::Create(name, panel->transform);
@@ -268,7 +269,8 @@ void BuildTutorials(const json& doc, engine::GameObject* ui) {
                 auto* mission = go->AddComponent<TargetMission>();
                 mission->target = FieldTarget::Boss;
                 mission->text = nullptr;
-                if (engine::GameObject* count = Find(go, "Count")) mission->text = count->GetComponent<engine::Text>();
+                if (engine::GameObject* count = Find(go, "Count"))
+                    mission->text = count->GetComponent<engine::Text>();
                 if (engine::GameObject* ai = Find(go, "Ai")) {
                     auto* skeleton = ai->AddComponent<engine::SkeletonAnimation>();
                     auto data = std::make_shared<engine::SkeletonData>();

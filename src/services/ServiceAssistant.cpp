@@ -1,11 +1,19 @@
 #include "services/ServiceAssistant.h"
 
+#include <fstream>
+
 #include "board/FieldAssistant.h"
+#include "board/Utils.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "profile/AchievementsAssistant.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/TickTime.h"
+#include "services/DesktopLauncher.h"
 #include "services/TrackingAssistant.h"
 #include "session/CPanel.h"
+#include "session/SessionAssistant.h"
 #include "session/SessionHooks.h"
 #include "session/UIAssistant.h"
 
@@ -45,6 +53,7 @@ void ServiceAssistant::Awake() {
         ServiceAssistant* s = ServiceAssistant::main;
         if (s) s->LevelMapPopup(s->startupShown ? EventPopup::NONE : EventPopup::EVENT_STARTUP);
     };
+    SessionHooks::showRateIt = [] { return ServiceAssistant::main && ServiceAssistant::main->ShowRateIt(); };
 }
 
 void ServiceAssistant::OnDestroy() {
@@ -74,6 +83,176 @@ engine::Routine ServiceAssistant::LevelMapPopupRoutine(EventPopup evt) {
     }
     // Opens what was stacked (the weekly calendar) over the map.
     if (ui->IsExistStackPage()) ui->ShowPreviousPage();
+}
+
+// --- settings ---------------------------------------------------------------------------------
+
+void ServiceAssistant::LoadScene(const nlohmann::json& doc) {
+    if (!doc.is_object()) {
+        engine::Log::Warning("services: the links are not an object; none set");
+        return;
+    }
+    const std::pair<const char*, std::string*> fields[] = {
+        {"fanpage", &links.fanpage},         {"helpdesk", &links.helpdesk},
+        {"privacy", &links.privacy},         {"terms", &links.terms},
+        {"developer", &links.developer},     {"appStorePrefix", &links.appStorePrefix},
+        {"webStorePrefix", &links.webStorePrefix}, {"oneLinkService", &links.oneLinkService},
+        {"shareSubject", &links.shareSubject}};
+    for (const auto& [key, field] : fields) {
+        auto it = doc.find(key);
+        if (it == doc.end()) continue;
+        if (!it->is_string()) {
+            engine::Log::Warning("services: \"{}\" is not text; left empty", key);
+            continue;
+        }
+        *field = it->get<std::string>();
+    }
+}
+
+bool ServiceAssistant::LoadSceneFile(const std::string& path) {
+    std::ifstream in(path);
+    const auto doc = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    if (!in || doc.is_discarded()) {
+        engine::Log::Warning("services: cannot read the links of '{}'; the link buttons open nothing", path);
+        return false;
+    }
+    LoadScene(doc);
+    return true;
+}
+
+std::string ServiceAssistant::WithLanguage(const std::string& pattern) {
+    std::string out = pattern;
+    const std::string suffix = Utils::GetISOLanguage();
+    for (size_t at = out.find("{0}"); at != std::string::npos; at = out.find("{0}", at + suffix.size()))
+        out.replace(at, 3, suffix);
+    return out;
+}
+
+std::string ServiceAssistant::GetAppLink(engine::RuntimePlatform platform) const {
+    // The desktop build is sold where the web build is.
+    if (platform == engine::RuntimePlatform::Linux && !links.webStorePrefix.empty())
+        return links.webStorePrefix + socialPageId;
+    return {};
+}
+
+std::string ServiceAssistant::GetOneLink() const {
+    return "market://details?id=" + engine::Application::identifier();
+}
+
+std::string ServiceAssistant::GetOneLink(const std::string& id) const { return links.oneLinkService + id; }
+
+// --- back key -----------------------------------------------------------------------------------
+
+std::string ServiceAssistant::BackKeyPage(const std::string& currentPage) {
+    if (currentPage == "LevelList" || currentPage == "TitleUI") return "Quitthegame";
+    if (currentPage == "Field") return "Settings";
+    return {};
+}
+
+void ServiceAssistant::Update() {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape) || CPanel::uiAnimation > 0) return;
+    UIAssistant* ui = UIAssistant::main;
+    if (!ui) return;
+    const std::string page = BackKeyPage(ui->CurrentPage);
+    if (page == "Settings") {
+        if (SessionAssistant::main) SessionAssistant::main->ShowSettingPopup();
+    } else if (!page.empty() && ui->FindPage(page)) {
+        ui->ShowPage(page);
+    }
+}
+
+void ServiceAssistant::Quit() { engine::Application::Quit(); }
+
+// --- rate page and links --------------------------------------------------------------------------
+
+void ServiceAssistant::LogButton(const char* button) {
+    const std::string page = UIAssistant::main ? UIAssistant::main->CurrentPageLower() : std::string();
+    TrackingAssistant::LogEvent("c_button", page, SessionHooks::CurrentLevelString(), button);
+}
+
+void ServiceAssistant::Open(const std::string& url, const char* button) {
+    if (!url.empty()) engine::Application::OpenURL(url);
+    LogButton(button);
+}
+
+bool ServiceAssistant::ShowRateIt() {
+    UserProfile* p = ProfileAssistant::main ? ProfileAssistant::main->local_profile.get() : nullptr;
+    UIAssistant* ui = UIAssistant::main;
+    if (!p || !ui || rate_it_showed || p->current_level < rateFromLevel || !(p->rateit_time < TickTime::Now()) ||
+        !ui->FindPage("RateIt"))
+        return false;
+    ui->ShowPage("RateIt");
+    return true;
+}
+
+void ServiceAssistant::CloseRatePage() {
+    UIAssistant* ui = UIAssistant::main;
+    if (ui && ui->CurrentPage == "RateIt") ui->ShowPreviousPage();
+}
+
+namespace {
+void RateAfter(bool& shown, double days) {
+    shown = true;
+    if (ProfileAssistant::main && ProfileAssistant::main->local_profile) {
+        ProfileAssistant::main->local_profile->rateit_time = TickTime::Now().AddDays(days);
+        ProfileAssistant::main->SaveUserInventory();
+    }
+}
+}  // namespace
+
+void ServiceAssistant::RateIt() {
+    const std::string link = GetAppLink(engine::Application::platform());
+    if (!link.empty()) engine::Application::OpenURL(link);
+    RateAfter(rate_it_showed, 7.0);
+    LogButton("rateit");
+    CloseRatePage();
+}
+
+void ServiceAssistant::RateLater() {
+    RateAfter(rate_it_showed, 2.0);
+    LogButton("ratelater");
+    CloseRatePage();
+}
+
+void ServiceAssistant::RateNoThanks() {
+    RateAfter(rate_it_showed, 1.0);
+    LogButton("ratenothanks");
+    CloseRatePage();
+}
+
+void ServiceAssistant::VisitFanpage() { Open(links.fanpage, "visitfanpage"); }
+
+void ServiceAssistant::VisitLater() {
+    RateAfter(visit_fanpage_showed, 1.0);
+    LogButton("visitfanpagelater");
+}
+
+void ServiceAssistant::VisitNoThanks() {
+    RateAfter(visit_fanpage_showed, 1.0);
+    LogButton("visitfanpagenothanks");
+}
+
+void ServiceAssistant::HelpShiftSupport() { Open(links.helpdesk, "helpdesk"); }
+void ServiceAssistant::OpenPrivacyURL() { Open(WithLanguage(links.privacy), "privacy"); }
+void ServiceAssistant::OpenTermsURL() { Open(WithLanguage(links.terms), "terms"); }
+void ServiceAssistant::OpenDeveloperGames() { Open(links.developer, "developerpage"); }
+
+void ServiceAssistant::DownloadUpdate() {
+    const std::string link = GetAppLink(engine::Application::platform());
+    if (!link.empty()) engine::Application::OpenURL(link);
+    if (UIAssistant::main) UIAssistant::main->SetPanelVisible("Update", false);
+    LogButton("update");
+}
+
+// No game service on the desktop: signing in fails, so only the press is logged.
+void ServiceAssistant::ShowAchivements() { LogButton("link_achivements"); }
+void ServiceAssistant::ShowLeaderBoard() { LogButton("link_leaderboard"); }
+
+void ServiceAssistant::SharingJust() {
+    const std::string link = GetOneLink();
+    if (SessionHooks::share && !SessionHooks::share(links.shareSubject, link)) return;
+    if (AchievementsAssistant::main) AchievementsAssistant::main->RegisterEvent(AchievementType::facebook_share, 1);
+    TrackingAssistant::LogEvent("c_scene_win", SessionHooks::CurrentLevelString(), "share");
 }
 
 }  // namespace Korvane

@@ -1,6 +1,10 @@
 #include "services/TrackingAssistant.h"
 
 #include "board/DateTime.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -9,6 +13,7 @@ namespace Korvane {
 
 TrackingAssistant* TrackingAssistant::main = nullptr;
 std::function<std::string()> TrackingAssistant::installDate;
+std::string TrackingAssistant::eventFile;
 
 namespace {
 std::vector<TrackingAssistant::Event> g_events;
@@ -18,7 +23,18 @@ engine::ResetHook g_reset([] {
     g_events.clear();
     g_transactions.clear();
     TrackingAssistant::installDate = nullptr;
+    TrackingAssistant::eventFile.clear();
 });
+
+void AppendLine(const nlohmann::json& line) {
+    if (TrackingAssistant::eventFile.empty()) return;
+    std::ofstream out(TrackingAssistant::eventFile, std::ios::app);
+    if (!out) {
+        engine::Log::Warning("tracking: cannot append to {}", TrackingAssistant::eventFile);
+        return;
+    }
+    out << line.dump() << '\n';
+}
 }  // namespace
 
 TrackingAssistant::TrackingAssistant() {
@@ -48,10 +64,14 @@ void TrackingAssistant::LogEventWith(std::string_view name, std::vector<std::str
         e.parameters.emplace_back(fmt::format("option{}", i + 1), options[i]);
     e.options = std::move(options);
     engine::Log::Debug("event {} ({} options)", e.name, e.options.size());
+    nlohmann::json params = nlohmann::json::object();
+    for (const auto& [k, v] : e.parameters) params[k] = v;
+    AppendLine({{"event", e.name}, {"parameters", params}});
     g_events.push_back(std::move(e));
 }
 
 void TrackingAssistant::LogTransaction(std::string product, std::string productId) {
+    AppendLine({{"transaction", product}, {"productId", productId}});
     g_transactions.push_back({std::move(product), std::move(productId)});
 }
 

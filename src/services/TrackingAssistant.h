@@ -1,7 +1,8 @@
 #pragma once
 // Analytics events. The social SDK is a recording layer here: every event is kept in order (name,
 // options as text, and the parameters the SDK would receive) so tests and the simulator can read
-// what the game reported. The record is cleared when a world is torn down.
+// what the game reported. The record is cleared when a world is torn down. The game's scene also
+// appends each event as one JSON line to events.jsonl in the data folder; nothing is sent anywhere.
 #include <fmt/format.h>
 
 #include <functional>
@@ -32,6 +33,9 @@ class TrackingAssistant : public engine::Component {
 
     // Install day "yyMMdd" sent with every event; the profile sets it when it loads.
     static std::function<std::string()> installDate;
+    // Each event (and purchase report) also goes as a JSON line to this file; empty: no file.
+    static std::string eventFile;
+    static constexpr const char* eventFileName = "events.jsonl";
 
     TrackingAssistant();
     ~TrackingAssistant() override;

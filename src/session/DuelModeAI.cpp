@@ -117,7 +117,8 @@ engine::Routine DuelModeAI::Run(SessionAssistant* s) {
             Slot* to = Slot::GetSlot(move->to);
             if (from && to && from->chip.get() && to->chip.get())
                 SessionAssistant::main->SwapByPlayer(from->chip.get(), to->chip.get(), true, true);
-            co_await engine::Until([] { return !SessionAssistant::main || !SessionAssistant::main->swaping; });
+            co_await engine::Until(
+                [] { return !SessionAssistant::main || !SessionAssistant::main->swaping; });
             if (!SessionAssistant::main) co_return;
             lastSwap = SessionAssistant::main->swapEvent;
             co_await Utils::WaitFor(QuietOrOver, 0.5f);

@@ -64,9 +64,11 @@ void DuelTargetPanel::Count() {
 
 engine::Routine DuelTargetPanel::CountRoutine() {
     counting = false;
-    co_await engine::Until([] { return !(SessionHooks::tutorialRunning && SessionHooks::tutorialRunning()); });
+    co_await engine::Until(
+        [] { return !(SessionHooks::tutorialRunning && SessionHooks::tutorialRunning()); });
     co_await Utils::WaitFor([] { return CPanel::uiAnimation == 0; }, 0.1f);
-    co_await Utils::WaitFor([] { return SessionAssistant::main && SessionAssistant::main->CanIWait(); }, 0.3f);
+    co_await Utils::WaitFor([] { return SessionAssistant::main && SessionAssistant::main->CanIWait(); },
+                            0.3f);
     counting = true;
     while (true) {
         Count();

@@ -117,18 +117,20 @@ std::vector<Move> SessionAssistant::FindHints() {
             move.from = s->coord;
             move.to = n->coord;
 
-            bool tryIt = true;
+            // Which of the two cells may hold a group after the exchange; on a quiet board the
+            // snapshot tells, and a cell it rules out is not analysed.
+            bool atFrom = true, atTo = true;
             if (quiet && inGrid(move.from) && inGrid(move.to)) {
                 const int ca = grid.At(move.from.x, move.from.y);
                 const int cb = grid.At(move.to.x, move.to.y);
                 // After the exchange: b stands in s, a in n.
-                tryIt = WouldMatch(grid, move.from.x, move.from.y, cb, move.to.x, move.to.y, ca) ||
-                        WouldMatch(grid, move.to.x, move.to.y, ca, move.from.x, move.from.y, cb);
+                atFrom = WouldMatch(grid, move.from.x, move.from.y, cb, move.to.x, move.to.y, ca);
+                atTo = WouldMatch(grid, move.to.x, move.to.y, ca, move.from.x, move.from.y, cb);
             }
-            if (tryIt) {
+            if (atFrom || atTo) {
                 AnalizSwap(move);
-                std::optional<Solution> sa = MatchAnaliz(s);
-                std::optional<Solution> sb = MatchAnaliz(n);
+                std::optional<Solution> sa = atFrom ? MatchAnaliz(s) : std::nullopt;
+                std::optional<Solution> sb = atTo ? MatchAnaliz(n) : std::nullopt;
                 if (sa) move.potencial += sa->potential;
                 if (sb) move.potencial += sb->potential;
                 if (sa && sb)
@@ -211,11 +213,12 @@ engine::Routine SessionAssistant::ShowingHintRoutine() {
 }
 
 engine::Routine SessionAssistant::ShuffleRoutine() {
-    // Every quiet board is judged, whatever changed it last: a match, a shuffle, or something that
-    // counts no event, such as a thorn's jump. A board left without a move is always shuffled.
+    // Once the level's start has counted its first event, every quiet board is judged, whatever
+    // changed it last: a match, a shuffle, or something that counts no event, such as a thorn's
+    // jump. A board left without a move is always shuffled.
     while (true) {
         co_await Utils::WaitFor([this] { return CanIWait(); }, 1.f);
-        if (!targetRoutineIsOver && Chip::busyList.empty()) co_await Shuffle(false, true);
+        if (eventCount > 0 && !targetRoutineIsOver && Chip::busyList.empty()) co_await Shuffle(false, true);
     }
 }
 

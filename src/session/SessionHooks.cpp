@@ -12,7 +12,7 @@ std::function<void()> SessionHooks::showField;
 std::function<bool()> SessionHooks::showRateIt;
 std::function<void()> SessionHooks::levelMapPopup;
 std::function<bool()> SessionHooks::isSyncDone;
-std::function<engine::Coroutine()> SessionHooks::loadCurrentEpisode;
+std::function<engine::Coroutine(int)> SessionHooks::loadEpisodeOf;
 std::function<bool()> SessionHooks::tutorialRunning;
 std::function<void(LevelProfile&)> SessionHooks::filterTutorial;
 std::function<std::string()> SessionHooks::currentLevelString;
@@ -39,7 +39,7 @@ void SessionHooks::Clear() {
     showRateIt = nullptr;
     levelMapPopup = nullptr;
     isSyncDone = nullptr;
-    loadCurrentEpisode = nullptr;
+    loadEpisodeOf = nullptr;
     tutorialRunning = nullptr;
     filterTutorial = nullptr;
     currentLevelString = nullptr;

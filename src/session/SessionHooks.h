@@ -23,8 +23,8 @@ struct SessionHooks {
     static std::function<void()> levelMapPopup;
     // The server synchronisation has finished. Default: true.
     static std::function<bool()> isSyncDone;
-    // Loads the episode of the player's current stage; the handle is awaited. Default: none.
-    static std::function<engine::Coroutine()> loadCurrentEpisode;
+    // Loads the stage holding the level (the board sets it); the handle is awaited. Default: none.
+    static std::function<engine::Coroutine(int level)> loadEpisodeOf;
     // A tutorial is running. Default: false.
     static std::function<bool()> tutorialRunning;
     // Takes off the level's tutorial before it starts when the player has seen it. Default: nothing.

@@ -235,8 +235,9 @@ void SessionAssistant::PlayNextLevel() {
 
 namespace {
 engine::Routine PlayLevel(int level) {
-    if (!Level::all.count(level) && SessionHooks::loadCurrentEpisode) {
-        engine::Coroutine loading = SessionHooks::loadCurrentEpisode();
+    // The next level may be the first of a stage not loaded yet.
+    if (!Level::all.count(level) && SessionHooks::loadEpisodeOf) {
+        engine::Coroutine loading = SessionHooks::loadEpisodeOf(level);
         co_await loading;
     }
     LogEvent("c_scene_win", SessionHooks::CurrentLevelString(), "next");

@@ -93,9 +93,60 @@ std::optional<Solution> SessionAssistant::MatchAnaliz(Slot* slot) {
     return best;
 }
 
+namespace {
+
+// What the group walk of AnalizColor looks at in each cell of the level rectangle, read once for
+// the whole board: the colour of a matchable piece (universal or not), or none.
+struct MatchGrid {
+    static constexpr int kNone = -1;
+    int width = 0;
+    int height = 0;
+    std::vector<int> colour;
+
+    // False when a cell lies outside the rectangle: then every cell is walked as before.
+    bool Read() {
+        const auto& level = LevelProfile::main;
+        if (!level) return false;
+        width = std::max(level->width, 0);
+        height = std::max(level->height, 0);
+        colour.assign(static_cast<size_t>(width) * height, kNone);
+        for (auto& [c, slot] : Slot::all) {
+            if (c.x < 0 || c.y < 0 || c.x >= width || c.y >= height) return false;
+            Chip* p = slot->chip.get();
+            if (p && p->IsMatcheble()) colour[static_cast<size_t>(c.x) * height + c.y] = p->id;
+        }
+        return true;
+    }
+    // Pieces next to (x, y) in one direction that a group of `id` would take.
+    int Run(int x, int y, int dx, int dy, int id) const {
+        int n = 0;
+        for (x += dx, y += dy; x >= 0 && y >= 0 && x < width && y < height; x += dx, y += dy) {
+            const int c = colour[static_cast<size_t>(x) * height + y];
+            if (c == kNone || (c != id && c != Chip::universalColorId)) break;
+            ++n;
+        }
+        return n;
+    }
+    // Whether the walk from a start piece of colour `id` at (x, y) can find a group at all.
+    bool MayGroup(int x, int y, int id) const {
+        return Run(x, y, 1, 0, id) + Run(x, y, -1, 0, id) >= 2 || Run(x, y, 0, 1, id) + Run(x, y, 0, -1, id) >= 2;
+    }
+};
+
+}  // namespace
+
 std::vector<Solution> SessionAssistant::FindSolutions() {
     std::vector<Solution> result;
+    // Most cells start no group: the colour grid tells those apart without walking the board, and
+    // only the others are analysed as before. Universal pieces try every colour the usual way.
+    MatchGrid grid;
+    const bool useGrid = grid.Read();
     for (auto& [coord, slot] : Slot::all) {
+        if (useGrid) {
+            const int id = grid.colour[static_cast<size_t>(coord.x) * grid.height + coord.y];
+            if (id == MatchGrid::kNone) continue;  // no matchable piece: MatchAnaliz finds nothing
+            if (id != Chip::universalColorId && !grid.MayGroup(coord.x, coord.y, id)) continue;
+        }
         std::optional<Solution> s = MatchAnaliz(slot);
         if (s) result.push_back(std::move(*s));
     }

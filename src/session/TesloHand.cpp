@@ -43,7 +43,8 @@ engine::Routine TesloHand::PlayRoutine(Move move) {
     shown->SetActive(true);
     if (anim) anim->Play();
     co_await engine::Seconds(0.5);
-    if (SessionAssistant* s = SessionAssistant::main; s && a && b) s->SwapByPlayer(a.get(), b.get(), true, true);
+    if (SessionAssistant* s = SessionAssistant::main; s && a && b)
+        s->SwapByPlayer(a.get(), b.get(), true, true);
     // A plain loop: a lambda holding a handle inside the await would be destroyed twice by some compilers.
     engine::Ref<engine::Animation> watched(anim);
     while (watched && watched->isPlaying()) co_await engine::NextFrame();

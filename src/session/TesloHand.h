@@ -3,8 +3,8 @@
 #include "engine/Animation.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
-#include "engine/Transform.h"
 #include "engine/Routine.h"
+#include "engine/Transform.h"
 #include "session/Move.h"
 
 namespace Korvane {

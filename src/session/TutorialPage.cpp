@@ -8,6 +8,7 @@
 #include "board/ContentAssistant.h"
 #include "board/ControlAssistant.h"
 #include "board/EnumCommon.h"
+#include "board/Level.h"
 #include "board/Slot.h"
 #include "board/Utils.h"
 #include "engine/GameObject.h"
@@ -20,6 +21,7 @@
 #include "pieces/IBlock.h"
 #include "pieces/Jam.h"
 #include "profile/KorvanePrefs.h"
+#include "profile/LevelStartPopup.h"
 #include "session/CPanel.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionHooks.h"
@@ -106,7 +108,8 @@ void TutorialPageTab::Awake() {
 
 void TutorialPageTab::OnEnable() {
     // The level start opens this page for the level's tutorial.
-    if (currentTutorial == TutorialType::NONE && LevelProfile::main) currentTutorial = LevelProfile::main->tutorial;
+    if (currentTutorial == TutorialType::NONE && LevelProfile::main)
+        currentTutorial = LevelProfile::main->tutorial;
     const std::string wanted(EnumCommon::GetName(currentTutorial));
     bool found = false;
     for (engine::Transform* child : transform()->children()) {
@@ -137,7 +140,8 @@ void TutorialPageTab::OnDisable() {
 }
 
 TutorialPage* TutorialPageTab::CurrentStep() {
-    if (!main || !main->gameObject->activeInHierarchy() || currentTutorial == TutorialType::NONE) return nullptr;
+    if (!main || !main->gameObject->activeInHierarchy() || currentTutorial == TutorialType::NONE)
+        return nullptr;
     for (TutorialPage* p : main->gameObject->GetComponentsInChildren<TutorialPage>(false))
         if (p->gameObject->activeInHierarchy()) return p;
     return nullptr;
@@ -223,7 +227,8 @@ void TutorialPage::OnEnable() {
     Highlight(waitforuserinter ? "Tutorial" : "UI");
     if (tutorialHand && !slotpoint.empty() && ContentAssistant::main) {
         if (Slot* first = Slot::GetSlot(slotpoint[0])) {
-            engine::GameObject* hand = ContentAssistant::main->GetItem("TutorialHand", first->transform()->position());
+            engine::GameObject* hand =
+                ContentAssistant::main->GetItem("TutorialHand", first->transform()->position());
             objHand = hand;
             if (hand && slotpoint.size() > 1)
                 if (Slot* second = Slot::GetSlot(slotpoint[1]))
@@ -257,7 +262,8 @@ engine::Routine TutorialPage::WaitForUser() {
     if (engine::GameObject* hand = objHand.get()) hand->SetActive(false);
     Restore();
     co_await engine::Until([] { return !SessionAssistant::main || !SessionAssistant::main->swaping; });
-    co_await Utils::WaitFor([] { return SessionAssistant::main && SessionAssistant::main->CanIWait(); }, 0.5f);
+    co_await Utils::WaitFor([] { return SessionAssistant::main && SessionAssistant::main->CanIWait(); },
+                            0.5f);
     PressNext();
 }
 
@@ -290,7 +296,29 @@ TutorialPageOuterTab::~TutorialPageOuterTab() {
     if (main == this) main = nullptr;
 }
 
-void TutorialPageOuterTab::Awake() { main = this; }
+void TutorialPageOuterTab::Awake() {
+    main = this;
+    // The start window of a level that introduces a start booster explains it the first time.
+    if (pageListener) return;
+    pageListener = UIAssistant::onShowPage.AddListener([](const std::string& page) {
+        if (page != LevelStartPopup::pageName || !LevelStartPopup::main) return;
+        auto it = Level::all.find(LevelStartPopup::main->level);
+        if (it == Level::all.end() || !it->second) return;
+        const TutorialPageOuterType type = it->second->tutorial_outer;
+        if (type != TutorialPageOuterType::NONE && UIAssistant::main)
+            UIAssistant::main->StartCoroutine(OfferWhenShown(type));
+    });
+}
+
+void TutorialPageOuterTab::OnDestroy() {
+    if (pageListener) UIAssistant::onShowPage.RemoveListener(pageListener);
+    pageListener = 0;
+}
+
+engine::Routine TutorialPageOuterTab::OfferWhenShown(TutorialPageOuterType type) {
+    co_await engine::Until([] { return CPanel::uiAnimation == 0; });
+    Offer(type);
+}
 
 void TutorialPageOuterTab::OnEnable() {
     const std::string wanted(EnumCommon::GetName(currentTutorial));

@@ -93,10 +93,15 @@ class TutorialPageOuterTab : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
+    void OnDestroy() override;
 
     // Shows the outer tutorial once: nothing when it was seen before or another page is busy.
     // True when it opened.
     static bool Offer(TutorialPageOuterType type);
+
+  private:
+    static engine::Routine OfferWhenShown(TutorialPageOuterType type);
+    int pageListener = 0;
 };
 
 class TutorialPageOuter : public engine::Component {

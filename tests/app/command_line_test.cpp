@@ -15,10 +15,8 @@ TEST(GameCommandLine, MistakesExit2WithAShortMessage) {
         const char* args;
         const char* names;  // found in the message
     } cases[] = {
-        {"--level-number 0", "--level-number"},
-        {"--level-number -4", "--level-number"},
-        {"--level-number many", "--level-number"},
-        {"--frames 10", "--frames"},
+        {"--level-number 0", "--level-number"},    {"--level-number -4", "--level-number"},
+        {"--level-number many", "--level-number"}, {"--frames 10", "--frames"},
         {"--no-such-option", "--no-such-option"},
     };
     for (const auto& c : cases) {
@@ -28,7 +26,8 @@ TEST(GameCommandLine, MistakesExit2WithAShortMessage) {
         EXPECT_NE(r.output.find(c.names), std::string::npos) << r.output;
         EXPECT_LT(r.output.size(), 200u) << r.output;
         size_t run = 0, longest = 0;
-        for (char ch : r.output) longest = std::max(longest, run = std::isdigit(static_cast<unsigned char>(ch)) ? run + 1 : 0);
+        for (char ch : r.output)
+            longest = std::max(longest, run = std::isdigit(static_cast<unsigned char>(ch)) ? run + 1 : 0);
         EXPECT_LT(longest, 8u) << "no endless numbers: " << r.output;
     }
     EXPECT_EQ(RunGame("--help").status, 0);

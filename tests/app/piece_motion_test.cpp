@@ -21,6 +21,7 @@ constexpr int W = 540, H = 960;
 
 class PieceMotionTest : public Korvane::GameTest {
   protected:
+    PieceMotionTest() { BoardAndSessionOnly(); }
     void SetUp() override {
         Korvane::GameTest::SetUp();
         engine::Screen::SetResolution(W, H);

@@ -43,7 +43,9 @@ TEST_F(Script, SwapDragAndTapsPlayInTheWindowAndTheDumpsSaySo) {
         EXPECT_EQ(dumps[1]["session"]["score"], 100);
         EXPECT_EQ(dumps[1]["session"]["movesCount"], dumps[0]["session"]["movesCount"].get<int>() - 1);
         for (const auto& c : dumps[1]["cells"])
-            if (c["y"] == 4 && c["x"].get<int>() <= 2) EXPECT_TRUE(c["chip"].is_null()) << c.dump();
+            if (c["y"] == 4 && c["x"].get<int>() <= 2) {
+                EXPECT_TRUE(c["chip"].is_null()) << c.dump();
+            }
         Picture p;
         ASSERT_TRUE(Load(out, p)) << r.output;
         EXPECT_EQ(p.w, 540);

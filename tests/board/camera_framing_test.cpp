@@ -23,6 +23,7 @@ namespace {
 // follows the 1080 x 1920 reference, and the area inside it.
 class CameraFraming : public GameTest {
   protected:
+    CameraFraming() { BoardAndSessionOnly(); }
     void TearDown() override {
         GameTest::TearDown();
         engine::Screen::Reset();

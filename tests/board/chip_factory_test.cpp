@@ -27,6 +27,7 @@ class TestBiscuit : public IBiscuit {
 
 class ChipFactory : public GameTest {
   protected:
+    ChipFactory() { BoardAndSessionOnly(); }
     void SetUp() override {
         boardOnly = true;
         GameTest::SetUp();

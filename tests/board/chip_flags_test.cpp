@@ -17,6 +17,7 @@ namespace {
 
 class ChipFlags : public GameTest {
   protected:
+    ChipFlags() { BoardAndSessionOnly(); }
     void SetUp() override {
         boardOnly = true;
         GameTest::SetUp();
@@ -140,42 +141,48 @@ TEST_F(ChipFlags, ARestingPieceIsMatchableWhileNothingMoves) {
     c->destroying = false;
 }
 
-TEST_F(ChipFlags, PotentialWeighsGoalsAndNeighbouringBlocks) {
-    struct Case {
-        FieldTarget target;
-        const char* piece;
-        int blocks;  // straight neighbours covered by a block
-        int expected;
-    };
-    const Case cases[] = {
-        {FieldTarget::Score, "SimpleChip", 0, 2},   // 1 + own weight 1
-        {FieldTarget::Score, "SimpleChip", 2, 42},  // + 20 per blocked neighbour
-        {FieldTarget::Color, "SimpleChip", 0, 12},  // + 10 while its colour is wanted
-        {FieldTarget::Stone, "Stone", 0, 106},      // 1 + 5 (goal open) + 100
-        {FieldTarget::Bunny, "BunnyChip", 0, 106},  // 1 + 5 + 100
-        {FieldTarget::Score, "Stone", 0, 2},        // no stone goal: weight 1
-        {FieldTarget::Jam, "SimpleChip", 0, 102},   // + 100: its cell has no jam yet
-    };
-    for (const Case& c : cases) {
-        TearDown();
-        SetUp();
-        auto level = PlainLevel(3, 3);
-        level->target = c.target;
-        Cell(*level, 1, 1).chip = c.piece;
-        for (int x = 0; x < 3; ++x) Cell(*level, x, 0).chip = "SimpleChip";  // holds it up
-        if (c.blocks > 0) Cell(*level, 0, 1).block_type = "TestBlock";
-        if (c.blocks > 1) Cell(*level, 2, 1).block_type = "TestBlock";
-        ASSERT_TRUE(StartLevel(level));
-        SessionAssistant& s = *SessionAssistant::main;
-        Chip* chip = ChipAt(1, 1);
-        ASSERT_NE(chip, nullptr);
-        if (chip->IsColored()) s.countOfEachTargetCount[chip->id] = 3;
-        s.stoneCountRemain = 2;
-        s.bunnyCountRemain = 2;
-        EXPECT_EQ(chip->GetPotencial(), c.expected)
-            << c.piece << " with target " << static_cast<int>(c.target);
-    }
+namespace {
+struct PotentialCase {
+    const char* name;
+    FieldTarget target;
+    const char* piece;
+    int blocks;  // straight neighbours covered by a block
+    int expected;
+};
+const PotentialCase kPotentialCases[] = {
+    {"ScoreSimple", FieldTarget::Score, "SimpleChip", 0, 2},          // 1 + own weight 1
+    {"ScoreSimpleBlocked", FieldTarget::Score, "SimpleChip", 2, 42},  // + 20 per blocked neighbour
+    {"ColourSimple", FieldTarget::Color, "SimpleChip", 0, 12},        // + 10 while its colour is wanted
+    {"StoneStone", FieldTarget::Stone, "Stone", 0, 106},              // 1 + 5 (goal open) + 100
+    {"BunnyBunny", FieldTarget::Bunny, "BunnyChip", 0, 106},          // 1 + 5 + 100
+    {"ScoreStone", FieldTarget::Score, "Stone", 0, 2},                // no stone goal: weight 1
+    {"JamSimple", FieldTarget::Jam, "SimpleChip", 0, 102},            // + 100: its cell has no jam yet
+};
+class ChipPotential : public ChipFlags, public ::testing::WithParamInterface<PotentialCase> {};
+}  // namespace
+
+TEST_P(ChipPotential, PotentialWeighsGoalsAndNeighbouringBlocks) {
+    const PotentialCase& c = GetParam();
+    auto level = PlainLevel(3, 3);
+    level->target = c.target;
+    Cell(*level, 1, 1).chip = c.piece;
+    for (int x = 0; x < 3; ++x) Cell(*level, x, 0).chip = "SimpleChip";  // holds it up
+    if (c.blocks > 0) Cell(*level, 0, 1).block_type = "TestBlock";
+    if (c.blocks > 1) Cell(*level, 2, 1).block_type = "TestBlock";
+    ASSERT_TRUE(StartLevel(level));
+    SessionAssistant& s = *SessionAssistant::main;
+    Chip* chip = ChipAt(1, 1);
+    ASSERT_NE(chip, nullptr);
+    if (chip->IsColored()) s.countOfEachTargetCount[chip->id] = 3;
+    s.stoneCountRemain = 2;
+    s.bunnyCountRemain = 2;
+    EXPECT_EQ(chip->GetPotencial(), c.expected) << c.piece << " with target " << static_cast<int>(c.target);
 }
+
+INSTANTIATE_TEST_SUITE_P(ChipFlags, ChipPotential, ::testing::ValuesIn(kPotentialCases),
+                         [](const ::testing::TestParamInfo<PotentialCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(ChipFlags, APieceUnderABlockThatHoldsItSurvivesAndTheBlockTakesTheHit) {
     auto level = PlainLevel(2, 1);

@@ -179,7 +179,9 @@ TEST_F(Episodes, ADamagedStoredCopyIsPassedOverAndKept) {
         EXPECT_EQ(Keys(), Range(1, 30));
         EXPECT_EQ(LimitOf(1), 20);  // the built-in copy
         EXPECT_EQ(Stored("ep_0001.txt"), text);
-        if (!text.empty()) EXPECT_TRUE(log.Contains("ep_0001.txt is passed over"));
+        if (!text.empty()) {
+            EXPECT_TRUE(log.Contains("ep_0001.txt is passed over"));
+        }
     }
 }
 

@@ -60,7 +60,7 @@ const std::string kEpisode =
 }  // namespace
 
 TEST(EpisodePacked, UnpacksWhatItPacksAndWhatIsMadeByHand) {
-    for (const std::string text : {std::string("{}"), kEpisode, std::string(100000, 'x')}) {
+    for (const std::string& text : {std::string("{}"), kEpisode, std::string(100000, 'x')}) {
         const auto packed = CompressionHelper::ZipString(text);
         ASSERT_TRUE(packed);
         EXPECT_EQ(packed->find_first_of("\r\n"), std::string::npos);

@@ -20,6 +20,7 @@ namespace {
 
 class FieldBuild : public GameTest {
   protected:
+    FieldBuild() { BoardAndSessionOnly(); }
     // Names of the children of a cell's object.
     static std::vector<std::string> Children(int x, int y) {
         std::vector<std::string> out;
@@ -79,58 +80,76 @@ TEST_F(FieldBuild, ACellListedTwiceIsBuiltOnceFromItsFirstEntry) {
     EXPECT_EQ(named, 1);
 }
 
-TEST_F(FieldBuild, ColourMaskRotatesLogicalColoursByLevelNumber) {
-    struct Case {
-        int level;
-        int colorId;  // as in the level text: 1-based logical colour
-        int actual;
-    };
-    for (const Case c : {Case{1, 1, 0}, Case{2, 1, 1}, Case{3, 1, 2}, Case{6, 2, 0}, Case{3, 5, 0}}) {
-        TearDown();
-        SetUp();
-        auto level = PlainLevel(1, 1, c.level);
-        Cell(*level, 0, 0).chip = "SimpleChip";
-        Cell(*level, 0, 0).color_id = c.colorId;
-        ASSERT_TRUE(StartLevel(level));
-        Chip* chip = ChipAt(0, 0);
-        ASSERT_NE(chip, nullptr) << "level " << c.level;
-        EXPECT_EQ(chip->id, c.actual) << "level " << c.level;
-        EXPECT_EQ(chip->gameObject->name, "SimpleChip" + Chip::chipTypes[c.actual]);
-        // The first fill counts the colour of every coloured cell, with or without a piece.
-        EXPECT_EQ(FieldAssistant::main->field->chipsCount[c.actual], 1) << "level " << c.level;
-    }
+namespace {
+struct ColourMaskCase {
+    int level;
+    int colorId;  // as in the level text: 1-based logical colour
+    int actual;
+};
+class FieldColourMask : public FieldBuild, public ::testing::WithParamInterface<ColourMaskCase> {};
+}  // namespace
+
+TEST_P(FieldColourMask, RotatesLogicalColoursByLevelNumber) {
+    const ColourMaskCase c = GetParam();
+    auto level = PlainLevel(1, 1, c.level);
+    Cell(*level, 0, 0).chip = "SimpleChip";
+    Cell(*level, 0, 0).color_id = c.colorId;
+    ASSERT_TRUE(StartLevel(level));
+    Chip* chip = ChipAt(0, 0);
+    ASSERT_NE(chip, nullptr) << "level " << c.level;
+    EXPECT_EQ(chip->id, c.actual) << "level " << c.level;
+    EXPECT_EQ(chip->gameObject->name, "SimpleChip" + Chip::chipTypes[c.actual]);
+    // The first fill counts the colour of every coloured cell, with or without a piece.
+    EXPECT_EQ(FieldAssistant::main->field->chipsCount[c.actual], 1) << "level " << c.level;
 }
 
-TEST_F(FieldBuild, FirstFillNeverCompletesALineWithTwoEarlierCells) {
+INSTANTIATE_TEST_SUITE_P(FieldBuild, FieldColourMask,
+                         ::testing::Values(ColourMaskCase{1, 1, 0}, ColourMaskCase{2, 1, 1},
+                                           ColourMaskCase{3, 1, 2}, ColourMaskCase{6, 2, 0},
+                                           ColourMaskCase{3, 5, 0}),
+                         [](const ::testing::TestParamInfo<ColourMaskCase>& i) {
+                             return "level" + std::to_string(i.param.level) + "_colour" +
+                                    std::to_string(i.param.colorId);
+                         });
+
+namespace {
+class FieldFirstFill : public FieldBuild, public ::testing::WithParamInterface<uint64_t> {
+  protected:
+    FieldFirstFill() { seed = GetParam(); }
+};
+}  // namespace
+
+TEST_P(FieldFirstFill, NeverCompletesALineWithTwoEarlierCells) {
     // Many boards, many seeds: a random cell never equals two same-coloured cells beyond it in
     // one straight direction when both were coloured before it (level-text order).
-    for (uint64_t s = 1; s <= 40; ++s) {
-        TearDown();
-        seed = s;
-        SetUp();
-        auto level = PlainLevel(8, 8);
-        level->colorCount = 3;
-        std::unordered_map<int2, int> order;
-        int i = 0;
-        for (auto& cell : *level->slots) {
-            cell.chip = "SimpleChip";
-            order[cell.position] = i++;
-        }
-        ASSERT_TRUE(StartLevel(level));
-        const Field& field = *FieldAssistant::main->field;
-        for (const auto& [c, cell] : field.slots)
-            for (Side side : {Side::Top, Side::Bottom, Side::Right, Side::Left}) {
-                const int2 p = c + side;
-                const int2 q = p + side;
-                const SlotSettings* ps = field.slots.Find(p);
-                const SlotSettings* qs = field.slots.Find(q);
-                if (!ps || !qs || order[p] > order[c] || order[q] > order[c]) continue;
-                if (ps->color_id == qs->color_id) {
-                    EXPECT_NE(cell.color_id, ps->color_id) << "seed " << s << " cell " << c.ToString();
-                }
-            }
+    const uint64_t s = seed;
+    auto level = PlainLevel(8, 8);
+    level->colorCount = 3;
+    std::unordered_map<int2, int> order;
+    int i = 0;
+    for (auto& cell : *level->slots) {
+        cell.chip = "SimpleChip";
+        order[cell.position] = i++;
     }
+    ASSERT_TRUE(StartLevel(level));
+    const Field& field = *FieldAssistant::main->field;
+    for (const auto& [c, cell] : field.slots)
+        for (Side side : {Side::Top, Side::Bottom, Side::Right, Side::Left}) {
+            const int2 p = c + side;
+            const int2 q = p + side;
+            const SlotSettings* ps = field.slots.Find(p);
+            const SlotSettings* qs = field.slots.Find(q);
+            if (!ps || !qs || order[p] > order[c] || order[q] > order[c]) continue;
+            if (ps->color_id == qs->color_id) {
+                EXPECT_NE(cell.color_id, ps->color_id) << "seed " << s << " cell " << c.ToString();
+            }
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(FieldBuild, FieldFirstFill, ::testing::Range<uint64_t>(1, 41),
+                         [](const ::testing::TestParamInfo<uint64_t>& i) {
+                             return "seed" + std::to_string(i.param);
+                         });
 
 TEST_F(FieldBuild, AColourIsChosenEvenWhenEveryCandidateIsExcluded) {
     auto level = PlainLevel(3, 3);
@@ -224,19 +243,25 @@ TEST_F(FieldBuild, UnknownPiecesAndMissingBlockKindsLeaveTheCellEmpty) {
     EXPECT_FLOAT_EQ(ChipAt(2, 0)->transform()->localScale.x, ProjectParameters::main->sugardrop_scale);
 }
 
-TEST_F(FieldBuild, SugarExitsOnlyOnSugarLevels) {
-    for (bool sugarLevel : {false, true}) {
-        TearDown();
-        SetUp();
-        auto level = PlainLevel(2, 2);
-        if (sugarLevel) level->target = FieldTarget::SugarDrop;
-        Cell(*level, 0, 0).tags->push_back("SugarDrop");
-        ASSERT_TRUE(StartLevel(level));
-        EXPECT_EQ(Slot::GetSlot(0, 0)->sugarDropSlot, sugarLevel);
-        const auto kids = Children(0, 0);
-        EXPECT_EQ(std::find(kids.begin(), kids.end(), "SugarDrop") != kids.end(), sugarLevel);
-    }
+namespace {
+class FieldSugarExit : public FieldBuild, public ::testing::WithParamInterface<bool> {};
+}  // namespace
+
+TEST_P(FieldSugarExit, OnlyOnSugarLevels) {
+    const bool sugarLevel = GetParam();
+    auto level = PlainLevel(2, 2);
+    if (sugarLevel) level->target = FieldTarget::SugarDrop;
+    Cell(*level, 0, 0).tags->push_back("SugarDrop");
+    ASSERT_TRUE(StartLevel(level));
+    EXPECT_EQ(Slot::GetSlot(0, 0)->sugarDropSlot, sugarLevel);
+    const auto kids = Children(0, 0);
+    EXPECT_EQ(std::find(kids.begin(), kids.end(), "SugarDrop") != kids.end(), sugarLevel);
 }
+
+INSTANTIATE_TEST_SUITE_P(FieldBuild, FieldSugarExit, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "SugarLevel" : "OtherLevel";
+                         });
 
 TEST_F(FieldBuild, RebuildingReplacesTheBoard) {
     ASSERT_TRUE(StartLevel("levels/board_9x9.json"));

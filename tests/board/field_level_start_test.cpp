@@ -15,6 +15,7 @@ namespace {
 // The whole scene, pages included, as the window and the simulator build it.
 class FieldLevelStart : public GameTest {
   protected:
+    FieldLevelStart() { BoardAndSessionOnly(); }
     void SetUp() override {
         GameTest::SetUp();
         token = UIAssistant::onShowPage.AddListener([this](const std::string& n) { pages.push_back(n); });

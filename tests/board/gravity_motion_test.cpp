@@ -19,6 +19,7 @@ namespace {
 
 class Gravity : public GameTest {
   protected:
+    Gravity() { BoardAndSessionOnly(); }
     void SetUp() override {
         boardOnly = true;
         GameTest::SetUp();
@@ -163,11 +164,11 @@ TEST_F(Gravity, TheReachabilityWalkStopsAtCellsPointingBack) {
     EXPECT_FALSE(Shadow(0, 0));
     EXPECT_FALSE(Shadow(1, 0));
     EXPECT_TRUE(Shadow(2, 0));
+}
 
-    // Two cells pointing at each other, one of them a generator.
-    TearDown();
-    SetUp();
-    level = PlainLevel(2, 1);
+// Two cells pointing at each other, one of them a generator.
+TEST_F(Gravity, TheReachabilityWalkStopsAtTwoCellsPointingAtEachOther) {
+    auto level = PlainLevel(2, 1);
     Cell(*level, 0, 0).gravity = Side::Right;
     Cell(*level, 0, 0).generator = true;
     Cell(*level, 1, 0).gravity = Side::Left;
@@ -231,31 +232,39 @@ TEST_F(Gravity, GeneratorColoursFavourRareColours) {
     EXPECT_EQ(seen[1], 0);
 }
 
-TEST_F(Gravity, GeneratorsMakeOnlyTheKindsTheLevelAsksFor) {
-    struct Case {
-        float stone, bunny;
-        const char* only;
-    };
-    for (const Case c :
-         {Case{0.f, 0.f, "SimpleChip"}, Case{1.f, 0.f, "Stone"}, Case{0.f, 1.f, "BunnyChip"}}) {
-        TearDown();
-        SetUp();
-        auto level = PlainLevel(1, 1);
-        level->stonePortion = c.stone;
-        level->bunnyPortion = c.bunny;
-        Cell(*level, 0, 0).generator = true;
-        ASSERT_TRUE(StartLevel(level));
-        std::set<std::string> kinds;
-        for (int i = 0; i < 150; ++i) {
-            Step(12);
-            if (Chip* chip = ChipAt(0, 0)) {
-                kinds.insert(chip->chipType);
-                Remove(0, 0);
-            }
+namespace {
+struct GeneratorKindsCase {
+    float stone, bunny;
+    const char* only;
+};
+class GravityGeneratorKinds : public Gravity, public ::testing::WithParamInterface<GeneratorKindsCase> {};
+}  // namespace
+
+TEST_P(GravityGeneratorKinds, GeneratorsMakeOnlyTheKindsTheLevelAsksFor) {
+    const GeneratorKindsCase c = GetParam();
+    auto level = PlainLevel(1, 1);
+    level->stonePortion = c.stone;
+    level->bunnyPortion = c.bunny;
+    Cell(*level, 0, 0).generator = true;
+    ASSERT_TRUE(StartLevel(level));
+    std::set<std::string> kinds;
+    for (int i = 0; i < 150; ++i) {
+        Step(12);
+        if (Chip* chip = ChipAt(0, 0)) {
+            kinds.insert(chip->chipType);
+            Remove(0, 0);
         }
-        EXPECT_EQ(kinds, std::set<std::string>{c.only});
     }
+    EXPECT_EQ(kinds, std::set<std::string>{c.only});
 }
+
+INSTANTIATE_TEST_SUITE_P(Gravity, GravityGeneratorKinds,
+                         ::testing::Values(GeneratorKindsCase{0.f, 0.f, "SimpleChip"},
+                                           GeneratorKindsCase{1.f, 0.f, "Stone"},
+                                           GeneratorKindsCase{0.f, 1.f, "BunnyChip"}),
+                         [](const ::testing::TestParamInfo<GeneratorKindsCase>& i) {
+                             return std::string(i.param.only);
+                         });
 
 TEST_F(Gravity, SugarComesAsTheMovesRunOut) {
     auto level = PlainLevel(2, 1);

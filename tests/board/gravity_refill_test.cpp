@@ -14,6 +14,7 @@ namespace {
 
 class GravityRefill : public GameTest {
   protected:
+    GravityRefill() { BoardAndSessionOnly(); }
     struct Outcome {
         int frames = 0;
         std::string colours;  // colour id per cell, in cell order

@@ -40,7 +40,8 @@ TEST(LevelSoundness, ASizeTheBoardIsNotMadeForLeavesTheLevelOut) {
         int w, h;
         std::vector<std::string> problems;
     } cases[] = {
-        {60000, 60000,
+        {60000,
+         60000,
          {"level 5: \"width\" 60000 is outside 1..12 [left out]",
           "level 5: \"height\" 60000 is outside 1..12 [left out]"}},
         {0, 4, {"level 5: \"width\" 0 is outside 1..12 [left out]"}},
@@ -64,14 +65,17 @@ TEST(LevelSoundness, ASizeTheBoardIsNotMadeForLeavesTheLevelOut) {
 
 TEST(LevelSoundness, CellsOutsideTheBoardAreLeftOutWithOneLineNamingThem) {
     json level = Board(3, 2);
-    for (auto [x, y] : {std::pair{3, 0}, {-2, 1}, {0, 2}}) level["slot"].push_back({{"x", x}, {"y", y}, {"chip", "SimpleChip"}});
+    for (auto [x, y] : {std::pair{3, 0}, {-2, 1}, {0, 2}})
+        level["slot"].push_back({{"x", x}, {"y", y}, {"chip", "SimpleChip"}});
     std::vector<LevelProblem> problems;
     const auto profile = LevelReader::ReadLevel(level, problems);
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(Texts(problems),
-              std::vector<std::string>{"level 5: slots (3, 0), (-2, 1), (0, 2) lie outside the 3x2 board, left out"});
+              std::vector<std::string>{
+                  "level 5: slots (3, 0), (-2, 1), (0, 2) lie outside the 3x2 board, left out"});
     ASSERT_EQ(profile->slots->size(), 6u);
-    for (const auto& s : *profile->slots) EXPECT_TRUE(s.position.IsItHit(0, 0, 2, 1)) << s.position.ToString();
+    for (const auto& s : *profile->slots)
+        EXPECT_TRUE(s.position.IsItHit(0, 0, 2, 1)) << s.position.ToString();
 }
 
 TEST(LevelSoundness, UnknownKeysAreNamedAndTheLevelStillReads) {
@@ -86,6 +90,14 @@ TEST(LevelSoundness, UnknownKeysAreNamedAndTheLevelStillReads) {
                                    "level 5: unknown key \"limitaton\", ignored",
                                    "level 5: \"wallh\" element 1: unknown key \"z\", ignored",
                                }));
+
+    // A text full of them names twenty and counts the rest.
+    json flood = Board(2, 1);
+    for (int i = 0; i < 25; ++i) flood["key" + std::to_string(i)] = i;
+    problems.clear();
+    EXPECT_NE(LevelReader::ReadLevel(flood, problems), nullptr);
+    ASSERT_EQ(problems.size(), 21u);
+    EXPECT_EQ(problems.back().Text(), "level 5: 5 more unknown keys, ignored");
 }
 
 // Which fall links loop for ever and which rest. Boards are 3 x 3, generators along the top.
@@ -133,69 +145,69 @@ TEST_P(FallLoopTest, OnlyLoopsThatCanKeepMovingLeaveTheLevelOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Level, FallLoopTest,
-    ::testing::Values(
-        LoopCase{"PlainBoard", [](json&) {}, nullptr},
-        // Walled off with a gap: the gap goes round and round.
-        LoopCase{"ColumnLoopWithAGap",
-                 [](json& l) {
-                     ColumnLoop(l);
-                     WallOff(l);
-                     At(l, 0, 1).erase("chip");
-                 },
-                 "(0, 0), (0, 1), (0, 2)"},
-        // Full at the start it is still, but the first match there leaves a gap nothing fills.
-        LoopCase{"FullColumnLoopNothingRefills",
-                 [](json& l) {
-                     ColumnLoop(l);
-                     WallOff(l);
-                 },
-                 "(0, 0), (0, 1), (0, 2)"},
-        // Pieces slide in from the fed column beside it and fill every gap: it rests full.
-        LoopCase{"ColumnLoopFedFromTheSide", [](json& l) { ColumnLoop(l); }, nullptr},
-        // A generator on the loop fills every gap that passes it.
-        LoopCase{"ColumnLoopWithAGenerator",
-                 [](json& l) {
-                     ColumnLoop(l);
-                     WallOff(l);
-                     At(l, 0, 2)["generator"] = true;
-                     At(l, 0, 1).erase("chip");
-                 },
-                 nullptr},
-        // Nothing in it and nothing falls into it: it stays empty and still.
-        LoopCase{"EmptyLoopNothingReaches",
-                 [](json& l) {
-                     ColumnLoop(l);
-                     WallOff(l);
-                     for (int y = 0; y < 3; ++y) At(l, 0, y).erase("chip");
-                 },
-                 nullptr},
-        // Four cells whose gravities turn round a square, cut off from the generators by walls.
-        LoopCase{"GravitiesRoundASquare",
-                 [](json& l) {
-                     At(l, 0, 0)["gravity"] = "Right";
-                     At(l, 1, 0)["gravity"] = "Top";
-                     At(l, 1, 1)["gravity"] = "Left";
-                     At(l, 0, 1)["gravity"] = "Bottom";
-                     l["wallh"] = json::array({{{"x", 0}, {"y", 2}}, {{"x", 1}, {"y", 2}}});
-                     l["wallv"] = json::array({{{"x", 2}, {"y", 0}}, {{"x", 2}, {"y", 1}}});
-                 },
-                 "(0, 0), (0, 1), (1, 0), (1, 1)"},
-        // Two cells that fall into each other (and slide up beside each other when the other is
-        // full), with no generator on the board.
-        LoopCase{"FacingGravities",
-                 [](json& l) {
-                     for (int x = 0; x < 3; ++x) At(l, x, 2).erase("generator");
-                     At(l, 2, 0)["gravity"] = "Left";
-                     At(l, 1, 0)["gravity"] = "Right";
-                 },
-                 "(1, 0), (1, 1), (2, 0), (2, 1)"},
-        // The teleport's target cannot fall straight (the cell below it is full) and slides back
-        // into the teleport, which no generator reaches.
-        LoopCase{"SlideFeedsTheTeleportItCameFrom",
-                 [](json& l) {
-                     for (int x = 0; x < 3; ++x) At(l, x, 2).erase("generator");
-                     At(l, 0, 0)["teleport"] = "1,1";
-                     for (auto [x, y] : {std::pair{0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}) At(l, x, y)["gravity"] = "Top";
-                 },
-                 "(0, 0), (1, 1)"}),
+    ::testing::Values(LoopCase{"PlainBoard", [](json&) {}, nullptr},
+                      // Walled off with a gap: the gap goes round and round.
+                      LoopCase{"ColumnLoopWithAGap",
+                               [](json& l) {
+                                   ColumnLoop(l);
+                                   WallOff(l);
+                                   At(l, 0, 1).erase("chip");
+                               },
+                               "(0, 0), (0, 1), (0, 2)"},
+                      // Full at the start it is still, but the first match there leaves a gap nothing fills.
+                      LoopCase{"FullColumnLoopNothingRefills",
+                               [](json& l) {
+                                   ColumnLoop(l);
+                                   WallOff(l);
+                               },
+                               "(0, 0), (0, 1), (0, 2)"},
+                      // Pieces slide in from the fed column beside it and fill every gap: it rests full.
+                      LoopCase{"ColumnLoopFedFromTheSide", [](json& l) { ColumnLoop(l); }, nullptr},
+                      // A generator on the loop fills every gap that passes it.
+                      LoopCase{"ColumnLoopWithAGenerator",
+                               [](json& l) {
+                                   ColumnLoop(l);
+                                   WallOff(l);
+                                   At(l, 0, 2)["generator"] = true;
+                                   At(l, 0, 1).erase("chip");
+                               },
+                               nullptr},
+                      // Nothing in it and nothing falls into it: it stays empty and still.
+                      LoopCase{"EmptyLoopNothingReaches",
+                               [](json& l) {
+                                   ColumnLoop(l);
+                                   WallOff(l);
+                                   for (int y = 0; y < 3; ++y) At(l, 0, y).erase("chip");
+                               },
+                               nullptr},
+                      // Four cells whose gravities turn round a square, cut off from the generators by walls.
+                      LoopCase{"GravitiesRoundASquare",
+                               [](json& l) {
+                                   At(l, 0, 0)["gravity"] = "Right";
+                                   At(l, 1, 0)["gravity"] = "Top";
+                                   At(l, 1, 1)["gravity"] = "Left";
+                                   At(l, 0, 1)["gravity"] = "Bottom";
+                                   l["wallh"] = json::array({{{"x", 0}, {"y", 2}}, {{"x", 1}, {"y", 2}}});
+                                   l["wallv"] = json::array({{{"x", 2}, {"y", 0}}, {{"x", 2}, {"y", 1}}});
+                               },
+                               "(0, 0), (0, 1), (1, 0), (1, 1)"},
+                      // Two cells that fall into each other (and slide up beside each other when the other is
+                      // full), with no generator on the board.
+                      LoopCase{"FacingGravities",
+                               [](json& l) {
+                                   for (int x = 0; x < 3; ++x) At(l, x, 2).erase("generator");
+                                   At(l, 2, 0)["gravity"] = "Left";
+                                   At(l, 1, 0)["gravity"] = "Right";
+                               },
+                               "(1, 0), (1, 1), (2, 0), (2, 1)"},
+                      // The teleport's target cannot fall straight (the cell below it is full) and slides
+                      // back into the teleport, which no generator reaches.
+                      LoopCase{"SlideFeedsTheTeleportItCameFrom",
+                               [](json& l) {
+                                   for (int x = 0; x < 3; ++x) At(l, x, 2).erase("generator");
+                                   At(l, 0, 0)["teleport"] = "1,1";
+                                   for (auto [x, y] : {std::pair{0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}})
+                                       At(l, x, y)["gravity"] = "Top";
+                               },
+                               "(0, 0), (1, 1)"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -51,6 +51,7 @@ struct SwapCall {
 // instead of played, so the board never changes under the test.
 class TouchInput : public GameTest {
   protected:
+    TouchInput() { BoardAndSessionOnly(); }
     void SetUp() override {
         GameTest::SetUp();
         auto level = PlainLevel(9, 9, 1);
@@ -302,7 +303,10 @@ TEST_F(TouchInput, GetSlotFromTouchFindsTheCellUnderTheMouseOnAnyLayer) {
 namespace {
 
 // The real session behind the input: a swipe that lines three up is played and costs a move.
-class TouchOnTheRealBoard : public GameTest {};
+class TouchOnTheRealBoard : public GameTest {
+  protected:
+    TouchOnTheRealBoard() { BoardAndSessionOnly(); }
+};
 
 }  // namespace
 

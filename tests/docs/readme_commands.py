@@ -19,13 +19,15 @@ GAME = re.compile(r"^(?:[A-Z_]+=\S+\s+)*build/release/zentrafoil(\s|$)")
 
 
 def blocks(readme):
-    out, cur = [], None
+    """The shell blocks (```sh); other blocks (```text) are pictures of files, not commands."""
+    out, cur, shell = [], None, False
     for line in readme.splitlines():
         if line.startswith("```"):
             if cur is None:
-                cur = []
+                cur, shell = [], line[3:].strip() in ("sh", "bash", "shell", "")
             else:
-                out.append(cur)
+                if shell:
+                    out.append(cur)
                 cur = None
         elif cur is not None:
             cur.append(line)
@@ -73,6 +75,7 @@ def script_for(block, work, index, have_game):
             run += " --frames 1"
         if not cmd.startswith("kill "):
             run = "timeout -k 10 300 bash -c " + shlex.quote(run)
+        lines.append("echo " + shlex.quote("$ " + cmd))
         lines.append(
             run + " >/dev/null 2>" + shlex.quote(os.path.join(work, "err")) +
             " || { echo " + shlex.quote("FAILED: " + cmd) + "; cat " + shlex.quote(os.path.join(work, "err")) +

@@ -23,6 +23,7 @@ namespace {
 
 class BoosterTest : public SpecialTest {
   protected:
+    BoosterTest() { FullScene(); }
     UserProfile& profile() { return *ProfileAssistant::main->local_profile; }
     static std::string Page() { return UIAssistant::main->CurrentPage; }
 

@@ -15,7 +15,10 @@ using namespace Korvane;
 
 namespace {
 
-class DecorationTest : public GameTest {};
+class DecorationTest : public GameTest {
+  protected:
+    DecorationTest() { BoardAndSessionOnly(); }
+};
 
 engine::Vector3 OnCircle(float x, float radius, float degrees) {
     const float rad = degrees * std::numbers::pi_v<float> / 180.f;

@@ -52,49 +52,59 @@ class FieldBombTest : public SpecialTest {
 
 }  // namespace
 
+namespace {
+class FieldBombSeed : public FieldBombTest, public ::testing::WithParamInterface<uint64_t> {
+  protected:
+    FieldBombSeed() { seed = GetParam(); }
+};
+}  // namespace
+
 // The bomb picks the colour of a simple piece, draws lightning to every piece of it, then strikes
 // exactly those pieces; the watchdog is paused while it works and it removes itself afterwards.
-TEST_F(FieldBombTest, StrikesEveryPieceOfOneColourAndNothingElse) {
-    for (uint64_t s : {1u, 2u, 3u}) {
-        SCOPED_TRACE(::testing::Message() << "seed " << s);
-        TearDown();
-        seed = s;
-        SetUp();
-        ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
-        AudioAssistant::ClearPlayedEffects();
-        Watch watch;
-        const int events = SessionAssistant::main->eventCount;
-        engine::Ref<FieldBombs> bomb = Drop();
-        Step();
-        ASSERT_TRUE(bomb);
-        const int id = bomb->chosenId;
-        ASSERT_GE(id, 0);
-        ASSERT_LT(id, 6);
-        const auto expected = CellsOfColour(id);
-        ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(bomb->transform()->parent(), Slot::folder->transform);
-        EXPECT_TRUE(SessionAssistant::main->isOnAntifreeze);
-        const auto& played = AudioAssistant::PlayedEffects();
-        EXPECT_EQ(std::count(played.begin(), played.end(), "RainbowHeartCrush"), 1);
+TEST_P(FieldBombSeed, StrikesEveryPieceOfOneColourAndNothingElse) {
+    const uint64_t s = GetParam();
+    SCOPED_TRACE(::testing::Message() << "seed " << s);
+    ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+    AudioAssistant::ClearPlayedEffects();
+    Watch watch;
+    const int events = SessionAssistant::main->eventCount;
+    engine::Ref<FieldBombs> bomb = Drop();
+    Step();
+    ASSERT_TRUE(bomb);
+    const int id = bomb->chosenId;
+    ASSERT_GE(id, 0);
+    ASSERT_LT(id, 6);
+    const auto expected = CellsOfColour(id);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(bomb->transform()->parent(), Slot::folder->transform);
+    EXPECT_TRUE(SessionAssistant::main->isOnAntifreeze);
+    const auto& played = AudioAssistant::PlayedEffects();
+    EXPECT_EQ(std::count(played.begin(), played.end(), "RainbowHeartCrush"), 1);
 
-        size_t mostLightning = 0;
-        bool struckBeforeAllLinked = false;
-        while (bomb) {
-            Step();
-            mostLightning = std::max(mostLightning, Lightnings().size());
-            if (!watch.Reached().empty() && mostLightning < expected.size()) struckBeforeAllLinked = true;
-            if (bomb) EXPECT_TRUE(SessionAssistant::main->isOnAntifreeze);
-            ASSERT_LT(engine::Time::frameCount, 100000);
+    size_t mostLightning = 0;
+    bool struckBeforeAllLinked = false;
+    while (bomb) {
+        Step();
+        mostLightning = std::max(mostLightning, Lightnings().size());
+        if (!watch.Reached().empty() && mostLightning < expected.size()) struckBeforeAllLinked = true;
+        if (bomb) {
+            EXPECT_TRUE(SessionAssistant::main->isOnAntifreeze);
         }
-        EXPECT_EQ(mostLightning, expected.size());
-        EXPECT_FALSE(struckBeforeAllLinked);
-        EXPECT_FALSE(SessionAssistant::main->isOnAntifreeze);
-        EXPECT_EQ(SessionAssistant::main->eventCount, events + 1);
-        EXPECT_EQ(AsSet(watch.Reached()), expected);
-        Step(60);
-        EXPECT_TRUE(Lightnings().empty()) << "the lines fade once their pieces are gone";
+        ASSERT_LT(engine::Time::frameCount, 100000);
     }
+    EXPECT_EQ(mostLightning, expected.size());
+    EXPECT_FALSE(struckBeforeAllLinked);
+    EXPECT_FALSE(SessionAssistant::main->isOnAntifreeze);
+    EXPECT_EQ(SessionAssistant::main->eventCount, events + 1);
+    EXPECT_EQ(AsSet(watch.Reached()), expected);
+    Step(60);
+    EXPECT_TRUE(Lightnings().empty()) << "the lines fade once their pieces are gone";
 }
+
+INSTANTIATE_TEST_SUITE_P(FieldBombTest, FieldBombSeed, ::testing::Values(1u, 2u, 3u),
+                         [](const ::testing::TestParamInfo<uint64_t>& i) {
+                             return "seed" + std::to_string(i.param);
+                         });
 
 // A special piece of the chosen colour is struck too, and it goes off: a line bomb takes its row.
 TEST_F(FieldBombTest, SpecialPiecesOfTheColourGoOff) {

@@ -15,7 +15,10 @@ namespace {
 
 class GoalPieces : public GameTest {
   protected:
-    GoalPieces() { boardOnly = true; }
+    GoalPieces() {
+        BoardAndSessionOnly();
+        boardOnly = true;
+    }
     static engine::Vector3 At(int x, int y) { return Slot::GetSlot(x, y)->transform()->position(); }
     // A sugar level: one column of `height` cells, the exit at `exitY`.
     void StartSugarColumn(int height, int exitY) {
@@ -70,47 +73,53 @@ TEST_F(GoalPieces, SugarPassingOverAnExitIsNotCollected) {
     EXPECT_EQ(SessionAssistant::main->targetSugarDropsCount, 0);
 }
 
-TEST_F(GoalPieces, ABunnyBurstsInPlaceOnceTheBunnyGoalIsComplete) {
-    for (bool goalOpen : {false, true}) {
-        TearDown();
-        SetUp();
-        auto level = PlainLevel(2, 1);
-        level->target = FieldTarget::Bunny;
-        level->bunnyPortion = 0.1f;
-        Cell(*level, 0, 0).chip = "BunnyChip";
-        Cell(*level, 1, 0).chip = "SimpleChip";
-        ASSERT_TRUE(StartLevel(level));
-        Settle();
-        engine::GameObject* item = engine::GameObject::Create("BunnyTarget");
-        item->transform->SetPosition({3.f, 3.f, 0.f});
-        std::vector<std::string> keys;
-        Chip::getTargetItem = [&](const std::string& k) {
-            keys.push_back(k);
-            return item;
-        };
-        SessionAssistant::main->bunnyCountRemain = goalOpen ? 2 : 0;
-        engine::Ref<Chip> bunny = ChipAt(0, 0);
-        ASSERT_TRUE(bunny);
-        EXPECT_EQ(bunny->GetPotencial(0), goalOpen ? 5 : 1);
-        const int id = bunny->id;
-        const int count = FieldAssistant::main->field->chipsCount[id];
-        bunny->DestroyChip();
-        bool died = false;
-        engine::Vector3 last{};
-        while (bunny) {
-            died |= bunny->IsPlaying("death");
-            last = bunny->transform()->position();
-            Step();
-        }
-        EXPECT_EQ(died, !goalOpen);
-        EXPECT_EQ(keys.size(), goalOpen ? 1u : 0u);
-        if (goalOpen) {
-            EXPECT_NEAR(last.x, 3.f, 0.02);
-            EXPECT_EQ(SessionAssistant::main->bunnyCountRemain, 1);
-        }
-        EXPECT_EQ(FieldAssistant::main->field->chipsCount[id], count - 1);
+namespace {
+class GoalPiecesBunny : public GoalPieces, public ::testing::WithParamInterface<bool> {};
+}  // namespace
+
+TEST_P(GoalPiecesBunny, ABunnyBurstsInPlaceOnceTheBunnyGoalIsComplete) {
+    const bool goalOpen = GetParam();
+    auto level = PlainLevel(2, 1);
+    level->target = FieldTarget::Bunny;
+    level->bunnyPortion = 0.1f;
+    Cell(*level, 0, 0).chip = "BunnyChip";
+    Cell(*level, 1, 0).chip = "SimpleChip";
+    ASSERT_TRUE(StartLevel(level));
+    Settle();
+    engine::GameObject* item = engine::GameObject::Create("BunnyTarget");
+    item->transform->SetPosition({3.f, 3.f, 0.f});
+    std::vector<std::string> keys;
+    Chip::getTargetItem = [&](const std::string& k) {
+        keys.push_back(k);
+        return item;
+    };
+    SessionAssistant::main->bunnyCountRemain = goalOpen ? 2 : 0;
+    engine::Ref<Chip> bunny = ChipAt(0, 0);
+    ASSERT_TRUE(bunny);
+    EXPECT_EQ(bunny->GetPotencial(0), goalOpen ? 5 : 1);
+    const int id = bunny->id;
+    const int count = FieldAssistant::main->field->chipsCount[id];
+    bunny->DestroyChip();
+    bool died = false;
+    engine::Vector3 last{};
+    while (bunny) {
+        died |= bunny->IsPlaying("death");
+        last = bunny->transform()->position();
+        Step();
     }
+    EXPECT_EQ(died, !goalOpen);
+    EXPECT_EQ(keys.size(), goalOpen ? 1u : 0u);
+    if (goalOpen) {
+        EXPECT_NEAR(last.x, 3.f, 0.02);
+        EXPECT_EQ(SessionAssistant::main->bunnyCountRemain, 1);
+    }
+    EXPECT_EQ(FieldAssistant::main->field->chipsCount[id], count - 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(GoalPieces, GoalPiecesBunny, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "GoalOpen" : "GoalComplete";
+                         });
 
 TEST_F(GoalPieces, AStoneGoesInOneHitAndScoresOneUnit) {
     auto level = PlainLevel(4, 1);

@@ -107,7 +107,11 @@ TEST_F(ObstacleGlassGrowTest, GlassGrowsUnderPiecesButNotUnderBlocksOrOtherLayer
 
 // --- growth after moves, through the session ---
 
-class ObstacleHazardMoveTest : public ObstacleTest {};
+// The weeds feed the achievements: those are built too.
+class ObstacleHazardMoveTest : public ObstacleTest {
+  protected:
+    ObstacleHazardMoveTest() { parts.profile = true; }
+};
 
 TEST_F(ObstacleHazardMoveTest, AWeedGrowsAfterAMoveThatHitNoWeedAndNotAfterOneThatHitAWeed) {
     // Move 1 (the red at (3, 4) up) matches beside the weed in the corner; move 2 (the blue at

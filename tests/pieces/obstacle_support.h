@@ -138,6 +138,7 @@ inline std::shared_ptr<LevelProfile> BoardLevel(const std::vector<std::string>& 
 
 class ObstacleTest : public GameTest {
   protected:
+    ObstacleTest() { BoardAndSessionOnly(); }
     SessionAssistant* session() const { return SessionAssistant::main; }
 
     bool StartBoard(const std::vector<std::string>& rows, const BoardOptions& o = {}) {

@@ -36,7 +36,9 @@ TEST_F(ObstacleTemplateTest, EveryPictureTheObstaclesNameIsInTheAssets) {
             pictures.push_back(r->sprite);
         if (Block* b = go->GetComponent<Block>())
             pictures.insert(pictures.end(), b->sprs.begin(), b->sprs.end());
-        if (std::string(name) != "fx_blocker_ice") EXPECT_FALSE(pictures.empty()) << name;
+        if (std::string(name) != "fx_blocker_ice") {
+            EXPECT_FALSE(pictures.empty()) << name;
+        }
         for (const std::string& p : pictures)
             EXPECT_TRUE(std::filesystem::exists(sprites / (p + ".svg"))) << name << ": " << p;
     }

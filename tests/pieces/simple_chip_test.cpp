@@ -16,7 +16,10 @@ namespace {
 
 class SimplePiece : public GameTest {
   protected:
-    SimplePiece() { boardOnly = true; }
+    SimplePiece() {
+        BoardAndSessionOnly();
+        boardOnly = true;
+    }
     engine::GameObject* item = nullptr;
 
     // A row of resting simple pieces, the HUD's goal item standing far away.

@@ -1,5 +1,9 @@
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "engine/Random.h"
 #include "pieces/special_support.h"
+#include "session/Mix.h"
 
 using namespace Korvane;
 using namespace Korvane::testing;
@@ -12,37 +16,40 @@ const char* const kKinds[] = {"SimpleBomb", "HLineBomb", "VLineBomb", "CrossBomb
 
 }  // namespace
 
+namespace {
+class SpecialBirthGuard : public SpecialChainTest, public ::testing::WithParamInterface<const char*> {};
+}  // namespace
+
 // A special piece made during an event is not set off by a blast of that same event; the next
 // event that hits it sets it off.
-TEST_F(SpecialChainTest, BirthGuardKeepsANewPieceThroughItsEvent) {
-    for (const char* kind : kKinds) {
-        SCOPED_TRACE(kind);
-        TearDown();
-        SetUp();
-        ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
-        Chip* blast = Make(4, 4, "SimpleBomb");
-        blast->DestroyChip();
-        Step(2);
-        // Born now, beside the bomb that is about to go off, in the same event.
-        engine::Ref<Chip> born = FieldAssistant::main->AddPowerup({5, 4}, kind);
-        ASSERT_TRUE(born);
-        const int event = SessionAssistant::main->eventCount;
-        Step(20);
-        ASSERT_EQ(SessionAssistant::main->eventCount, event) << "nothing else moved the count on";
-        ASSERT_TRUE(born) << "survived the blast";
-        EXPECT_FALSE(born->destroying);
-        EXPECT_EQ(born->slot.get(), Cell(5, 4));
-        EXPECT_FALSE(born->busy);
+TEST_P(SpecialBirthGuard, KeepsANewPieceThroughItsEvent) {
+    const char* kind = GetParam();
+    ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+    Chip* blast = Make(4, 4, "SimpleBomb");
+    blast->DestroyChip();
+    Step(2);
+    // Born now, beside the bomb that is about to go off, in the same event.
+    engine::Ref<Chip> born = FieldAssistant::main->AddPowerup({5, 4}, kind);
+    ASSERT_TRUE(born);
+    const int event = SessionAssistant::main->eventCount;
+    Step(20);
+    ASSERT_EQ(SessionAssistant::main->eventCount, event) << "nothing else moved the count on";
+    ASSERT_TRUE(born) << "survived the blast";
+    EXPECT_FALSE(born->destroying);
+    EXPECT_EQ(born->slot.get(), Cell(5, 4));
+    EXPECT_FALSE(born->busy);
 
-        SessionAssistant::main->EventCounter();
-        born->DestroyChip();
-        Step();
-        EXPECT_TRUE(!born || born->destroying) << "goes off in a later event";
-        Settle();
-        EXPECT_FALSE(born);
-        ExpectQuietBoard();
-    }
+    SessionAssistant::main->EventCounter();
+    born->DestroyChip();
+    Step();
+    EXPECT_TRUE(!born || born->destroying) << "goes off in a later event";
+    Settle();
+    EXPECT_FALSE(born);
+    ExpectQuietBoard();
 }
+
+INSTANTIATE_TEST_SUITE_P(SpecialChainTest, SpecialBirthGuard, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 // A board of special pieces set off by one player swap of two ultra colour bombs: everything goes
 // off in turn, and the board comes to rest with nothing busy and nothing reserved.
@@ -68,30 +75,67 @@ TEST_F(SpecialChainTest, BoardOfSpecialsSettlesAfterOneMix) {
     EXPECT_LT(left, 20) << "the chain cleared the board";
 }
 
-// Every row of the mix table, swapped by the player on a quiet board: the primary answers the
-// row's operation, the move is charged once, the pair leaves the board and the board settles.
-TEST_F(SpecialChainTest, EveryMixRowRunsToTheEnd) {
-    ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
-    const std::vector<Mix> rows = SessionAssistant::main->mixes;
+namespace {
+// The rows of the game's mix table, read from the scene data as the game reads them.
+std::vector<Mix> MixRows() {
+    std::ifstream in(std::string(ZF_DEFAULT_DATA_DIR) + "/scene/catalogue.json");
+    const auto doc = nlohmann::json::parse(in, nullptr, false);
+    std::vector<Mix> rows;
+    if (doc.is_discarded() || !doc.contains("mixes")) return rows;
+    for (const auto& m : doc["mixes"]) {
+        Mix row;
+        row.pair = Pair<std::string>(m["pair"][0].get<std::string>(), m["pair"][1].get<std::string>());
+        row.function = m["function"].get<std::string>();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+class SpecialMixRow : public SpecialChainTest, public ::testing::WithParamInterface<size_t> {};
+}  // namespace
+
+TEST_F(SpecialChainTest, TheMixTableIsTheOneTheRowsAreReadFrom) {
+    const std::vector<Mix> rows = MixRows();
     ASSERT_FALSE(rows.empty());
-    for (const Mix& row : rows) {
-        SCOPED_TRACE(row.pair.a + " + " + row.pair.b + " -> " + row.function);
-        TearDown();
-        SetUp();
-        ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
-        engine::Ref<Chip> primary = Make(4, 4, row.pair.a);
-        engine::Ref<Chip> other = Make(4, 5, row.pair.b);
-        ASSERT_TRUE(primary && other);
-        const int moves = SessionAssistant::main->movesCount;
-        const int score = SessionAssistant::main->score;
-        SessionAssistant::main->SwapByPlayer(other.get(), primary.get(), false, false);
-        Settle(60 * 60);
-        EXPECT_EQ(SessionAssistant::main->movesCount, moves - 1);
-        EXPECT_FALSE(primary);
-        EXPECT_FALSE(other);
-        // A colour bomb with an ultra colour bomb only places new ultra bombs.
-        const bool placesOnly = row.function == "ColorMix" && row.pair.b == "UltraColorBomb";
-        if (!placesOnly) EXPECT_GT(SessionAssistant::main->score, score) << "the mix struck something";
-        ExpectQuietBoard();
+    const std::vector<Mix>& table = SessionAssistant::main->mixes;
+    ASSERT_EQ(table.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(table[i].pair.a, rows[i].pair.a) << "row " << i;
+        EXPECT_EQ(table[i].pair.b, rows[i].pair.b) << "row " << i;
+        EXPECT_EQ(table[i].function, rows[i].function) << "row " << i;
     }
 }
+
+// Every row of the mix table, swapped by the player on a quiet board: the primary answers the
+// row's operation, the move is charged once, the pair leaves the board and the board settles.
+TEST_P(SpecialMixRow, RunsToTheEnd) {
+    ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+    const std::vector<Mix>& rows = SessionAssistant::main->mixes;
+    ASSERT_LT(GetParam(), rows.size());
+    const Mix row = rows[GetParam()];
+    SCOPED_TRACE(row.pair.a + " + " + row.pair.b + " -> " + row.function);
+    engine::Ref<Chip> primary = Make(4, 4, row.pair.a);
+    engine::Ref<Chip> other = Make(4, 5, row.pair.b);
+    ASSERT_TRUE(primary && other);
+    const int moves = SessionAssistant::main->movesCount;
+    const int score = SessionAssistant::main->score;
+    SessionAssistant::main->SwapByPlayer(other.get(), primary.get(), false, false);
+    Settle(60 * 60);
+    EXPECT_EQ(SessionAssistant::main->movesCount, moves - 1);
+    EXPECT_FALSE(primary);
+    EXPECT_FALSE(other);
+    // A colour bomb with an ultra colour bomb only places new ultra bombs.
+    const bool placesOnly = row.function == "ColorMix" && row.pair.b == "UltraColorBomb";
+    if (!placesOnly) {
+        EXPECT_GT(SessionAssistant::main->score, score) << "the mix struck something";
+    }
+    ExpectQuietBoard();
+}
+
+INSTANTIATE_TEST_SUITE_P(SpecialChainTest, SpecialMixRow, ::testing::Range<size_t>(0, MixRows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& i) {
+                             static const std::vector<Mix> rows = MixRows();
+                             std::string name = "row" + std::to_string(i.param) + "_" + rows[i.param].pair.a +
+                                                "_" + rows[i.param].pair.b;
+                             return name;
+                         });

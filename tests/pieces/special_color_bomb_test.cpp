@@ -1,3 +1,4 @@
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -29,78 +30,96 @@ class ColorBombTest : public SpecialTest {
 
 }  // namespace
 
+namespace {
+class ColorBombOfColour : public ColorBombTest, public ::testing::WithParamInterface<int> {};
+}  // namespace
+
 // Going off, a colour bomb strikes the pieces of its colour and only them; of a colour the board
 // does not hold, it strikes nothing and only plays its death.
-TEST_F(ColorBombTest, StrikesEveryPieceOfItsColourAndNothingElse) {
-    for (int color : {2, 5}) {
-        SCOPED_TRACE(::testing::Message() << "colour " << color);
-        TearDown();
-        SetUp();
-        ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
-        engine::Ref<Chip> bomb = Make(4, 4, "ColorBomb", color);
-        Watch watch;
-        int sameColour = 0;
-        for (const auto& [c, s] : Slot::all)
-            if (s->chip && s->chip.get() != bomb.get() && s->chip->id == color) ++sameColour;
-        bomb->DestroyChip();
-        if (sameColour > 0) {
-            // Lightning to every piece of the colour first, then the strikes.
-            ASSERT_GT(StepUntil([&] { return watch.Reached().size() > 1; }), 0);
-            EXPECT_EQ(static_cast<int>(Lightnings().size()), sameColour);
-            ASSERT_GT(StepUntil([&] { return !bomb || !bomb->busy; }), 0);
-        } else {
-            Step(30);
-            EXPECT_TRUE(Lightnings().empty());
-        }
-        EXPECT_EQ(static_cast<int>(watch.Reached().size()), sameColour + 1);
-        for (const int2 c : watch.Reached())
-            if (!(c.x == 4 && c.y == 4))
-                EXPECT_EQ(watch.Piece(c.x, c.y) ? watch.Piece(c.x, c.y)->id : color, color);
-        Step(60);
-        EXPECT_FALSE(bomb) << "the bomb is gone";
+TEST_P(ColorBombOfColour, StrikesEveryPieceOfItsColourAndNothingElse) {
+    const int color = GetParam();
+    SCOPED_TRACE(::testing::Message() << "colour " << color);
+    ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+    engine::Ref<Chip> bomb = Make(4, 4, "ColorBomb", color);
+    Watch watch;
+    int sameColour = 0;
+    for (const auto& [c, s] : Slot::all)
+        if (s->chip && s->chip.get() != bomb.get() && s->chip->id == color) ++sameColour;
+    bomb->DestroyChip();
+    if (sameColour > 0) {
+        // Lightning to every piece of the colour first, then the strikes.
+        ASSERT_GT(StepUntil([&] { return watch.Reached().size() > 1; }), 0);
+        EXPECT_EQ(static_cast<int>(Lightnings().size()), sameColour);
+        ASSERT_GT(StepUntil([&] { return !bomb || !bomb->busy; }), 0);
+    } else {
+        Step(30);
+        EXPECT_TRUE(Lightnings().empty());
     }
+    EXPECT_EQ(static_cast<int>(watch.Reached().size()), sameColour + 1);
+    for (const int2 c : watch.Reached())
+        if (!(c.x == 4 && c.y == 4)) {
+            EXPECT_EQ(watch.Piece(c.x, c.y) ? watch.Piece(c.x, c.y)->id : color, color);
+        }
+    Step(60);
+    EXPECT_FALSE(bomb) << "the bomb is gone";
 }
+
+INSTANTIATE_TEST_SUITE_P(ColorBombTest, ColorBombOfColour, ::testing::Values(2, 5),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "colour" + std::to_string(i.param);
+                         });
+
+namespace {
+struct ColorMixCase {
+    const char* level;
+    const char* secondary;
+    size_t made;
+    bool stay;
+};
+class ColorBombMix : public ColorBombTest, public ::testing::WithParamInterface<ColorMixCase> {};
+}  // namespace
 
 // Colour bomb with a special piece: one random simple piece of each colour the board holds becomes
 // that special piece; they all go off, except ultra colour bombs, which stay.
-TEST_F(ColorBombTest, ColorMixMakesOneSpecialPerColourPresent) {
-    struct Case {
-        const char* level;
-        const char* secondary;
-        size_t made;
-        bool stay;
-    };
-    for (const Case& k : {Case{"levels/special_3colors.json", "SimpleBomb", 3, false},
-                          Case{"levels/special_9x9.json", "HLineBomb", 5, false},
-                          Case{"levels/special_9x9.json", "UltraColorBomb", 5, true}}) {
-        SCOPED_TRACE(::testing::Message() << k.secondary << " on " << k.level);
-        TearDown();
-        SetUp();
-        ASSERT_TRUE(StartLevel(k.level));
-        // At the top, so nothing falls while the mix picks and converts.
-        Chip* moved = Make(4, 8, k.secondary);
-        Chip* primary = Make(4, 7, "ColorBomb");
-        std::map<std::pair<int, int>, int> colours;
-        for (const auto& [c, s] : Slot::all)
-            if (Chip* p = s->chip) colours[{c.x, c.y}] = p->id;
-        MixPieces(moved, primary);
-        const int events = SessionAssistant::main->eventCount;
-        // The count moves on once every new piece is made, just before they are set off.
-        ASSERT_GT(StepUntil([&] { return SessionAssistant::main->eventCount != events; }), 0);
-        std::set<int> madeOn;
-        size_t made = 0;
-        for (const auto& [c, s] : Slot::all)
-            if (Chip* p = s->chip; p && p->chipType == k.secondary) {
-                ++made;
-                madeOn.insert(colours[{c.x, c.y}]);
-            }
-        EXPECT_EQ(made, k.made);
-        EXPECT_EQ(madeOn.size(), k.made) << "one per colour";
-        Settle();
-        EXPECT_EQ(Kinds(k.secondary).size(), k.stay ? k.made : 0u);
-        ExpectQuietBoard();
-    }
+TEST_P(ColorBombMix, ColorMixMakesOneSpecialPerColourPresent) {
+    const ColorMixCase& k = GetParam();
+    SCOPED_TRACE(::testing::Message() << k.secondary << " on " << k.level);
+    ASSERT_TRUE(StartLevel(k.level));
+    // At the top, so nothing falls while the mix picks and converts.
+    Chip* moved = Make(4, 8, k.secondary);
+    Chip* primary = Make(4, 7, "ColorBomb");
+    std::map<std::pair<int, int>, int> colours;
+    for (const auto& [c, s] : Slot::all)
+        if (Chip* p = s->chip) colours[{c.x, c.y}] = p->id;
+    MixPieces(moved, primary);
+    const int events = SessionAssistant::main->eventCount;
+    // The count moves on once every new piece is made, just before they are set off.
+    ASSERT_GT(StepUntil([&] { return SessionAssistant::main->eventCount != events; }), 0);
+    std::set<int> madeOn;
+    size_t made = 0;
+    for (const auto& [c, s] : Slot::all)
+        if (Chip* p = s->chip; p && p->chipType == k.secondary) {
+            ++made;
+            madeOn.insert(colours[{c.x, c.y}]);
+        }
+    EXPECT_EQ(made, k.made);
+    EXPECT_EQ(madeOn.size(), k.made) << "one per colour";
+    Settle();
+    EXPECT_EQ(Kinds(k.secondary).size(), k.stay ? k.made : 0u);
+    ExpectQuietBoard();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ColorBombTest, ColorBombMix,
+    ::testing::Values(ColorMixCase{"levels/special_3colors.json", "SimpleBomb", 3, false},
+                      ColorMixCase{"levels/special_9x9.json", "HLineBomb", 5, false},
+                      ColorMixCase{"levels/special_9x9.json", "UltraColorBomb", 5, true}),
+    [](const ::testing::TestParamInfo<ColorMixCase>& i) {
+        std::string n = std::string(i.param.secondary) + "_on_" + i.param.level;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
 
 // Ultra colour bomb with another: every piece is struck (special pieces too, which go off) except
 // stones, and the antifreeze flag is up from the start of the routine to its end.

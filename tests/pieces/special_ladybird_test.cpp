@@ -115,8 +115,12 @@ TEST_F(LadybirdTest, CarriedBombIsMadeAndSetOffOnArrival) {
     EXPECT_TRUE(!made || made->destroying) << "the carried bomb goes off at once";
     Step(120);
     // Its wave along the target's row.
-    if (aim.x + 1 < 9) EXPECT_GE(FirstHitAt(layers, aim.x + 1, aim.y), 0);
-    if (aim.x - 1 >= 0) EXPECT_GE(FirstHitAt(layers, aim.x - 1, aim.y), 0);
+    if (aim.x + 1 < 9) {
+        EXPECT_GE(FirstHitAt(layers, aim.x + 1, aim.y), 0);
+    }
+    if (aim.x - 1 >= 0) {
+        EXPECT_GE(FirstHitAt(layers, aim.x - 1, aim.y), 0);
+    }
     Settle();
     ExpectQuietBoard();
 }
@@ -204,6 +208,8 @@ TEST_F(LadybirdTest, EndsWithoutStrikeWhenNothingQualifies) {
     Settle();
     EXPECT_FALSE(bird);
     for (const auto& [c, l] : layers)
-        if (!(c.first == 4 && c.second == 0)) EXPECT_TRUE(l->hitFrames.empty()) << c.first << "," << c.second;
+        if (!(c.first == 4 && c.second == 0)) {
+            EXPECT_TRUE(l->hitFrames.empty()) << c.first << "," << c.second;
+        }
     ExpectQuietBoard();
 }

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstdlib>
 
 #include "engine/GameObject.h"
@@ -15,50 +16,62 @@ bool Inside(int x, int y) { return x >= 0 && x < 9 && y >= 0 && y < 9; }
 
 }  // namespace
 
+namespace {
+struct LineWaveCase {
+    const char* level;
+    const char* kind;
+    int x, y, dx, dy;
+};
+class LineBombWave : public LineBombTest, public ::testing::WithParamInterface<LineWaveCase> {};
+}  // namespace
+
 // From the board's edge the wave needs as many steps as the board is long: one cell further per
 // step, over holes, and a last step that finds nothing left inside and ends the wave.
-TEST_F(LineBombTest, WaveRunsOneStepPerCellAcrossTheBoardAndOverHoles) {
-    struct Case {
-        const char* level;
-        const char* kind;
-        int x, y, dx, dy;
-    };
-    for (const Case& k : {Case{"levels/special_9x9.json", "HLineBomb", 0, 8, 1, 0},
-                          Case{"levels/special_holes.json", "HLineBomb", 0, 8, 1, 0},
-                          Case{"levels/special_holes.json", "VLineBomb", 4, 0, 0, 1}}) {
-        SCOPED_TRACE(::testing::Message() << k.kind << " on " << k.level);
-        TearDown();
-        SetUp();
-        ASSERT_TRUE(StartLevel(k.level));
-        engine::Ref<Chip> bomb = Make(k.x, k.y, k.kind);
-        const Layers layers = LayersEverywhere();
-        bomb->DestroyChip();
-        long detached = -1;
-        for (int i = 0; i < 200 && detached < 0; ++i) {
-            Step();
-            if (!bomb || !bomb->slot) detached = engine::Time::frameCount;
-        }
-        const long centre = FirstHitAt(layers, k.x, k.y);
-        ASSERT_GE(centre, 0);
-        const long first = FirstHitAt(layers, k.x + k.dx, k.y + k.dy);
-        const long step = first - centre;
-        ASSERT_GT(step, 0);
-        int cells = 0;
-        for (int d = 1; d < 9; ++d) {
-            const int x = k.x + d * k.dx, y = k.y + d * k.dy;
-            if (!Cell(x, y)) continue;  // a hole: passed over
-            ++cells;
-            EXPECT_EQ(FirstHitAt(layers, x, y), centre + d * step) << "distance " << d;
-        }
-        EXPECT_GE(cells, 6);
-        // Steps 1..8 reach the far edge; step 9 finds both directions outside and ends the wave.
-        EXPECT_EQ(detached, centre + 9 * step);
-        for (const auto& [c, l] : layers)
-            if ((k.dx ? c.second != k.y : c.first != k.x))
-                EXPECT_TRUE(l->hitFrames.empty() || l->hitFrames.front() > detached)
-                    << "off the line " << c.first << "," << c.second;
+TEST_P(LineBombWave, WaveRunsOneStepPerCellAcrossTheBoardAndOverHoles) {
+    const LineWaveCase& k = GetParam();
+    SCOPED_TRACE(::testing::Message() << k.kind << " on " << k.level);
+    ASSERT_TRUE(StartLevel(k.level));
+    engine::Ref<Chip> bomb = Make(k.x, k.y, k.kind);
+    const Layers layers = LayersEverywhere();
+    bomb->DestroyChip();
+    long detached = -1;
+    for (int i = 0; i < 200 && detached < 0; ++i) {
+        Step();
+        if (!bomb || !bomb->slot) detached = engine::Time::frameCount;
     }
+    const long centre = FirstHitAt(layers, k.x, k.y);
+    ASSERT_GE(centre, 0);
+    const long first = FirstHitAt(layers, k.x + k.dx, k.y + k.dy);
+    const long step = first - centre;
+    ASSERT_GT(step, 0);
+    int cells = 0;
+    for (int d = 1; d < 9; ++d) {
+        const int x = k.x + d * k.dx, y = k.y + d * k.dy;
+        if (!Cell(x, y)) continue;  // a hole: passed over
+        ++cells;
+        EXPECT_EQ(FirstHitAt(layers, x, y), centre + d * step) << "distance " << d;
+    }
+    EXPECT_GE(cells, 6);
+    // Steps 1..8 reach the far edge; step 9 finds both directions outside and ends the wave.
+    EXPECT_EQ(detached, centre + 9 * step);
+    for (const auto& [c, l] : layers)
+        if ((k.dx ? c.second != k.y : c.first != k.x)) {
+            EXPECT_TRUE(l->hitFrames.empty() || l->hitFrames.front() > detached)
+                << "off the line " << c.first << "," << c.second;
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(LineBombTest, LineBombWave,
+                         ::testing::Values(LineWaveCase{"levels/special_9x9.json", "HLineBomb", 0, 8, 1, 0},
+                                           LineWaveCase{"levels/special_holes.json", "HLineBomb", 0, 8, 1, 0},
+                                           LineWaveCase{"levels/special_holes.json", "VLineBomb", 4, 0, 0,
+                                                        1}),
+                         [](const ::testing::TestParamInfo<LineWaveCase>& i) {
+                             std::string n = std::string(i.param.kind) + "_on_" + i.param.level;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 // A line bomb hit while it falls lands in its cell before its wave starts, and the wave runs
 // along the row it landed in.
@@ -146,10 +159,11 @@ TEST_F(LineBombTest, CrossMixRunsEightWays) {
             const bool onRay = dx == 0 || dy == 0 || std::abs(dx) == std::abs(dy);
             const int d = std::max(std::abs(dx), std::abs(dy));
             if (d == 0) continue;
-            if (onRay)
+            if (onRay) {
                 EXPECT_EQ(FirstHitAt(layers, x, y), centre + d * step) << x << "," << y;
-            else
+            } else {
                 EXPECT_LT(FirstHitAt(layers, x, y), 0) << x << "," << y;
+            }
         }
 }
 

@@ -24,32 +24,39 @@ Cells Pattern(int x, int y) {
 
 }  // namespace
 
+namespace {
+struct SimpleBombCase {
+    int x, y;
+    size_t cells;
+};
+class SimpleBombAt : public SimpleBombTest, public ::testing::WithParamInterface<SimpleBombCase> {};
+}  // namespace
+
 // The own cell first; one frame later the twelve cells around it (clipped at the edges), all in
 // the same frame, and nothing else.
-TEST_F(SimpleBombTest, HitsItsCellThenTwelveCellsOneFrameLater) {
-    struct Case {
-        int x, y;
-        size_t cells;
-    };
-    for (const Case& k : {Case{4, 4, 12}, Case{0, 0, 5}, Case{8, 4, 8}, Case{4, 8, 8}}) {
-        SCOPED_TRACE(::testing::Message() << "bomb at " << k.x << "," << k.y);
-        TearDown();
-        SetUp();
-        ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
-        Chip* bomb = Make(k.x, k.y, "SimpleBomb");
-        const auto layers = LayersEverywhere();
-        bomb->DestroyChip();
-        ASSERT_GT(StepUntil([&] { return FirstHit(layers) >= 0; }), 0);
-        const long own = FirstHit(layers);
-        EXPECT_EQ(HitIn(layers, own), (Cells{{k.x, k.y}}));
-        Step(3);
-        const Cells ring = HitIn(layers, own + 1);
-        EXPECT_EQ(ring, Pattern(k.x, k.y));
-        EXPECT_EQ(ring.size(), k.cells);
-        for (long f = own + 2; f <= own + 3; ++f)
-            EXPECT_TRUE(HitIn(layers, f).empty()) << "frame +" << f - own;
-    }
+TEST_P(SimpleBombAt, HitsItsCellThenTwelveCellsOneFrameLater) {
+    const SimpleBombCase& k = GetParam();
+    SCOPED_TRACE(::testing::Message() << "bomb at " << k.x << "," << k.y);
+    ASSERT_TRUE(StartLevel("levels/special_9x9.json"));
+    Chip* bomb = Make(k.x, k.y, "SimpleBomb");
+    const auto layers = LayersEverywhere();
+    bomb->DestroyChip();
+    ASSERT_GT(StepUntil([&] { return FirstHit(layers) >= 0; }), 0);
+    const long own = FirstHit(layers);
+    EXPECT_EQ(HitIn(layers, own), (Cells{{k.x, k.y}}));
+    Step(3);
+    const Cells ring = HitIn(layers, own + 1);
+    EXPECT_EQ(ring, Pattern(k.x, k.y));
+    EXPECT_EQ(ring.size(), k.cells);
+    for (long f = own + 2; f <= own + 3; ++f) EXPECT_TRUE(HitIn(layers, f).empty()) << "frame +" << f - own;
 }
+
+INSTANTIATE_TEST_SUITE_P(SimpleBombTest, SimpleBombAt,
+                         ::testing::Values(SimpleBombCase{4, 4, 12}, SimpleBombCase{0, 0, 5},
+                                           SimpleBombCase{8, 4, 8}, SimpleBombCase{4, 8, 8}),
+                         [](const ::testing::TestParamInfo<SimpleBombCase>& i) {
+                             return "at" + std::to_string(i.param.x) + "x" + std::to_string(i.param.y);
+                         });
 
 // Next to the blast an ultra colour bomb is left alone; a stone two cells away goes; a block two
 // cells away takes a hit without force.
@@ -69,7 +76,9 @@ TEST_F(SimpleBombTest, SparesUltraBombTakesStoneHitsBlocksWithoutForce) {
     ASSERT_EQ(block->hits.size(), 1u);
     EXPECT_FALSE(block->hits[0].force);
     for (auto [x, y] : Pattern(4, 4))
-        if (!(x == 5 && y == 5) && !(x == 2 && y == 4)) EXPECT_TRUE(watch.Hit(x, y)) << x << "," << y;
+        if (!(x == 5 && y == 5) && !(x == 2 && y == 4)) {
+            EXPECT_TRUE(watch.Hit(x, y)) << x << "," << y;
+        }
     EXPECT_FALSE(watch.Hit(6, 6));
     EXPECT_FALSE(watch.Hit(4, 7));
 }

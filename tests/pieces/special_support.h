@@ -88,6 +88,7 @@ inline long FirstHitAt(const Layers& layers, int x, int y) {
 
 class SpecialTest : public GameTest {
   protected:
+    SpecialTest() { BoardAndSessionOnly(); }
     static Slot* Cell(int x, int y) { return Slot::GetSlot(x, y); }
     static Chip* At(int x, int y) {
         Slot* s = Cell(x, y);

@@ -13,35 +13,47 @@ namespace {
 
 class AchievementEvents : public GameTest {
   protected:
-    AchievementEvents() { boardOnly = true; }
+    AchievementEvents() {
+        boardOnly = true;
+        BoardAndSessionOnly();
+        parts.profile = true;
+    }
     static int Macarons() { return AchievementsAssistant::main->GetCurrentCount("collect_macaron"); }
 };
 
-TEST_F(AchievementEvents, DestroyedPlainPiecesAndBunniesCountAsMacaronsAndStonesDoNot) {
-    struct Case {
-        const char* chip;
-        int counted;
-    } cases[] = {{"SimpleChip", 1}, {"BunnyChip", 1}, {"Stone", 0}};
-    for (const Case& c : cases) {
-        TearDown();
-        SetUp();
-        auto level = PlainLevel(2, 1);
-        Cell(*level, 0, 0).chip = c.chip;
-        Cell(*level, 1, 0).chip = "SimpleChip";
-        ASSERT_TRUE(StartLevel(level));
-        Settle();
-        engine::Ref<Chip> piece = ChipAt(0, 0);
-        ASSERT_TRUE(piece) << c.chip;
-        ASSERT_EQ(piece->chipType, c.chip);
-        const int before = Macarons();
-        piece->DestroyChip();
-        for (int i = 0; i < 600 && piece; ++i) Step();
-        ASSERT_FALSE(piece) << c.chip << " was not destroyed";
-        EXPECT_EQ(Macarons() - before, c.counted) << c.chip;
-        // The piece beside it was left alone and counts nothing.
-        Step(30);
-        EXPECT_EQ(Macarons() - before, c.counted) << c.chip;
-    }
+namespace {
+struct MacaronCase {
+    const char* chip;
+    int counted;
+};
+class MacaronPieces : public AchievementEvents, public ::testing::WithParamInterface<MacaronCase> {};
+}  // namespace
+
+TEST_P(MacaronPieces, DestroyedPlainPiecesAndBunniesCountAsMacaronsAndStonesDoNot) {
+    const MacaronCase& c = GetParam();
+    auto level = PlainLevel(2, 1);
+    Cell(*level, 0, 0).chip = c.chip;
+    Cell(*level, 1, 0).chip = "SimpleChip";
+    ASSERT_TRUE(StartLevel(level));
+    Settle();
+    engine::Ref<Chip> piece = ChipAt(0, 0);
+    ASSERT_TRUE(piece) << c.chip;
+    ASSERT_EQ(piece->chipType, c.chip);
+    const int before = Macarons();
+    piece->DestroyChip();
+    for (int i = 0; i < 600 && piece; ++i) Step();
+    ASSERT_FALSE(piece) << c.chip << " was not destroyed";
+    EXPECT_EQ(Macarons() - before, c.counted) << c.chip;
+    // The piece beside it was left alone and counts nothing.
+    Step(30);
+    EXPECT_EQ(Macarons() - before, c.counted) << c.chip;
 }
+
+INSTANTIATE_TEST_SUITE_P(AchievementEvents, MacaronPieces,
+                         ::testing::Values(MacaronCase{"SimpleChip", 1}, MacaronCase{"BunnyChip", 1},
+                                           MacaronCase{"Stone", 0}),
+                         [](const ::testing::TestParamInfo<MacaronCase>& i) {
+                             return std::string(i.param.chip);
+                         });
 
 }  // namespace

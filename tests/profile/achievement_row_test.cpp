@@ -20,6 +20,7 @@ namespace {
 
 class AchievementRow : public Korvane::GameTest {
   protected:
+    AchievementRow() { FullScene(); }
     Achievements* row = nullptr;
     engine::GameObject* stars = nullptr;
 

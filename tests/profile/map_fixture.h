@@ -24,6 +24,7 @@ namespace Korvane {
 
 class MapTest : public GameTest {
   protected:
+    MapTest() { FullScene(); }
     // Stages the map asked for, in order.
     std::vector<int> stagesLoaded;
 

@@ -24,6 +24,7 @@ namespace {
 
 class ProfileGame : public Korvane::GameTest {
   protected:
+    ProfileGame() { FullScene(); }
     UserProfile& profile() const { return *ProfileAssistant::main->local_profile; }
     std::string Page() const { return UIAssistant::main ? UIAssistant::main->CurrentPage : std::string(); }
     bool StepUntil(const std::function<bool()>& pred, double seconds) {

@@ -15,6 +15,7 @@ using namespace Korvane;
 namespace {
 class LivesShown : public Korvane::GameTest {
   protected:
+    LivesShown() { FullScene(); }
     std::chrono::system_clock::time_point clock =
         std::chrono::system_clock::time_point(std::chrono::hours(480000));
     void SetUp() override {

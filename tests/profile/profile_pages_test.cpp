@@ -13,6 +13,7 @@
 #include "profile/Achievements.h"
 #include "profile/AchievementsAssistant.h"
 #include "profile/AchievementsPage.h"
+#include "profile/TickTime.h"
 #include "session/SessionAssistant.h"
 
 namespace Korvane {
@@ -31,6 +32,8 @@ class ProfilePages : public MapTest {
         MapTest::TearDown();
     }
     void StartGame() {
+        // The weekly calendar would open over the map at start; these tests begin on the map itself.
+        ProfileAssistant::main->local_profile->week_reward = TickTime::Now().AddDays(1);
         ProfileAssistant::main->ProfileStart();
         ASSERT_TRUE(StepUntil(
             [] { return UIAssistant::main->CurrentPage == "LevelList" && CPanel::uiAnimation == 0; }));

@@ -29,6 +29,7 @@ namespace {
 
 class StoreCoins : public GameTest {
   protected:
+    StoreCoins() { FullScene(); }
     void SetUp() override {
         GameTest::SetUp();
         Step(2);

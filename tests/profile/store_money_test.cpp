@@ -29,6 +29,7 @@ namespace {
 
 class StoreMoney : public GameTest {
   protected:
+    StoreMoney() { FullScene(); }
     UserProfile& profile() const { return *ProfileAssistant::main->local_profile; }
     StoreAssistant& store() const { return *StoreAssistant::main; }
     StandInStore& service() const { return *StandInStore::main; }

@@ -30,6 +30,7 @@ namespace {
 
 class AdsOffers : public GameTest {
   protected:
+    AdsOffers() { FullScene(); }
     void SetUp() override {
         GameTest::SetUp();
         network().settings.loadDelay = 0.5f;

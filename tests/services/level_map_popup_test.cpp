@@ -19,6 +19,7 @@ namespace {
 
 class MapPopups : public GameTest {
   protected:
+    MapPopups() { FullScene(); }
     UIAssistant& Ui() { return *UIAssistant::main; }
     UserProfile& Profile() { return *ProfileAssistant::main->local_profile; }
     bool AtRest(const std::string& page) {
@@ -33,14 +34,14 @@ class MapPopups : public GameTest {
         for (const auto& e : TrackingAssistant::Recorded()) n += e.name == name;
         return n;
     }
-    // The calendar itself is not built yet; a page with something on it stands in for it.
-    void GiveTheCalendarContents() {
-        engine::GameObject::Create("Calendar", Ui().FindPanel("WeekReward")->gameObject->transform);
+    // The calendar comes with the scene; a scene without it is one whose page is left empty.
+    void TakeTheCalendarAway() {
+        const auto children = Ui().FindPanel("WeekReward")->gameObject->transform->children();
+        for (engine::Transform* t : children) engine::DestroyImmediate(t->gameObject);
     }
 };
 
 TEST_F(MapPopups, TheCalendarOpensOverTheMapWhenDueAndOnlyOnceARun) {
-    GiveTheCalendarContents();
     ASSERT_NE(ProfileAssistant::main->local_profile, nullptr);
     Profile().week_reward = TickTime::Now().AddDays(-1);
     ServiceAssistant::main->LevelMapPopup(ServiceAssistant::EventPopup::EVENT_STARTUP);
@@ -65,7 +66,7 @@ TEST_F(MapPopups, NoCalendarBeforeItsTimeOrWithoutItsPage) {
     for (const Case c : {Case{true, 1.0}, Case{false, -1.0}}) {
         SCOPED_TRACE(testing::Message() << "contents " << c.contents << ", due in " << c.dueInDays);
         ServiceAssistant::main->daily_reward_showed = false;
-        if (c.contents) GiveTheCalendarContents();
+        if (!c.contents) TakeTheCalendarAway();
         ASSERT_NE(ProfileAssistant::main->local_profile, nullptr);
         Profile().week_reward = TickTime::Now().AddDays(c.dueInDays);
         ServiceAssistant::main->LevelMapPopup(ServiceAssistant::EventPopup::EVENT_STARTUP);
@@ -73,8 +74,6 @@ TEST_F(MapPopups, NoCalendarBeforeItsTimeOrWithoutItsPage) {
         Step(30);
         EXPECT_EQ(Ui().CurrentPage, "LevelList");
         EXPECT_FALSE(ServiceAssistant::main->daily_reward_showed);
-        for (engine::Transform* t : Ui().FindPanel("WeekReward")->gameObject->transform->children())
-            engine::DestroyImmediate(t->gameObject);
     }
 }
 

@@ -19,6 +19,7 @@ namespace Korvane {
 
 class LevelEndPages : public GameTest {
   protected:
+    LevelEndPages() { FullScene(); }
     SessionAssistant* session() const { return SessionAssistant::main; }
     UserProfile& profile() const { return *ProfileAssistant::main->local_profile; }
     std::string Page() const { return UIAssistant::main ? UIAssistant::main->CurrentPage : std::string(); }

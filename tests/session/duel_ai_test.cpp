@@ -33,11 +33,11 @@ TEST(DuelPick, StrengthDecidesHowHighUpTheSortedListTheMoveIs) {
         float d, r;
         int expected;
     } cases[] = {
-        {1.f, 0.f, 9}, {1.f, 0.5f, 9}, {1.f, 1.f, 9},  // the strongest always takes the best
+        {1.f, 0.f, 9},  {1.f, 0.5f, 9}, {1.f, 1.f, 9},  // the strongest always takes the best
         {0.f, 0.f, 3},                                  // index round(0.3 x 3) = 1
         {0.f, 1.f, 9},                                  // the top of the range
         {0.f, 0.5f, 5},                                 // round(0.65 x 3) = 2
-        {2.f, 0.f, 9}, {-1.f, 0.f, 3},                  // strength is clamped to 0..1
+        {2.f, 0.f, 9},  {-1.f, 0.f, 3},                 // strength is clamped to 0..1
     };
     for (const Case& c : cases) {
         auto m = DuelModeAI::Pick(moves, c.d, c.r);
@@ -50,9 +50,11 @@ TEST(DuelPick, StrengthDecidesHowHighUpTheSortedListTheMoveIs) {
 TEST(DuelPanel, TheBarMovesAtMostThreeTenthsASecond) {
     struct Case {
         float from, to, dt, expected;
-    } cases[] = {{0.5f, 1.f, 1.f, 0.8f}, {0.5f, 0.6f, 1.f, 0.6f}, {0.5f, 0.f, 0.5f, 0.35f}, {0.3f, 0.9f, 0.f, 0.3f}};
+    } cases[] = {
+        {0.5f, 1.f, 1.f, 0.8f}, {0.5f, 0.6f, 1.f, 0.6f}, {0.5f, 0.f, 0.5f, 0.35f}, {0.3f, 0.9f, 0.f, 0.3f}};
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(DuelTargetPanel::StepTowards(c.from, c.to, c.dt), c.expected) << c.from << " -> " << c.to;
+        EXPECT_FLOAT_EQ(DuelTargetPanel::StepTowards(c.from, c.to, c.dt), c.expected)
+            << c.from << " -> " << c.to;
 }
 
 TEST(BossFigure, PlaysItsHitAndIgnoresASkeletonWithoutOne) {
@@ -80,6 +82,7 @@ namespace {
 
 class DuelBoard : public MatchTest {
   protected:
+    DuelBoard() { FullScene(); }
     static void Paint(int x, int y, const std::string& type) {
         Slot* s = CellAt(x, y);
         auto* go = engine::GameObject::Create("Jam", s->transform());
@@ -88,7 +91,9 @@ class DuelBoard : public MatchTest {
         j->slot = s;
         s->jam = j;
     }
-    static bool Same(const Move& m, int2 a, int2 b) { return (m.from == a && m.to == b) || (m.from == b && m.to == a); }
+    static bool Same(const Move& m, int2 a, int2 b) {
+        return (m.from == a && m.to == b) || (m.from == b && m.to == a);
+    }
 };
 
 }  // namespace
@@ -155,8 +160,30 @@ TEST_F(DuelBoard, TakingTheLastComputerCellWinsAndTheBoardTurnsToThePlayersJam) 
     PlayerSwap(3, 0, Side::Left);
     ASSERT_TRUE(StepUntil([&] { return session()->targetRoutineIsOver; }, 1200));
     EXPECT_TRUE(session()->CheckReachedTheTarget());
-    ASSERT_TRUE(StepUntil([&] {
-        return std::all_of(Slot::all.begin(), Slot::all.end(),
-                           [](const auto& e) { return e.second && Jam::GetType(e.second) == "Jam A"; });
-    }, 60)) << "every cell gets the player's jam";
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            return std::all_of(Slot::all.begin(), Slot::all.end(),
+                               [](const auto& e) { return e.second && Jam::GetType(e.second) == "Jam A"; });
+        },
+        60))
+        << "every cell gets the player's jam";
+}
+
+TEST_F(DuelBoard, AComputerWithoutAMoveHandsTheTurnBack) {
+    BoardOptions o;
+    o.target = FieldTarget::Duel;
+    // After the player's line only one piece is left: nothing for the computer to swap.
+    auto level = Korvane::testing::BoardLevel({"R R G R"}, o);
+    for (SlotSettings& s : *level->slots) {
+        if (s.position == int2(0, 0)) s.jam = "Jam A";
+        if (s.position == int2(3, 0)) s.jam = "Jam B";
+    }
+    ASSERT_TRUE(StartLevel(level));
+    PlayerSwap(3, 0, Side::Left);
+    ASSERT_TRUE(StepUntil([&] { return !session()->iteraction; }, 120)) << "the computer's turn begins";
+    const int swaps = session()->swapEvent;
+    ASSERT_TRUE(StepUntil([&] { return session()->iteraction; }, 600)) << "and ends";
+    EXPECT_TRUE(DuelTargetPanel::playerTurn);
+    EXPECT_EQ(session()->swapEvent, swaps) << "no swap was made for the computer";
+    EXPECT_FALSE(session()->targetRoutineIsOver);
 }

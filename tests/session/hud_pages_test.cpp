@@ -145,14 +145,16 @@ TEST_F(HudPages, WinPageStarsFillHalfASecondApartEachOnlyIfItsScoreIsReached) {
             Step();
         }
         for (int n = 0; n < 3; ++n) {
-            if (n < c.filled)
+            if (n < c.filled) {
                 EXPECT_NEAR(at[n], 0.5 * n, 2.5 / 60) << "star " << n + 1;
-            else
+            } else
                 EXPECT_LT(at[n], 0) << "star " << n + 1;
         }
         EXPECT_EQ(TextAt("YouWin/Window/Value"), std::to_string(c.score));
         // Each lit star has its sparkle.
-        if (c.filled > 0) EXPECT_TRUE(Shown("YouWin/Window/Slot1/Lit/Sparkle"));
+        if (c.filled > 0) {
+            EXPECT_TRUE(Shown("YouWin/Window/Slot1/Lit/Sparkle"));
+        }
         UIAssistant::main->ShowPage("Field");
         ASSERT_TRUE(RunToPage("Field"));
     }

@@ -18,6 +18,7 @@ namespace Korvane {
 
 class HudTest : public GameTest {
   protected:
+    HudTest() { FullScene(); }
     // Plain cells with fixed pieces and no generator, stars at 1000 / 2000 / 3000: nothing on the
     // board changes by itself, and one possible move keeps it from being shuffled.
     static std::shared_ptr<LevelProfile> QuietLevel(FieldTarget target, Limitation limit, int amount) {

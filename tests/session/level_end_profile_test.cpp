@@ -22,6 +22,7 @@ namespace {
 
 class LevelEnd : public Korvane::GameTest {
   protected:
+    LevelEnd() { FullScene(); }
     void SetUp() override {
         GameTest::SetUp();
         // The profile as the game has it before any level: first lives and starting items given.
@@ -132,24 +133,36 @@ TEST_F(LevelEnd, ReplayingAnOldLevelWithALowerScoreKeepsTheBestAndTheCurrentLeve
     EXPECT_EQ(Achieved(AchievementType::game_win), 1);
 }
 
-TEST_F(LevelEnd, ATimedMapLevelWonOpensTheNextLevelAndKeepsTheBest) {
-    struct Case {
-        int current, best, nextCurrent;
-        bool bestKept;
-    };
-    for (const Case c : {Case{4, 0, 5, false}, Case{4, 900000, 5, true}, Case{9, 900000, 9, true}}) {
-        SCOPED_TRACE(testing::Message() << "current " << c.current << ", best " << c.best);
-        auto level = WonLevel(4, 20);
-        level->limitation = Limitation::Time;
-        profile().current_level = c.current;
-        profile().score[4] = c.best;
-        ASSERT_TRUE(StartLevel(level));
-        ASSERT_TRUE(StepUntil([&] { return Page() == "YouWin"; }, 90.0));
-        EXPECT_GT(session()->score, 0);
-        EXPECT_EQ(profile().GetScore(4), c.bestKept ? c.best : session()->score);
-        EXPECT_EQ(profile().current_level, c.nextCurrent);
-    }
+namespace {
+struct TimedWinCase {
+    int current, best, nextCurrent;
+    bool bestKept;
+};
+class LevelEndTimedWin : public LevelEnd, public ::testing::WithParamInterface<TimedWinCase> {};
+}  // namespace
+
+TEST_P(LevelEndTimedWin, ATimedMapLevelWonOpensTheNextLevelAndKeepsTheBest) {
+    const TimedWinCase c = GetParam();
+    SCOPED_TRACE(testing::Message() << "current " << c.current << ", best " << c.best);
+    // Six seconds: the clock left still turns into a burst that scores.
+    auto level = WonLevel(4, 6);
+    level->limitation = Limitation::Time;
+    profile().current_level = c.current;
+    profile().score[4] = c.best;
+    ASSERT_TRUE(StartLevel(level));
+    ASSERT_TRUE(StepUntil([&] { return Page() == "YouWin"; }, 90.0));
+    EXPECT_GT(session()->score, 0);
+    EXPECT_EQ(profile().GetScore(4), c.bestKept ? c.best : session()->score);
+    EXPECT_EQ(profile().current_level, c.nextCurrent);
 }
+
+INSTANTIATE_TEST_SUITE_P(LevelEnd, LevelEndTimedWin,
+                         ::testing::Values(TimedWinCase{4, 0, 5, false}, TimedWinCase{4, 900000, 5, true},
+                                           TimedWinCase{9, 900000, 9, true}),
+                         [](const ::testing::TestParamInfo<TimedWinCase>& i) {
+                             return "current" + std::to_string(i.param.current) + "_best" +
+                                    std::to_string(i.param.best);
+                         });
 
 TEST_F(LevelEnd, ATimedMapLevelOutOfTimeWithTheGoalsMissedIsLost) {
     auto level = ReadLevel("levels/board_9x9.json");

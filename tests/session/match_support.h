@@ -146,6 +146,7 @@ inline void PutCrate(Slot* s) {
 // The base of the matching scenarios: a board from text, and reading it back.
 class MatchTest : public GameTest {
   protected:
+    MatchTest() { BoardAndSessionOnly(); }
     SessionAssistant* session() const { return SessionAssistant::main; }
 
     bool StartBoard(const std::vector<std::string>& rows, const BoardOptions& o = {}) {

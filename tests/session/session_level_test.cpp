@@ -16,6 +16,7 @@ namespace {
 
 class SessionLevel : public Korvane::GameTest {
   protected:
+    SessionLevel() { FullScene(); }
     // The 9 x 9 fixture as a moves level of `moves` moves whose score goal is met at once.
     std::shared_ptr<LevelProfile> WonLevel(int moves) {
         auto level = ReadLevel("levels/board_9x9.json");

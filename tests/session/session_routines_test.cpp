@@ -332,7 +332,8 @@ TEST_F(SessionRoutines, NextLevelWaitsForTheRatingPromptAndTheEpisode) {
     rate = false;
     // The episode arrives two seconds later.
     auto* loader = engine::GameObject::Create("Loader")->AddComponent<Host>();
-    SessionHooks::loadCurrentEpisode = [&] {
+    SessionHooks::loadEpisodeOf = [&](int level) {
+        EXPECT_EQ(level, 2);
         return loader->StartCoroutine([](std::shared_ptr<LevelProfile> p) -> engine::Routine {
             co_await engine::Seconds(2);
             Level::all[2] = p;

@@ -29,8 +29,8 @@ std::vector<std::shared_ptr<LevelProfile>> StageLevels() {
     std::vector<std::shared_ptr<LevelProfile>> all;
     for (const char* ep : {"ep_0001.txt", "ep_0002.txt"}) {
         std::vector<LevelProblem> problems;
-        auto levels = LevelReader::ReadEpisode(ReadJson(std::string(ZF_DEFAULT_DATA_DIR) + "/resources/ep/" + ep),
-                                               problems);
+        auto levels = LevelReader::ReadEpisode(
+            ReadJson(std::string(ZF_DEFAULT_DATA_DIR) + "/resources/ep/" + ep), problems);
         EXPECT_TRUE(problems.empty()) << ep;
         all.insert(all.end(), levels.begin(), levels.end());
     }
@@ -68,7 +68,8 @@ TEST_F(TutorialLevels, EveryTaughtSwapIsAMoveOnItsStartBoard) {
     for (const auto& level : StageLevels()) {
         if (level->tutorial == TutorialType::NONE) continue;
         const std::string name(EnumCommon::GetName(level->tutorial));
-        ASSERT_TRUE(Tutorials().contains(name)) << "level " << level->level << " names " << name << ", which has no steps";
+        ASSERT_TRUE(Tutorials().contains(name))
+            << "level " << level->level << " names " << name << ", which has no steps";
         Fresh();
         ASSERT_TRUE(StartLevel(level)) << "level " << level->level;
         ASSERT_TRUE(StepUntil([&] { return Page() == "Tutorial"; })) << "level " << level->level;
@@ -81,9 +82,11 @@ TEST_F(TutorialLevels, EveryTaughtSwapIsAMoveOnItsStartBoard) {
             const int2 a(step["cells"][0][0].get<int>(), step["cells"][0][1].get<int>());
             const int2 b(step["cells"][1][0].get<int>(), step["cells"][1][1].get<int>());
             const auto moves = SessionAssistant::main->FindHints();
-            EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [&](const Move& m) {
-                return (m.from == a && m.to == b) || (m.from == b && m.to == a);
-            })) << name << ": the swap " << a.ToString() << " - " << b.ToString() << " is no move on level " << level->level;
+            EXPECT_TRUE(std::any_of(
+                moves.begin(), moves.end(),
+                [&](const Move& m) { return (m.from == a && m.to == b) || (m.from == b && m.to == a); }))
+                << name << ": the swap " << a.ToString() << " - " << b.ToString() << " is no move on level "
+                << level->level;
             ++taught;
         }
     }

@@ -20,6 +20,7 @@ namespace {
 
 class UILevelStart : public GameTest {
   protected:
+    UILevelStart() { FullScene(); }
     void SetUp() override {
         GameTest::SetUp();
         token = UIAssistant::onShowPage.AddListener([this](const std::string& n) { pages.push_back(n); });

@@ -31,6 +31,7 @@ void GameTest::SetUp() {
     world = std::make_unique<engine::World>();
     scene::GameOptions options;
     options.seed = seed;
+    options.parts = parts;
     game = scene::BuildGame(*world, options);
 }
 

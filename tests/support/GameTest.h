@@ -1,6 +1,8 @@
 #pragma once
 // A headless game for scenario tests: the real scene (scene::BuildGame) in its own world, a fixed
-// seed and frame time, level fixtures loaded by path, and stepping helpers.
+// seed and frame time, level fixtures loaded by path, and stepping helpers. The whole scene by
+// default; a fixture that needs no more than the board, the session and the pages says so in its
+// constructor (BoardAndSessionOnly()), since the HUD, the store and the map cost most of the set-up.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,6 +26,10 @@ class GameTest : public ::testing::Test {
     // Board-only runs: once the level plays, the session's own routines (matching, hints,
     // limits, watchdog) are stopped, so only gravity, generators and the pieces act.
     bool boardOnly = false;
+    // What SetUp builds beyond the board and the session; set before SetUp.
+    scene::GameParts parts;
+    void FullScene() { parts = scene::GameParts{}; }
+    void BoardAndSessionOnly() { parts = scene::GameParts::BoardAndSession(); }
     std::unique_ptr<engine::World> world;
     scene::Game game;
     // The test's own data folder (preferences), made by the first SetUp and removed with the test,

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built simulator (named by ZF_SIM) and collects what it printed, for the tests of its
 // commands.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,8 +57,10 @@ class SimTest : public ::testing::Test {
 
     // A scratch path of this test alone: ctest runs the tests of this program side by side.
     static std::string Scratch(const std::string& name) {
-        return ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-               "_" + std::to_string(getpid()) + "_" + name;
+        // A parameterised test's name holds a '/'.
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '_');
+        return ::testing::TempDir() + "/" + test + "_" + std::to_string(getpid()) + "_" + name;
     }
 
     static std::string Fixture(const std::string& name) {

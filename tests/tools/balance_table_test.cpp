@@ -33,8 +33,11 @@ Table Make(int unfinished) {
         const nlohmann::json doc = nlohmann::json::parse(in);
         for (const auto& lv : doc["levels"]) {
             const int n = lv["number"];
-            const nlohmann::json r = {{"runs", 200},           {"winRate", 0.5}, {"meanMovesLeft", 3.0},
-                                      {"meanGameSeconds", 60}, {"unfinished", n == 23 ? unfinished : 0}};
+            const nlohmann::json r = {{"runs", 200},
+                                      {"winRate", 0.5},
+                                      {"meanMovesLeft", 3.0},
+                                      {"meanGameSeconds", 60},
+                                      {"unfinished", n == 23 ? unfinished : 0}};
             std::ofstream(dir / (std::to_string(n) + ".json")) << r.dump() << "\n";
         }
     }

@@ -38,10 +38,12 @@ class InstallDeps : public ::testing::Test {
 
     // apt-get that reports the lock held for its first `busy` calls, then answers `last`.
     void AptGet(int busy, const std::string& last = "exit 0") {
-        Tool("apt-get", "n=$(cat '" + (bin / "calls").string() + "' 2>/dev/null || echo 0); n=$((n + 1)); echo $n > '" +
-                            (bin / "calls").string() + "'\nif [ $n -le " + std::to_string(busy) +
+        Tool("apt-get", "n=$(cat '" + (bin / "calls").string() +
+                            "' 2>/dev/null || echo 0); n=$((n + 1)); echo $n > '" + (bin / "calls").string() +
+                            "'\nif [ $n -le " + std::to_string(busy) +
                             " ]; then echo 'E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by "
-                            "process 4242 (apt-get)' >&2; exit 100; fi\n" + last);
+                            "process 4242 (apt-get)' >&2; exit 100; fi\n" +
+                            last);
     }
 
     int Calls() const {

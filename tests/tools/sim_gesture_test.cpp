@@ -31,15 +31,28 @@ class SimGesture : public simtest::SimTest {
 
 // Row 4 reads 1 1 2 1 3: each of these makes a match of three or four, except the last, which
 // is undone.
-TEST_F(SimGesture, DragEndsInTheSameSwapAsTheSwapStep) {
-    for (const char* move : {"2 4 Right", "3 4 Left", "2 3 Top", "2 4 Bottom", "4 0 Top"}) {
-        const ordered_json swapped = Final(std::string("--do 'swap ") + move + "' --do settle");
-        const ordered_json dragged = Final(std::string("--do 'drag ") + move + "' --do settle");
-        ASSERT_TRUE(swapped.is_object() && dragged.is_object()) << move;
-        EXPECT_EQ(Board(dragged), Board(swapped)) << move;
-        EXPECT_GT(dragged["frame"].get<long>(), swapped["frame"].get<long>()) << "a drag takes frames";
-    }
-    // The matching drags scored, the last one did not.
+class SimGestureMove : public SimGesture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SimGestureMove, DragEndsInTheSameSwapAsTheSwapStep) {
+    const char* move = GetParam();
+    const ordered_json swapped = Final(std::string("--do 'swap ") + move + "' --do settle");
+    const ordered_json dragged = Final(std::string("--do 'drag ") + move + "' --do settle");
+    ASSERT_TRUE(swapped.is_object() && dragged.is_object()) << move;
+    EXPECT_EQ(Board(dragged), Board(swapped)) << move;
+    EXPECT_GT(dragged["frame"].get<long>(), swapped["frame"].get<long>()) << "a drag takes frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(SimGesture, SimGestureMove,
+                         ::testing::Values("2 4 Right", "3 4 Left", "2 3 Top", "2 4 Bottom", "4 0 Top"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             std::string n = i.param;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
+
+// The matching drags scored, the last one did not.
+TEST_F(SimGesture, AMatchingDragScoresAndAnUndoneOneCostsNoMove) {
     EXPECT_EQ(Final("--do 'drag 2 4 Right' --do settle")["session"]["score"], 100);
     EXPECT_EQ(Final("--do 'drag 4 0 Top' --do settle")["session"]["movesCount"], 10);
 }

@@ -24,7 +24,7 @@ std::string Figures(const std::string& line) {
 }  // namespace
 
 TEST_F(SimPlay, StatisticsLine) {
-    const Result r = Run("play " + Fixture("sim_score30.json") + " --runs 3");
+    const Result r = Run("play " + Fixture("sim_score6.json") + " --runs 3");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 1u) << r.out;
     static const std::regex line(
@@ -33,13 +33,14 @@ TEST_F(SimPlay, StatisticsLine) {
     EXPECT_TRUE(std::regex_match(r.lines[0], line)) << r.lines[0];
 }
 
-// The same command twice, and spread over several workers: the same figures.
+// The same command twice, and spread over several workers: the same figures. Three short runs on
+// two workers: one worker plays two of them, so a run's figures must not follow its worker.
 TEST_F(SimPlay, FiguresDependOnlyOnTheSeed) {
-    const std::string cmd = "play " + Fixture("sim_score30.json") + " --runs 4 --seed 11 --json";
+    const std::string cmd = "play " + Fixture("sim_score6.json") + " --runs 3 --seed 11 --json";
     const Result one = Run(cmd);
     const Result again = Run(cmd);
-    const Result spread = Run(cmd + " --jobs 3");
-    const Result otherSeed = Run("play " + Fixture("sim_score30.json") + " --runs 4 --seed 12 --json");
+    const Result spread = Run(cmd + " --jobs 2");
+    const Result otherSeed = Run("play " + Fixture("sim_score6.json") + " --runs 3 --seed 12 --json");
     ASSERT_EQ(one.exitCode, 0) << one.err;
     ASSERT_EQ(spread.exitCode, 0) << spread.err;
     ASSERT_EQ(one.lines.size(), 1u);
@@ -56,7 +57,7 @@ TEST_F(SimPlay, FiguresDependOnlyOnTheSeed) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(a, c) << "figures changed with --jobs";
     EXPECT_NE(a, d) << "another seed played exactly alike";
-    EXPECT_EQ(a["runs"], 4);
+    EXPECT_EQ(a["runs"], 3);
     EXPECT_EQ(a["unfinished"], 0);
     EXPECT_GT(a["meanScore"].get<double>(), 0.0);
     EXPECT_GT(a["meanFrames"].get<double>(), 0.0);
@@ -65,7 +66,7 @@ TEST_F(SimPlay, FiguresDependOnlyOnTheSeed) {
 
 // The line says what the JSON says.
 TEST_F(SimPlay, LineAndJsonAgree) {
-    const std::string cmd = "play " + Fixture("sim_score30.json") + " --runs 2 --bot random --seed 3";
+    const std::string cmd = "play " + Fixture("sim_score6.json") + " --runs 2 --bot random --seed 3";
     const Result line = Run(cmd);
     const Result json = Run(cmd + " --json");
     ASSERT_EQ(line.exitCode, 0) << line.err;

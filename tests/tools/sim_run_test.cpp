@@ -90,7 +90,7 @@ TEST_F(SimRun, DumpHasEveryKeyInOrder) {
     const ordered_json& d = dumps[0];
     EXPECT_EQ(Keys(d), (std::vector<std::string>{"frame", "time", "level", "width", "height", "page",
                                                  "result", "session", "busy", "cells", "events", "sounds",
-                                                 "inventory", "useBooster", "bag"}));
+                                                 "inventory", "useBooster", "bag", "tutorial", "duel"}));
     EXPECT_EQ(Keys(d["session"]), (std::vector<std::string>{"isPlaying",
                                                             "iteraction",
                                                             "swaping",

@@ -26,7 +26,8 @@ TEST_F(SimSoundness, LevelsTheBoardCannotPlayAreRefusedByRunAndPlay) {
         const char* line;  // after "FILE: "
     } cases[] = {
         {"board_huge.json", "level 43: \"width\" 60000 is outside 1..12"},
-        {"loop_endless.json", "level 41: cells (0, 0), (0, 1), (0, 2) make a loop that pieces fall round for ever"},
+        {"loop_endless.json",
+         "level 41: cells (0, 0), (0, 1), (0, 2) make a loop that pieces fall round for ever"},
     };
     for (const auto& c : cases)
         for (const char* command : {"run", "play"}) {
@@ -40,7 +41,8 @@ TEST_F(SimSoundness, LevelsTheBoardCannotPlayAreRefusedByRunAndPlay) {
 
 // A loop that a generator feeds from outside fills up and rests: the level plays.
 TEST_F(SimSoundness, ALoopThatFillsUpComesToRest) {
-    const Result r = Run("run '" + Path("loop_resting.json") + "' --do 'settle 30' --do dump --no-final-dump");
+    const Result r =
+        Run("run '" + Path("loop_resting.json") + "' --do 'settle 30' --do dump --no-final-dump");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto dumps = r.Dumps();
     ASSERT_EQ(dumps.size(), 1u);

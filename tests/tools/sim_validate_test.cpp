@@ -111,18 +111,19 @@ TEST_F(SimValidate, DesignProblemsOfReadableLevels) {
         out << R"([{"number": 3, "width": 2, "height": 1, "color_count": 7, "slot": [
                      {"x": 0, "y": 0, "teleport": "1,5"}, {"x": 1, "y": 0}, {"x": 1, "y": 0}, {"x": 2, "y": 0},
                      {"x": 0, "y": 0, "gravity": "Down"}]},
-                   {"number": 3, "width": 13}])";
+                   {"number": 3, "width": 13}, {"number": 3}])";
     }
     const Result r = Run("validate '" + path + "'");
     EXPECT_EQ(r.exitCode, 1);
+    // The reader's lines come first; a side outside 1..12 leaves that level out.
     const std::vector<std::string> expected = {
         path + ": level 3: \"gravity\" of slot (0, 0): \"Down\" is not a Side name, Bottom used",
+        path + ": level 3: slot (2, 0) lies outside the 2x1 board, left out",
+        path + ": level 3: \"width\" 13 is outside 1..12",
         path + ": level 3: \"color_count\" 7 is outside 1..6",
         path + ": level 3: cell (1, 0) is listed twice; the first entry is used",
-        path + ": level 3: slot (2, 0) lies outside the 2x1 board",
         path + ": level 3: cell (0, 0) is listed twice; the first entry is used",
         path + ": level 3: \"teleport\" of slot (0, 0) leads to (1, 5), which is not a cell of the level",
-        path + ": level 3: \"width\" 13 is outside 1..12",
         path + ": level 3: appears 2 times; the first one is used",
         "1 file checked, 2 levels read, 8 problems",
     };

@@ -10,6 +10,7 @@
 
 #include "board/Chip.h"
 #include "board/ControlAssistant.h"
+#include "board/EnumCommon.h"
 #include "board/Field.h"
 #include "board/FieldAssistant.h"
 #include "board/Level.h"
@@ -17,6 +18,7 @@
 #include "board/Slot.h"
 #include "board/SlotGravity.h"
 #include "board/Utils.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -29,14 +31,12 @@
 #include "profile/ProjectParameters.h"
 #include "services/AudioAssistant.h"
 #include "services/TrackingAssistant.h"
+#include "session/DuelTargetPanel.h"
 #include "session/Move.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionSupport.h"
-#include "session/UIAssistant.h"
-#include "session/DuelTargetPanel.h"
 #include "session/TutorialPage.h"
-#include "board/EnumCommon.h"
-#include "engine/Button.h"
+#include "session/UIAssistant.h"
 
 namespace sim {
 
@@ -225,7 +225,8 @@ bool Driver::Swap(int x, int y, Side side, std::string& why) {
     if (!to) {
         why = Slot::GetSlot(toCoord)
                   ? fmt::format("a wall stands between ({}, {}) and {}", x, y, toCoord.ToString())
-                  : fmt::format("the swap points off the board: {} is not a cell of the board", toCoord.ToString());
+                  : fmt::format("the swap points off the board: {} is not a cell of the board",
+                                toCoord.ToString());
         return false;
     }
     if (to->block) {

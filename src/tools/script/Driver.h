@@ -56,6 +56,9 @@ class Driver {
     bool Drag(int x, int y, Korvane::Side side, double pixels, std::string& why);
     // Press and release on the cell's centre. False with the reason when it could not be pressed.
     bool Tap(int x, int y, std::string& why);
+    // Press and release on the interface button at PANEL/PATH once it is shown and no page moves,
+    // waiting at most limit seconds. False with the reason when it could not be pressed.
+    bool Press(const std::string& path, double limit, std::string& why);
 
     // The bot plays until the level has ended, maxMoves moves have been made (-1: no limit) and
     // played out, or maxSeconds of game time have passed in this call. Returns the moves made.

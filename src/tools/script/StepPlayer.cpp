@@ -50,6 +50,9 @@ void PlaySteps(Driver& game, const std::vector<Step>& steps, double maxSeconds, 
             case Step::Kind::Confirm:
                 if (!game.Confirm(why)) complain(s, "nothing confirmed: " + why);
                 break;
+            case Step::Kind::Press:
+                if (!game.Press(s.id, s.seconds, why)) complain(s, "nothing pressed: " + why);
+                break;
             case Step::Kind::Next:
             case Step::Kind::Skip:
                 if (!game.TutorialButton(s.kind == Step::Kind::Next, why))

@@ -132,6 +132,8 @@ const char* KindName(Step::Kind kind) {
             return "next";
         case Step::Kind::Skip:
             return "skip";
+        case Step::Kind::Press:
+            return "press";
     }
     return "?";
 }
@@ -247,10 +249,15 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
     } else if (name == "next" || name == "skip") {
         if (!arity(0, 0, "nothing")) return std::nullopt;
         step.kind = name == "next" ? Step::Kind::Next : Step::Kind::Skip;
+    } else if (name == "press") {
+        if (!arity(1, 1, "PANEL/PATH (an interface button, e.g. Settings/Window/Leave)")) return std::nullopt;
+        step.kind = Step::Kind::Press;
+        step.id = w[1];
+        step.seconds = 10.0;
     } else {
         error = fmt::format(
             "\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump, screen, booster, "
-            "confirm, next, skip)",
+            "confirm, next, skip, press)",
             Shown(name));
         return std::nullopt;
     }

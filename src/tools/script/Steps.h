@@ -24,7 +24,8 @@ struct Step {
         Booster,
         Confirm,
         Next,
-        Skip
+        Skip,
+        Press
     };
 
     Kind kind = Kind::Dump;
@@ -34,7 +35,7 @@ struct Step {
     Korvane::Side side = Korvane::Side::Null;  // Swap, Drag
     double pixels = 0.0;                       // Drag: how far the pointer travels; 0: a cell's width
     long moves = -1;                           // Autoplay: -1 until the level ends
-    std::string id;                            // Booster: the item id of the bar's button
+    std::string id;                            // Booster: the item id of the bar's button; Press: the path
     std::string text;                          // as written, for messages
     std::string origin;                        // "--do 3" or "FILE:12"
 };

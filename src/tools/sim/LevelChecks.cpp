@@ -85,9 +85,10 @@ void CheckGoals(const LevelProfile& level, const Census& c, const std::function<
             metAtStart("Color", "\"target_color_values\" asks for no piece");
         for (size_t i = static_cast<size_t>(std::max(level.colorCount, 0)); i < values.size(); ++i)
             if (values[i] > 0)
-                unreachable("Color", fmt::format("\"target_color_values\" asks for colour {}, the level has {} "
-                                                 "(\"color_count\")",
-                                                 i + 1, level.colorCount));
+                unreachable("Color",
+                            fmt::format("\"target_color_values\" asks for colour {}, the level has {} "
+                                        "(\"color_count\")",
+                                        i + 1, level.colorCount));
     }
     if (has(FieldTarget::SugarDrop)) {
         if (level.targetSugarDropsCount <= 0)
@@ -120,8 +121,9 @@ void CheckGoals(const LevelProfile& level, const Census& c, const std::function<
             add(fmt::format("the \"Boss\" goal has no opponent: \"target_boss_count\" is {}",
                             level.targetBossCount));
         else if (level.targetBossColorCount < 1 || level.targetBossColorCount > level.colorCount)
-            unreachable("Boss", fmt::format("\"target_boss_color_count\" {} is outside 1..{} (\"color_count\")",
-                                            level.targetBossColorCount, level.colorCount));
+            unreachable("Boss",
+                        fmt::format("\"target_boss_color_count\" {} is outside 1..{} (\"color_count\")",
+                                    level.targetBossColorCount, level.colorCount));
     }
 }
 
@@ -149,24 +151,9 @@ void CheckLevel(const LevelProfile& level, std::vector<LevelProblem>& problems) 
             add(fmt::format("{}: \"color_id\" {} is outside the level's {} colours", cell, s.color_id,
                             level.colorCount));
     }
-    // A boss with nothing to take, or colours it cannot take, can never be beaten.
-    if (Korvane::HasFlag(level.target, Korvane::FieldTarget::Boss)) {
-        if (level.targetBossCount < 1)
-            add("a boss level needs \"target_boss_count\" of at least 1");
-        if (level.targetBossColorCount < 1 || level.targetBossColorCount > level.colorCount)
-            add(fmt::format("\"target_boss_color_count\" {} is outside 1..{} (the level's colours)",
-                            level.targetBossColorCount, level.colorCount));
-    }
-    if (Korvane::HasFlag(level.target, Korvane::FieldTarget::Duel)) {
-        int a = 0, b = 0;
-        for (const auto& s : *level.slots) {
-            a += s.jam == "Jam A";
-            b += s.jam == "Jam B";
-        }
-        if (a == 0 || b == 0) add("a duel level needs cells of both \"Jam A\" and \"Jam B\"");
-        if (level.ai_difficult < 0.f || level.ai_difficult > 1.f)
-            add(fmt::format("\"ai_difficult\" {} is outside 0..1", level.ai_difficult));
-    }
+    if (Korvane::HasFlag(level.target, Korvane::FieldTarget::Duel) &&
+        (level.ai_difficult < 0.f || level.ai_difficult > 1.f))
+        add(fmt::format("\"ai_difficult\" {} is outside 0..1", level.ai_difficult));
     for (const auto& s : *level.slots)
         if (s.teleport != int2::Null && !cells.contains(s.teleport))
             add(fmt::format("\"teleport\" of slot {} leads to {}, which is not a cell of the level",
