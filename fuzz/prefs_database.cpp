@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::PlayerPrefs::Close();
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) std::filesystem::remove_all(e.path(), ec);
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        std::filesystem::remove_all(e.path(), ec);
     std::ofstream(folder / "prefs.key", std::ios::binary) << kInstallKey;
     std::ofstream(folder / "prefs.sqlite", std::ios::binary).write(reinterpret_cast<const char*>(data), size);
 

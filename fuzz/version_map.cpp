@@ -39,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::World world;
     auto* field = world.CreateGameObject("Field")->AddComponent<Korvane::FieldAssistant>();
     field->LoadLocalEpiversion();
-    field->UpdateEpisodeVer(announced);
-    if (field->totalLevels != static_cast<int>(field->episodever.size()) * Korvane::FieldAssistant::countLevelsPerEpisode)
+    // The levels of the map follow the stored map; announced versions are kept for the next entry.
+    if (field->totalLevels !=
+        static_cast<int>(field->episodever.size()) * Korvane::FieldAssistant::countLevelsPerEpisode)
         std::abort();
+    field->UpdateEpisodeVer(announced);
     std::string error;
     const auto written = engine::ReadFileCapped(path, engine::kMaxSceneFileBytes, error);
     if (written && *written != stored) {

@@ -426,7 +426,7 @@ add("Upside down: pieces rise to the top, sugar leaves there", square(7, 8), "Su
 
 # 27. The first duel: a gentle computer takes turns with the player; each side's matches spread its jam,
 # and whoever's jam is left wins.
-add("Duel against a gentle computer: matches spread the mover's jam", square(8, 8), "Duel", 32,
+add("Duel against a gentle computer: matches spread the mover's jam", square(8, 8), "Duel", 40,
     (3000, 6000, 9000), colors=5, ai_difficult=0.2, layers=[
     "BBBBBBBB",
     "........",

@@ -166,6 +166,10 @@ void App::InitEngine() {
         Korvane::ProfileAssistant::main->drainLives =
             opt.lives || (opt.screenshot.empty() && opt.benchmarkFrames <= 0);
     scene = std::make_unique<SceneRenderer>(renderer, atlas, text);
+    // What the profile had to say while the game was built, and what it says from now on.
+    if (Korvane::ProfileAssistant::main && !Korvane::ProfileAssistant::main->notices.empty())
+        ShowNotice(Korvane::ProfileAssistant::main->notices.back());
+    Korvane::ProfileAssistant::onPlayerNotice.AddListener([this](const std::string& t) { ShowNotice(t); });
 }
 
 bool App::StartRequestedLevel() {
@@ -214,10 +218,12 @@ bool App::StartRequestedLevel() {
     }
     for (const auto& l : levels) Korvane::Level::all[l->level] = l;
     // A level with no life left does not start: the map shows the lives and the wait instead.
-    if (Korvane::ProfileAssistant* profile = Korvane::ProfileAssistant::main; profile && profile->drainLives) {
+    if (Korvane::ProfileAssistant* profile = Korvane::ProfileAssistant::main;
+        profile && profile->drainLives) {
         profile->StartNow();
         if (!profile->CanStartLevel()) {
-            std::fprintf(stderr, "zentrafoil: no life left for level %d; the map shows when the next one comes\n",
+            std::fprintf(stderr,
+                         "zentrafoil: no life left for level %d; the map shows when the next one comes\n",
                          chosen->level);
             if (Korvane::GameEntry::main) Korvane::GameEntry::main->Begin();
             return true;
@@ -330,8 +336,32 @@ void App::DrawFrame() {
         SDL_RenderClear(renderer);
     }
     if (!scene->Draw(pixelW, pixelH)) DrawBackdrop();
+    DrawNotice();
     text.EndFrame();
     atlas.EndFrame();
+}
+
+void App::ShowNotice(const std::string& t) {
+    notice = t;
+    noticeUntil = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+}
+
+void App::DrawNotice() {
+    if (notice.empty()) return;
+    if (std::chrono::steady_clock::now() > noticeUntil) {
+        notice.clear();
+        return;
+    }
+    const SDL_FRect band{0, pixelH * 0.86f, static_cast<float>(pixelW), pixelH * 0.12f};
+    SDL_SetRenderDrawColor(renderer, 20, 12, 40, 220);
+    SDL_RenderFillRectF(renderer, &band);
+    TextStyle style;
+    style.sizePx = std::max(8, static_cast<int>(pixelH * 0.022f));
+    style.bold = false;
+    style.wrap = true;
+    style.color = {255, 236, 200, 255};
+    const SDL_FRect box{band.x + pixelW * 0.05f, band.y, band.w - pixelW * 0.1f, band.h};
+    text.Draw(notice, box, style);
 }
 
 bool App::SaveScreenshot(const std::string& file) {

@@ -3,6 +3,7 @@
 // steps it and draws it, and the off-screen screenshot mode.
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,9 @@ class App {
     void UpdateScreenSize();
     void DrawFrame();
     void DrawBackdrop();
+    // A word to the player from the game (progress that cannot be read or saved), over the page.
+    void ShowNotice(const std::string& text);
+    void DrawNotice();
     bool SaveScreenshot(const std::string& file);
     // One frame of a scripted run: events, a fixed step, drawing when anyone can see it. False
     // once the window has been closed.
@@ -66,6 +70,8 @@ class App {
     std::unique_ptr<SceneRenderer> scene;
     InputBridge input;
     engine::Ref<engine::Camera> ownCamera;
+    std::string notice;
+    std::chrono::steady_clock::time_point noticeUntil;
 };
 
 }  // namespace app

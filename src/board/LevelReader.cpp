@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -487,6 +488,38 @@ std::shared_ptr<LevelProfile> LevelReader::ReadLevel(const json& level, std::vec
     }
     p.EndUnknownKeys();
     if (p.Usable()) CheckBoard(p, lp);
+    // A JSON object with none of a level's keys (a settings file, say) is no level of defaults.
+    static constexpr const char* kLevelKeys[] = {"number",
+                                                 "width",
+                                                 "height",
+                                                 "color_count",
+                                                 "tutorial_outer",
+                                                 "tutorial",
+                                                 "difficult",
+                                                 "stones",
+                                                 "stoneslevel",
+                                                 "bunnyportion",
+                                                 "star1",
+                                                 "star2",
+                                                 "star3",
+                                                 "limitation",
+                                                 "limit",
+                                                 "target",
+                                                 "target_color_count",
+                                                 "target_color_values",
+                                                 "target_sdrop_count",
+                                                 "target_stone_count",
+                                                 "target_lollipop_count",
+                                                 "target_bunny_count",
+                                                 "target_boss_count",
+                                                 "target_boss_color_count",
+                                                 "ai_difficult",
+                                                 "slot",
+                                                 "wallh",
+                                                 "wallv"};
+    if (std::none_of(std::begin(kLevelKeys), std::end(kLevelKeys),
+                     [&level](const char* key) { return level.contains(key); }))
+        p.Fatal("has none of a level's keys", "");
     if (!p.Usable()) {
         p.LogSkipped();
         return nullptr;

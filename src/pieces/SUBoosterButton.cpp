@@ -19,6 +19,7 @@
 #include "session/SessionAssistant.h"
 #include "session/SessionHooks.h"
 #include "session/SessionSupport.h"
+#include "session/TutorialPage.h"
 #include "session/UIAssistant.h"
 
 namespace Korvane {
@@ -43,10 +44,7 @@ bool InBag(const std::string& id) {
 
 void RemoveFromBag(const std::string& id) { std::erase(SUBoosterButton::bag, id); }
 
-bool TutorialShown() {
-    const UIAssistant* ui = UIAssistant::main;
-    return ui && (ui->CurrentPage == "Tutorial" || ui->CurrentPage == "Tutorial_Outer");
-}
+bool TutorialShown() { return TutorialPageTab::currentTutorial != TutorialType::NONE; }
 
 bool BoardIdle() { return SessionAssistant::main && SessionAssistant::main->CanIWait(); }
 }  // namespace

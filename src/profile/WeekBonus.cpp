@@ -74,8 +74,8 @@ void WeekBonus::Refresh() {
             if (!shown) continue;
             // The shown slots share the row equally.
             if (auto* rt = slots[i]->gameObject->GetComponent<engine::RectTransform>()) {
-                rt->anchorMin.x = static_cast<float>(i) / n;
-                rt->anchorMax.x = static_cast<float>(i + 1) / n;
+                rt->anchorMin = engine::Vector2(static_cast<float>(i) / n, rt->anchorMin.y);
+                rt->anchorMax = engine::Vector2(static_cast<float>(i + 1) / n, rt->anchorMax.y);
             }
             const PieceReward& r = bundle->bundle[i];
             for (engine::Transform* c : slots[i]->children()) {

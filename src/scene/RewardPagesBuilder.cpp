@@ -377,7 +377,7 @@ void ExtendBoardSettings(engine::GameObject* panel, const json& spec, const Ctx&
     engine::GameObject* window = Need(panel, spec, "window", "Settings");
     if (!window) return;
     auto* rt = engine::RectTransform::Ensure(window);
-    rt->sizeDelta.y += Num(spec, "grow", 0.f);
+    rt->sizeDelta = engine::Vector2(rt->sizeDelta.x, rt->sizeDelta.y + Num(spec, "grow", 0.f));
     Nodes(spec, window, c.prefabs);
     AddToggles(window, spec, "Settings");
 }

@@ -149,7 +149,7 @@ TEST_F(StoreCoins, PurchaseGivesEveryGoodAndRefusesANegativePrice) {
 }
 
 TEST_F(StoreCoins, EveryBundleOfTheDataIsOnThePageWithItsPrice) {
-    ASSERT_EQ(Bundles().size(), 20u);
+    ASSERT_EQ(Bundles().size(), 22u);
     for (FrellStorePurchaser* b : Bundles()) {
         EXPECT_GT(b->seedsCount, 0) << b->goodId;
         EXPECT_FALSE(b->goods.empty()) << b->goodId;
@@ -157,7 +157,7 @@ TEST_F(StoreCoins, EveryBundleOfTheDataIsOnThePageWithItsPrice) {
     }
     // Bigger packs are never dearer per item than single ones.
     for (const char* id :
-         {"spoon", "shaker", "finger", "cross", "bombs", "rainbow", "ladybird", "move", "life"}) {
+         {"spoon", "shaker", "finger", "cross", "hand", "bombs", "rainbow", "ladybird", "move", "life"}) {
         FrellStorePurchaser* one = Bundle(id, 1);
         ASSERT_NE(one, nullptr) << id;
         for (FrellStorePurchaser* b : Bundles()) {
@@ -195,7 +195,7 @@ TEST_F(StoreCoins, BoosterTabsFilterTheListAndLockBelowTheirLevel) {
     Step(2);
     shown = 0;
     for (FrellStorePurchaser* b : Bundles()) shown += b->gameObject->activeInHierarchy();
-    EXPECT_EQ(shown, 20);
+    EXPECT_EQ(shown, 22);
 
     // Below its level a tab shows its lock and cannot be pressed.
     BoosterShopButton* t = tab("finger");

@@ -45,8 +45,8 @@ TEST_F(SimDataFolder, AFolderInUseIsRefusedWithAClearMessage) {
 TEST_F(SimDataFolder, AFileSizeLimitFailsTheSavesNotTheRun) {
     const std::string out = Scratch("limited_out.txt"), err = Scratch("limited_err.txt");
     // 4 KiB: the store cannot even be made.
-    const std::string cmd = "ulimit -f 4 && '" + simPath + "' run " + Fixture("sim_score30.json") + " --data-dir '" +
-                            dir + "' --do autoplay >'" + out + "' 2>'" + err + "'";
+    const std::string cmd = "ulimit -f 4 && '" + simPath + "' run " + Fixture("sim_score30.json") +
+                            " --data-dir '" + dir + "' --do autoplay >'" + out + "' 2>'" + err + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << simtest::Slurp(err);

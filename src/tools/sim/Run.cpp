@@ -43,7 +43,10 @@ int CollectSteps(const RunOptions& o, std::vector<Step>& steps) {
             std::string error;
             auto step = ParseStep(o.doSteps[index], error);
             if (!step) {
-                problems.push_back(fmt::format("--do \"{}\": {}", o.doSteps[index], error));
+                // A huge step is not echoed whole; the reason names its bad word.
+                const std::string& text = o.doSteps[index];
+                problems.push_back(fmt::format("--do \"{}\": {}",
+                                               text.size() <= 60 ? text : text.substr(0, 60) + "...", error));
                 continue;
             }
             step->origin = fmt::format("--do {}", index + 1);
@@ -95,13 +98,12 @@ void AddRunCommand(CLI::App& app, Runner& runner) {
     CLI::App* cmd =
         app.add_subcommand("run", "play scripted steps on a level, print state dumps (JSON Lines)");
     AddCommonOptions(cmd, o->common);
-    CLI::Option* doOpt =
-        cmd->add_option(
-               "--do", o->doSteps,
-               "a step: frames N | wait T | settle [T] | swap X Y SIDE | drag X Y SIDE [PIXELS] | tap X Y | booster ID | confirm | "
-               "autoplay [N] | dump (repeatable, in order)")
-            ->expected(1)
-            ->take_all();
+    CLI::Option* doOpt = cmd->add_option("--do", o->doSteps,
+                                         "a step: frames N | wait T | settle [T] | swap X Y SIDE | drag X Y "
+                                         "SIDE [PIXELS] | tap X Y | booster ID | confirm | "
+                                         "autoplay [N] | dump (repeatable, in order)")
+                             ->expected(1)
+                             ->take_all();
     CLI::Option* scriptOpt =
         cmd->add_option("--script", o->scripts, "a file of steps, one a line, '#' starts a comment")
             ->expected(1)
