@@ -10,6 +10,7 @@ import argparse
 import os
 import re
 import shlex
+import socket
 import subprocess
 import sys
 import tempfile
@@ -56,10 +57,20 @@ def prepare(root, bindir, work):
     os.makedirs(os.path.join(work, "home"))
 
 
-def script_for(block, work, index, have_game):
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+# The README's server port, moved to a free one so that two test runs at once do not meet there.
+README_PORT = re.compile(r"(?<=:)8470\b|(?<=--port )8470\b")
+
+
+def script_for(block, work, index, have_game, port):
     lines, checks = ["cd " + shlex.quote(work), "fail=0"], []
     for n, raw in enumerate(block):
-        cmd = command_of(raw)
+        cmd = README_PORT.sub(str(port), command_of(raw))
         if not cmd:
             continue
         if GAME.match(cmd) and not have_game:
@@ -113,7 +124,7 @@ def main():
             continue
         with tempfile.TemporaryDirectory(prefix="readme_") as work:
             prepare(root, os.path.abspath(args.bin), work)
-            script, checks = script_for(block, work, index, have_game)
+            script, checks = script_for(block, work, index, have_game, free_port())
             env = dict(os.environ, HOME=os.path.join(work, "home"),
                        XDG_DATA_HOME=os.path.join(work, "home", "data"),
                        SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
