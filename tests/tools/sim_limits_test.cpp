@@ -44,6 +44,8 @@ TEST_F(SimLimits, StepsAreBoundedAndHugeWordsCut) {
         {"wait 3601", "from 0 to 3600"},
         {"wait 1e300", "from 0 to 3600"},
         {"settle 86400", "from 0 to 3600"},
+        {"screen 540 960 611111111111110", "from 0 to 3600"},
+        {"screen 540 " + huge, "(5000 characters)"},
         {"swap " + huge + " 1 Top", "(5000 characters)"},
         {huge, "(5000 characters)"},
     };

@@ -226,7 +226,7 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
         if (!arity(2, 3, "W H [T] (pixels, and at most T seconds, default 60)")) return std::nullopt;
         const auto sw = Integer(w[1]), sh = Integer(w[2]);
         if (!sw || !sh || *sw < 1 || *sh < 1 || *sw > 100000 || *sh > 100000) {
-            error = fmt::format("W H \"{} {}\" is not a size in pixels", w[1], w[2]);
+            error = fmt::format("W H \"{} {}\" is not a size in pixels", Shown(w[1]), Shown(w[2]));
             return std::nullopt;
         }
         step.kind = Step::Kind::Screen;
@@ -235,8 +235,8 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
         step.seconds = 60.0;
         if (w.size() == 4) {
             const auto t = Seconds(w[3]);
-            if (!t) {
-                error = fmt::format("T \"{}\" is not a number of seconds", w[3]);
+            if (!t || *t > kMaxSeconds) {
+                error = fmt::format("T \"{}\" is not a number of seconds from 0 to {}", Shown(w[3]), kMaxSeconds);
                 return std::nullopt;
             }
             step.seconds = *t;
