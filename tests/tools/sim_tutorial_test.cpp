@@ -67,3 +67,14 @@ TEST_F(SimTutorial, ADuelDumpsTheTurnAndTheJamCounts) {
     EXPECT_GT(b, 0);
     EXPECT_NEAR(d["duel"]["target"].get<double>(), static_cast<double>(a) / (a + b), 1e-6);
 }
+
+// The bot makes the taught swap once and waits for the tutorial to move on; swapping the same cells
+// again while the first swap played out left the board swapping for ever.
+TEST_F(SimTutorial, TheBotPlaysATutorialLevelToItsEnd) {
+    const Result r = Run("run " + Data("levels/demo/tutorial_basic.json") + " --do autoplay --do 'wait 3'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto d = r.Dumps().back();
+    EXPECT_FALSE(d["result"].is_null()) << "the level never ended";
+    EXPECT_TRUE(d["tutorial"].is_null());
+    EXPECT_FALSE(d["session"]["swaping"].get<bool>());
+}

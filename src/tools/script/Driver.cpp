@@ -366,6 +366,18 @@ long Driver::Autoplay(long maxMoves, double maxSeconds) {
             if (const int acted = FollowTutorial()) {
                 moves += acted == 2;
                 botQuietFrames = 0;
+                tutorialStuckFrames = 0;
+                Frame();
+                continue;
+            }
+            // A tutorial step is up but offers nothing yet (its button still appearing): a free move
+            // now would play past the taught swap, so wait; one stuck for long is skipped.
+            if (TutorialPageTab::CurrentStep()) {
+                if (++tutorialStuckFrames > 10 * fps) {
+                    std::string why;
+                    TutorialButton(false, why);
+                    tutorialStuckFrames = 0;
+                }
                 Frame();
                 continue;
             }
@@ -532,12 +544,14 @@ int Driver::FollowTutorial() {
         std::string why;
         return TutorialButton(true, why) ? 1 : 0;
     }
-    if (step->slotpoint.size() < 2) return 0;
+    // The step moves on once its swap has played out; until then its cells are not to be swapped again.
+    if (step == tutorialSwappedStep || step->slotpoint.size() < 2) return 0;
     Slot* a = Slot::GetSlot(step->slotpoint[0]);
     Slot* b = Slot::GetSlot(step->slotpoint[1]);
     SessionAssistant* s = SessionAssistant::main;
     if (!s || !a || !b || !a->chip.get() || !b->chip.get()) return 0;
     s->SwapByPlayer(a->chip.get(), b->chip.get(), false, false);
+    tutorialSwappedStep = step;
     return 2;
 }
 
