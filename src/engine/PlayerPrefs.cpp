@@ -274,6 +274,29 @@ void CloseDatabase(Store& s) {
     s.db = nullptr;
 }
 
+// SQLite's own check of every page: a file can give up all its rows and still be torn elsewhere,
+// and a save into it would then be lost at the next start.
+bool PagesSound(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return false;
+    bool ok = sqlite3_step(st) == SQLITE_ROW;
+    if (ok) {
+        const unsigned char* text = sqlite3_column_text(st, 0);
+        ok = text && std::string(reinterpret_cast<const char*>(text)) == "ok";
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
+void SetStoreAside(const fs::path& path) {
+    SetAside(path);
+    // Its journal belongs to it, not to the new store.
+    fs::path journal = path;
+    journal += "-journal";
+    std::error_code ec;
+    if (fs::exists(journal, ec)) SetAside(journal);
+}
+
 Store& Open() {
     Store& s = S();
     if (s.opened) return s;
@@ -294,13 +317,15 @@ Store& Open() {
     if (damaged) {
         // Not a store (or torn beyond SQLite's own recovery): keep the file aside, start anew.
         Log::Error("preferences: '{}' is not a readable store; starting a new one", path.string());
-        SetAside(path);
-        // Its journal belongs to it, not to the new store.
-        fs::path journal = path;
-        journal += "-journal";
-        std::error_code ec;
-        if (fs::exists(journal, ec)) SetAside(journal);
+        SetStoreAside(path);
         s.db = OpenDatabase(path, damaged);
+    } else if (s.db && !PagesSound(s.db)) {
+        // Every row was read, but the file is torn: what was read moves to a new store at the next save.
+        Log::Error("preferences: '{}' is damaged; its values move to a new store", path.string());
+        CloseDatabase(s);
+        SetStoreAside(path);
+        s.db = OpenDatabase(path, damaged);
+        for (const auto& [key, value] : s.values) s.dirty.insert(key);
     }
     if (!s.db) {
         Log::Error("preferences: values are kept for this run only");

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "engine/Application.h"
@@ -226,4 +227,23 @@ TEST_F(PrefsStore, DeleteAllRemovesEveryRowAlsoTheUnreadableOnes) {
     EXPECT_EQ(sqlite3_column_int(st, 0), 1);
     sqlite3_finalize(st);
     sqlite3_close(db);
+}
+
+// A store whose rows all read but whose pages are torn elsewhere (found by fuzzing): a save into
+// it used to leave a file that the next start could not read, so every value was lost.
+TEST_F(PrefsStore, ATornStoreMovesItsValuesToANewStoreAndASaveSurvivesARestart) {
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(ZF_TEST_FIXTURES) / "prefs" / "torn_store.sqlite", dir / "prefs.sqlite");
+    std::ofstream(dir / "prefs.key", std::ios::binary) << std::string(32, 'k');  // the fixture's key
+    engine::LogCapture log;
+    std::map<std::string, std::string> read;
+    for (const std::string& key : PlayerPrefs::Keys()) read[key] = PlayerPrefs::GetString(key).value_or("");
+    ASSERT_FALSE(read.empty());
+    EXPECT_TRUE(fs::exists(dir / "prefs.sqlite.damaged")) << "the torn file is kept aside";
+    PlayerPrefs::SetString("after", "1");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Restart();
+    for (const auto& [key, value] : read)
+        EXPECT_EQ(PlayerPrefs::GetString(key).value_or("<missing>"), value) << key;
+    EXPECT_EQ(PlayerPrefs::GetString("after"), "1");
 }

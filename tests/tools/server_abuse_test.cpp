@@ -161,6 +161,8 @@ TEST_F(ServerAbuse, TooManyConnectionsAreRefusedAndTheServerGoesOn) {
     server::HttpLimits limits;
     limits.maxConnections = 8;
     limits.maxPerAddress = 8;
+    // The held connections must outlast a slow machine's probing, or the server is never full.
+    limits.requestSeconds = 600;
     Start(limits);
     std::vector<int> held;
     for (int i = 0; i < 8; ++i) held.push_back(Connect(server->port(), "127.0.0.3"));

@@ -130,7 +130,7 @@ class Driver {
     bool ended = false;
     // Frames the bot's wait condition has held, and the movement number it saw last.
     long botQuietFrames = 0;
-    long tutorialStuckFrames = 0;  // frames a tutorial step has offered the bot nothing
+    long tutorialStuckFrames = 0;               // frames a tutorial step has offered the bot nothing
     const void* tutorialSwappedStep = nullptr;  // the step whose taught swap the bot has made
     int botLastMovement = -1;
     size_t eventsReported = 0;

@@ -236,7 +236,8 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
         if (w.size() == 4) {
             const auto t = Seconds(w[3]);
             if (!t || *t > kMaxSeconds) {
-                error = fmt::format("T \"{}\" is not a number of seconds from 0 to {}", Shown(w[3]), kMaxSeconds);
+                error =
+                    fmt::format("T \"{}\" is not a number of seconds from 0 to {}", Shown(w[3]), kMaxSeconds);
                 return std::nullopt;
             }
             step.seconds = *t;
