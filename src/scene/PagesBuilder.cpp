@@ -4,8 +4,11 @@
 #include <map>
 
 #include "engine/Animation.h"
+#include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
+#include "services/ButtonSound.h"
 #include "session/CPanel.h"
 #include "session/UIAssistant.h"
 
@@ -177,6 +180,18 @@ engine::GameObject* BuildPagesFromFile(const std::string& path, engine::Transfor
             engine::Log::Error("pages: {} is not valid JSON; the interface has no pages", path);
     }
     return BuildPages(doc, parent);
+}
+
+engine::Button* MakeButton(engine::GameObject* go) {
+    if (!go) return nullptr;
+    if (auto* b = go->GetComponent<engine::Button>()) return b;
+    auto* b = go->AddComponent<engine::Button>();
+    if (auto* img = go->GetComponent<engine::Image>()) {
+        img->raycastTarget = true;
+        b->targetGraphic = img;
+    }
+    go->AddComponent<ButtonSound>();
+    return b;
 }
 
 }  // namespace Korvane::scene

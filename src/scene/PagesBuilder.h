@@ -6,6 +6,7 @@
 #include <string>
 
 namespace engine {
+class Button;
 class GameObject;
 class Transform;
 }  // namespace engine
@@ -27,5 +28,9 @@ std::map<std::string, float> ReadClips(const nlohmann::json& doc, const char* wh
 // for an entry without a name.
 engine::GameObject* AddPanel(const nlohmann::json& entry, engine::GameObject* root,
                              const std::map<std::string, float>& clips, const char* who = "pages");
+
+// A clickable element: its picture catches the pointer and the click sounds. Null for null; an
+// element that already has a button keeps it.
+engine::Button* MakeButton(engine::GameObject* go);
 
 }  // namespace Korvane::scene

@@ -73,18 +73,6 @@ engine::GameObject* Need(engine::GameObject* root, const json& spec, const char*
     return go;
 }
 
-engine::Button* MakeButton(engine::GameObject* go) {
-    if (!go) return nullptr;
-    if (auto* b = go->GetComponent<engine::Button>()) return b;
-    auto* b = go->AddComponent<engine::Button>();
-    if (auto* img = go->GetComponent<engine::Image>()) {
-        img->raycastTarget = true;
-        b->targetGraphic = img;
-    }
-    go->AddComponent<ButtonSound>();
-    return b;
-}
-
 void Nodes(const json& spec, engine::GameObject* parent, const json& prefabs) {
     auto it = spec.find("nodes");
     if (it == spec.end()) return;

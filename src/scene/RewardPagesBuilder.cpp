@@ -19,6 +19,7 @@
 #include "profile/SpinWheel.h"
 #include "profile/WeekBonus.h"
 #include "scene/HudBuilder.h"
+#include "scene/PagesBuilder.h"
 #include "scene/ProfilePagesBuilder.h"
 #include "scene/SceneFile.h"
 #include "services/AndroidBackButton.h"
@@ -62,18 +63,6 @@ engine::GameObject* Need(engine::GameObject* root, const json& spec, const char*
     engine::GameObject* go = At(root, path);
     if (!go) engine::Log::Error("{}: {} has no \"{}\" for its {}", kWho, page, path, key);
     return go;
-}
-
-engine::Button* MakeButton(engine::GameObject* go) {
-    if (!go) return nullptr;
-    if (auto* b = go->GetComponent<engine::Button>()) return b;
-    auto* b = go->AddComponent<engine::Button>();
-    if (auto* img = go->GetComponent<engine::Image>()) {
-        img->raycastTarget = true;
-        b->targetGraphic = img;
-    }
-    go->AddComponent<ButtonSound>();
-    return b;
 }
 
 void OnClick(engine::GameObject* go, std::function<void()> f) {

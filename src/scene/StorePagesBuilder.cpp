@@ -17,6 +17,7 @@
 #include "profile/ItemCounter.h"
 #include "profile/StoreBoosterTab.h"
 #include "scene/HudBuilder.h"
+#include "scene/PagesBuilder.h"
 #include "scene/StoreGridLayout.h"
 #include "services/AdBooster.h"
 #include "services/ButtonSound.h"
@@ -58,19 +59,6 @@ template <class T>
 T* ComponentAt(engine::GameObject* root, const std::string& path) {
     engine::GameObject* go = At(root, path);
     return go ? go->GetComponent<T>() : nullptr;
-}
-
-// A clickable element: its picture catches the pointer and the click sounds.
-engine::Button* MakeButton(engine::GameObject* go) {
-    if (!go) return nullptr;
-    if (auto* b = go->GetComponent<engine::Button>()) return b;
-    auto* b = go->AddComponent<engine::Button>();
-    if (auto* img = go->GetComponent<engine::Image>()) {
-        img->raycastTarget = true;
-        b->targetGraphic = img;
-    }
-    go->AddComponent<ButtonSound>();
-    return b;
 }
 
 engine::Button* ButtonAt(engine::GameObject* root, const std::string& path, const char* page,
