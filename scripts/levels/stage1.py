@@ -59,7 +59,7 @@ add("Mixes: two special pieces swapped together", NORMAL, [
     "........",
     "........",
     "........",
-], "Score", 12, (8000, 12000, 16000), colors=5, tutorial="COMBINE_BOOSTERS")
+], "Score", 14, (7000, 11000, 15000), colors=5, tutorial="COMBINE_BOOSTERS")
 
 # 8. Sugar drops come down a funnel to the exits at the bottom.
 add("Sugar drops come down a funnel to the exits at the bottom", NORMAL, [
@@ -166,7 +166,7 @@ add("Stones: only matches beside them break them", HARD, [
     "........",
     "s.s..s.s",
     "........",
-], "Stone", 15, (3000, 6000, 9000), colors=5, tutorial="MISSION_STONE", difficult="Hard")
+], "Stone", 13, (3000, 6000, 9000), colors=5, tutorial="MISSION_STONE", difficult="Hard")
 
 # 16. A rest after it: bunnies come with the new pieces; bring some home.
 add("Bunnies come with the new pieces; bring some home", EASY, square(8, 8), "Bunny", 18,
@@ -232,7 +232,7 @@ add("Teleports: the pieces leave the top half and come in at the bottom half", E
     ".......",
     ".......",
     ".......",
-], "SugarDrop", 30, (4000, 8000, 12000), colors=4, drops="bottom", target_sdrop_count=2,
+], "SugarDrop", 34, (4000, 8000, 12000), colors=4, drops="bottom", target_sdrop_count=2,
     teleports={(x, 4): (x, 2) for x in range(7)})
 
 # 22. Sideways gravity: pieces fall to the left, new ones come in at the right edge.
@@ -272,25 +272,25 @@ add("Strong crates take three hits; bombs help", HARD, [
 ], "Block", 16, (3000, 6000, 9000), colors=5, difficult="Hard")
 
 # 25. A boss in the goal panel takes the pieces of its two colours; feed it before the moves run out.
-add("A boss takes the pieces of its two colours; feed it enough", NORMAL, square(8, 8), "Boss", 16,
-    (4000, 8000, 12000), colors=5, target_boss_count=90, target_boss_color_count=2)
+add("A boss takes the pieces of its two colours; feed it enough", NORMAL, square(8, 8), "Boss", 18,
+    (4000, 8000, 12000), colors=5, target_boss_count=65, target_boss_color_count=2)
 
 # 26. A rest: upside down, pieces rise to the top and sugar leaves there.
-add("Upside down: pieces rise to the top, sugar leaves there", EASY, square(7, 8), "SugarDrop", 18,
+add("Upside down: pieces rise to the top, sugar leaves there", EASY, square(7, 8), "SugarDrop", 21,
     (3000, 6000, 9000), colors=4, gravity="Top", drops="bottom", target_sdrop_count=2)
 
 # 27. The first duel: a gentle computer takes turns with the player; each side's matches spread its jam,
 # and the player wins by taking the computer's last jam cell.
-add("Duel against a gentle computer: matches spread the mover's jam", NORMAL, square(8, 8), "Duel", 30,
+add("Duel against a gentle computer: matches spread the mover's jam", NORMAL, square(7, 8), "Duel", 40,
     (3000, 6000, 9000), colors=5, ai_difficult=0.0, layers=[
-        "...BB...",
-        "........",
-        "........",
-        "........",
-        "........",
-        "........",
-        "AAAAAAAA",
-        "AAAAAAAA",
+        "...B...",
+        ".......",
+        ".......",
+        ".......",
+        ".......",
+        "AAAAAAA",
+        "AAAAAAA",
+        "AAAAAAA",
     ])
 
 # 28. A stronger computer on a board with its corners cut and a wall down the middle.
@@ -303,20 +303,20 @@ add("Duel against a stronger computer, a wall down the middle that no swap cross
     "........",
     "........",
     " ...... ",
-], "Duel", 30, (3000, 6000, 9000), colors=5, ai_difficult=0.2, layers=[
-    " .BB... ",
-    "........",
+], "Duel", 40, (3000, 6000, 9000), colors=5, ai_difficult=0.2, layers=[
+    " ..B... ",
     "........",
     "........",
     "........",
     "........",
     "AAAAAAAA",
+    "AAAAAAAA",
     " AAAAAA ",
 ], wallv=[(4, y) for y in range(2, 6)])
 
 # 29. Six colours against the clock: matches are rarer and the seconds run.
-add("Against the clock: six colours, matches are rarer and the seconds run", NORMAL, square(8, 8), "Color", 60,
-    (4000, 8000, 12000), colors=6, limitation="Time", target_color_values="18,18,18,18")
+add("Against the clock: six colours, matches are rarer and the seconds run", NORMAL, square(8, 8), "Color", 40,
+    (4000, 8000, 12000), colors=6, limitation="Time", target_color_values="20,20,20,20")
 
 # 30. The stage's end: crates, biscuits and sugar on one board, each of them a real task.
 add("Everything at once: crates, biscuits and sugar on a full board", HARD, [

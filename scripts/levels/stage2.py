@@ -31,10 +31,10 @@ add("Placed line bombs open a wall of crates", NORMAL, [
     "....V...",
     "........",
     "........",
-], "Block", 12, (3000, 6000, 9000), colors=5)
+], "Block", 9, (3000, 6000, 9000), colors=5)
 
 # 33. Biscuits of three: the same spot has to be matched three times.
-add("Biscuits of three: one spot matched three times", NORMAL, square(8, 8), "Biscuit", 18,
+add("Biscuits of three: one spot matched three times", NORMAL, square(8, 8), "Biscuit", 15,
     (3000, 6000, 9000), colors=5, layers=[
         "........",
         "........",
@@ -56,7 +56,7 @@ add("Biscuits of four under the crates", NORMAL, [
     "........",
     "........",
     "........",
-], "Biscuit,Block", 20, (4000, 8000, 12000), colors=5, layers=[
+], "Biscuit,Block", 14, (4000, 8000, 12000), colors=5, layers=[
     "........",
     "........",
     "........",
@@ -77,19 +77,19 @@ add("Thick biscuits in the corners of a cross", HARD, [
     "........",
     "  ....  ",
     "  ....  ",
-], "Biscuit", 20, (4000, 8000, 12000), colors=5, difficult="Hard", layers=[
-    "  3..3  ",
+], "Biscuit", 22, (4000, 8000, 12000), colors=5, difficult="Hard", layers=[
+    "  2..2  ",
     "  ....  ",
-    "3......3",
+    "2......2",
     "........",
     "........",
-    "3......3",
+    "2......2",
     "  ....  ",
-    "  3..3  ",
+    "  2..2  ",
 ])
 
-# 36. A rest: sugar leaves at two exits in the middle of the bottom, where the board narrows.
-add("Two exits where the board narrows", EASY, [
+# 36. A rest: sugar in a funnel, an exit at the end of every column.
+add("Sugar in a wide funnel, an exit at the end of every column", EASY, [
     "........",
     "........",
     "........",
@@ -98,29 +98,11 @@ add("Two exits where the board narrows", EASY, [
     " ...... ",
     "  ....  ",
     "   ..   ",
-], "SugarDrop", 22, (3000, 6000, 9000), colors=4, target_sdrop_count=2, drops=[
-    "        ",
-    "        ",
-    "        ",
-    "        ",
-    "        ",
-    "        ",
-    "        ",
-    "   DD   ",
-])
+], "SugarDrop", 22, (3000, 6000, 9000), colors=4, target_sdrop_count=2, drops="bottom")
 
-# 37. New pieces come only from the middle of the top; the sides fill by sliding.
-add("Generators only in the middle: the sides fill by sliding", NORMAL, square(8, 8), "Color", 18,
-    (4000, 8000, 12000), colors=5, target_color_values="22,22,22", generators=[
-        "..GGGG..",
-        "........",
-        "........",
-        "........",
-        "........",
-        "........",
-        "........",
-        "........",
-    ])
+# 37. A shelf of walls in the middle: pieces slide around it into the cells below.
+add("A shelf of walls: pieces slide around it", NORMAL, square(8, 8), "Color", 18,
+    (4000, 8000, 12000), colors=5, target_color_values="22,22,22", wallh=[(x, 4) for x in range(2, 6)])
 
 # 38. Gravity to the right: the pieces fall towards the right edge.
 add("Gravity to the right: pieces fall towards the right edge", NORMAL, square(8, 8), "Color", 16,
@@ -139,8 +121,8 @@ add("Sugar falls to the right, past crates, to the exits on the right edge", NOR
 ], "SugarDrop,Block", 22, (4000, 8000, 12000), colors=4, gravity="Right", drops="bottom", target_sdrop_count=2)
 
 # 40. Hard: the board splits, the left half falls and the right half rises; sugar leaves at both ends.
-add("A split board: the left half falls, the right half rises", HARD, square(8, 8), "SugarDrop", 22,
-    (4000, 8000, 12000), colors=4, target_sdrop_count=3, difficult="Hard", gravity=[
+add("A split board: the left half falls, the right half rises", HARD, square(8, 8), "SugarDrop", 18,
+    (4000, 8000, 12000), colors=4, target_sdrop_count=4, difficult="Hard", gravity=[
         "vvvv^^^^",
         "vvvv^^^^",
         "vvvv^^^^",
@@ -179,10 +161,10 @@ add("Jam around two holes", EASY, [
     ".. .. ..",
     "........",
     "........",
-], "Jam", 24, (4000, 8000, 12000), colors=4, layers=[
+], "Jam", 26, (4000, 8000, 12000), colors=4, layers=[
     "........",
     "........",
-    "........",
+    "...AA...",
     "...AA...",
     "........",
     "........",
@@ -200,7 +182,7 @@ add("Crates of four hits", NORMAL, [
     "........",
     "........",
     "........",
-], "Block", 16, (3000, 6000, 9000), colors=5)
+], "Block", 12, (3000, 6000, 9000), colors=5)
 
 # 43. Crates of four and thorns that jump and crush the pieces around them.
 add("Crates of four hits with thorns among them", NORMAL, [
@@ -228,7 +210,7 @@ add("Falling stones and bags on a narrow board", HARD, [
     " .b..b. ",
     " ...... ",
     " ...... ",
-], "Stone,Bag", 18, (3000, 6000, 9000), colors=5, stones=0.08, target_stone_count=8, difficult="Hard")
+], "Stone,Bag", 15, (3000, 6000, 9000), colors=5, stones=0.08, target_stone_count=8, difficult="Hard")
 
 # 46. A rest against the clock: a score in seconds on a round board.
 add("Against the clock on a round board", EASY, [
@@ -240,7 +222,7 @@ add("Against the clock on a round board", EASY, [
     "........",
     " ...... ",
     "  ....  ",
-], "Score", 60, (6000, 9000, 13000), colors=5, limitation="Time")
+], "Score", 35, (9000, 12000, 16000), colors=5, limitation="Time")
 
 # 47. The clock and colours: collect three colours in time.
 add("Colours against the clock", NORMAL, square(8, 8), "Color", 60, (4000, 8000, 12000), colors=5,

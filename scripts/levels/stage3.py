@@ -304,35 +304,36 @@ add("Bombs laid out at the start", EASY, [
     "........",
 ], "Score", 14, (8000, 12000, 16000), colors=5)
 
-# 82. New pieces and sugar come only from the top corners; the exits are in the middle of the bottom.
-add("Sugar from the top corners to the middle of the bottom", NORMAL, [
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    " ...... ",
-    "  ....  ",
-], "SugarDrop", 22, (4000, 8000, 12000), colors=4, target_sdrop_count=2, generators=[
-    "GG....GG",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-], drops=[
-    "        ",
-    "        ",
-    "        ",
-    "        ",
-    "        ",
-    "        ",
-    "        ",
-    "   DD   ",
-])
+# 82. The bottom row carries what reaches it to two exits in the middle.
+add("The bottom row carries the sugar to two exits in the middle", NORMAL, square(8, 8), "SugarDrop", 22,
+    (4000, 8000, 12000), colors=4, target_sdrop_count=3, gravity=[
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        ">>>vv<<<",
+    ], generators=[
+        "GGGGGGGG",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+    ], drops=[
+        "        ",
+        "        ",
+        "        ",
+        "        ",
+        "        ",
+        "        ",
+        "        ",
+        "   DD   ",
+    ])
 
 # 83. Candles and key boxes.
 add("Candles and key boxes", NORMAL, [
