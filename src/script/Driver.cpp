@@ -1,4 +1,4 @@
-#include "tools/script/Driver.h"
+#include "script/Driver.h"
 
 #include <cxxabi.h>
 #include <fmt/format.h>
