@@ -44,7 +44,7 @@ add("Lines of five make colour bombs; a fifth colour arrives", EASY, square(8, 8
     pieces=taught(8, range(1, 5), 5, {(0, 2): 1, (1, 2): 1, (3, 2): 1, (4, 2): 1, (2, 3): 1}, ((2, 3), (2, 2))))
 
 # 6. Big crossings of six make ladybirds, which fly to what is needed.
-add("Big crossings of six make ladybirds, which fly to what is needed", NORMAL, square(8, 8), "Color", 16,
+add("Big crossings of six make ladybirds, which fly to what is needed", NORMAL, square(8, 8), "Color", 14,
     (4000, 8000, 12000), colors=5, target_color_values="26,26,26", tutorial="MATCH_LADYBIRD",
     pieces=taught(8, range(0, 5), 5, {(0, 2): 1, (1, 2): 1, (3, 2): 1, (2, 0): 1, (2, 1): 1, (2, 3): 1},
                   ((2, 3), (2, 2))))
@@ -59,7 +59,7 @@ add("Mixes: two special pieces swapped together", NORMAL, [
     "........",
     "........",
     "........",
-], "Score", 14, (7000, 11000, 15000), colors=5, tutorial="COMBINE_BOOSTERS")
+], "Score", 12, (7000, 11000, 15000), colors=5, tutorial="COMBINE_BOOSTERS")
 
 # 8. Sugar drops come down a funnel to the exits at the bottom.
 add("Sugar drops come down a funnel to the exits at the bottom", NORMAL, [
@@ -83,7 +83,7 @@ add("Crates break when something is matched next to them", NORMAL, [
     "........",
     "........",
     "........",
-], "Block", 8, (3000, 6000, 9000), colors=4, tutorial="MISSION_BLOCK")
+], "Block", 7, (3000, 6000, 9000), colors=4, tutorial="MISSION_BLOCK")
 
 # 10. Biscuits under the pieces: match on top of them.
 add("Biscuits under the pieces: match on top of them", NORMAL, square(8, 8), "Biscuit", 12,
@@ -120,7 +120,7 @@ add("A board with holes: crates and biscuits met again", EASY, [
 ])
 
 # 12. Jam spreads from the cells that have it to every matched cell.
-add("Jam spreads from the cells that have it to every matched cell", NORMAL, square(8, 8), "Jam", 24,
+add("Jam spreads from the cells that have it to every matched cell", NORMAL, square(8, 8), "Jam", 18,
     (4000, 8000, 12000), colors=4, tutorial="MISSION_JAM", layers=[
         "........",
         "........",
@@ -166,7 +166,7 @@ add("Stones: only matches beside them break them", HARD, [
     "........",
     "s.s..s.s",
     "........",
-], "Stone", 13, (3000, 6000, 9000), colors=5, tutorial="MISSION_STONE", difficult="Hard")
+], "Stone", 9, (3000, 6000, 9000), colors=5, tutorial="MISSION_STONE", difficult="Hard")
 
 # 16. A rest after it: bunnies come with the new pieces; bring some home.
 add("Bunnies come with the new pieces; bring some home", EASY, square(8, 8), "Bunny", 18,
@@ -219,7 +219,7 @@ add("Key boxes hand out lollipops when matched against", HARD, [
     "..k..k..",
     "........",
     "........",
-], "Lollipop", 10, (3000, 6000, 9000), colors=5, target_lollipop_count=18, tutorial="MISSION_KEYBOX",
+], "Lollipop", 9, (3000, 6000, 9000), colors=5, target_lollipop_count=20, tutorial="MISSION_KEYBOX",
     difficult="Hard")
 
 # 21. A rest: teleports carry the pieces from the top half to the bottom half, sugar with them.
@@ -232,7 +232,7 @@ add("Teleports: the pieces leave the top half and come in at the bottom half", E
     ".......",
     ".......",
     ".......",
-], "SugarDrop", 34, (4000, 8000, 12000), colors=4, drops="bottom", target_sdrop_count=2,
+], "SugarDrop", 40, (4000, 8000, 12000), colors=4, drops="bottom", target_sdrop_count=2,
     teleports={(x, 4): (x, 2) for x in range(7)})
 
 # 22. Sideways gravity: pieces fall to the left, new ones come in at the right edge.
@@ -245,7 +245,7 @@ add("Sideways gravity: pieces fall to the left", NORMAL, [
     "......",
     ".......",
     "........",
-], "Color", 16, (4000, 8000, 12000), colors=5, gravity="Left", target_color_values="24,24,24")
+], "Color", 19, (4000, 8000, 12000), colors=5, gravity="Left", target_color_values="22,22,22")
 
 # 23. Thorns jump to a new cell every three moves and crush the pieces around them; crates around them.
 add("Thorns jump every three moves and crush the pieces around them; crates of two hits", NORMAL, [
@@ -281,8 +281,8 @@ add("Upside down: pieces rise to the top, sugar leaves there", EASY, square(7, 8
 
 # 27. The first duel: a gentle computer takes turns with the player; each side's matches spread its jam,
 # and the player wins by taking the computer's last jam cell.
-add("Duel against a gentle computer: matches spread the mover's jam", NORMAL, square(7, 8), "Duel", 40,
-    (3000, 6000, 9000), colors=5, ai_difficult=0.0, layers=[
+add("Duel against a gentle computer: matches spread the mover's jam", NORMAL, square(7, 8), "Duel", 28,
+    (3000, 6000, 9000), colors=5, ai_difficult=0.2, layers=[
         "...B...",
         ".......",
         ".......",
@@ -303,7 +303,7 @@ add("Duel against a stronger computer, a wall down the middle that no swap cross
     "........",
     "........",
     " ...... ",
-], "Duel", 40, (3000, 6000, 9000), colors=5, ai_difficult=0.2, layers=[
+], "Duel", 30, (3000, 6000, 9000), colors=5, ai_difficult=0.4, layers=[
     " ..B... ",
     "........",
     "........",
@@ -315,8 +315,8 @@ add("Duel against a stronger computer, a wall down the middle that no swap cross
 ], wallv=[(4, y) for y in range(2, 6)])
 
 # 29. Six colours against the clock: matches are rarer and the seconds run.
-add("Against the clock: six colours, matches are rarer and the seconds run", NORMAL, square(8, 8), "Color", 40,
-    (4000, 8000, 12000), colors=6, limitation="Time", target_color_values="20,20,20,20")
+add("Against the clock: six colours, matches are rarer and the seconds run", NORMAL, square(8, 8), "Color", 60,
+    (4000, 8000, 12000), colors=6, limitation="Time", target_color_values="18,18,18,18")
 
 # 30. The stage's end: crates, biscuits and sugar on one board, each of them a real task.
 add("Everything at once: crates, biscuits and sugar on a full board", HARD, [
@@ -329,7 +329,7 @@ add("Everything at once: crates, biscuits and sugar on a full board", HARD, [
     ".........",
     ".........",
     ".........",
-], "SugarDrop,Block,Biscuit", 22, (5000, 10000, 15000), colors=5, drops="bottom", target_sdrop_count=1,
+], "SugarDrop,Block,Biscuit", 19, (5000, 10000, 15000), colors=5, drops="bottom", target_sdrop_count=1,
     difficult="Hard", layers=[
         ".........",
         ".........",

@@ -98,7 +98,7 @@ add("Sugar in a wide funnel, an exit at the end of every column", EASY, [
     " ...... ",
     "  ....  ",
     "   ..   ",
-], "SugarDrop", 22, (3000, 6000, 9000), colors=4, target_sdrop_count=2, drops="bottom")
+], "SugarDrop", 25, (3000, 6000, 9000), colors=4, target_sdrop_count=2, drops="bottom")
 
 # 37. A shelf of walls in the middle: pieces slide around it into the cells below.
 add("A shelf of walls: pieces slide around it", NORMAL, square(8, 8), "Color", 18,
@@ -182,7 +182,7 @@ add("Crates of four hits", NORMAL, [
     "........",
     "........",
     "........",
-], "Block", 12, (3000, 6000, 9000), colors=5)
+], "Block", 11, (3000, 6000, 9000), colors=5)
 
 # 43. Crates of four and thorns that jump and crush the pieces around them.
 add("Crates of four hits with thorns among them", NORMAL, [
@@ -194,7 +194,7 @@ add("Crates of four hits with thorns among them", NORMAL, [
     ".M....M.",
     "........",
     "........",
-], "Block", 18, (3000, 6000, 9000), colors=5)
+], "Block", 13, (3000, 6000, 9000), colors=5)
 
 # 44. Stones now come with the new pieces: break the ones that fall in.
 add("Stones come with the new pieces", NORMAL, square(8, 8), "Stone", 18, (3000, 6000, 9000), colors=5,
@@ -210,7 +210,7 @@ add("Falling stones and bags on a narrow board", HARD, [
     " .b..b. ",
     " ...... ",
     " ...... ",
-], "Stone,Bag", 15, (3000, 6000, 9000), colors=5, stones=0.08, target_stone_count=8, difficult="Hard")
+], "Stone,Bag", 14, (3000, 6000, 9000), colors=5, stones=0.08, target_stone_count=8, difficult="Hard")
 
 # 46. A rest against the clock: a score in seconds on a round board.
 add("Against the clock on a round board", EASY, [
@@ -222,10 +222,10 @@ add("Against the clock on a round board", EASY, [
     "........",
     " ...... ",
     "  ....  ",
-], "Score", 35, (9000, 12000, 16000), colors=5, limitation="Time")
+], "Score", 50, (7000, 10000, 14000), colors=5, limitation="Time")
 
 # 47. The clock and colours: collect three colours in time.
-add("Colours against the clock", NORMAL, square(8, 8), "Color", 60, (4000, 8000, 12000), colors=5,
+add("Colours against the clock", NORMAL, square(8, 8), "Color", 50, (4000, 8000, 12000), colors=5,
     limitation="Time", target_color_values="24,24,24")
 
 # 48. Weeds and chocolate together: the weed grows while the chocolate waits.
@@ -250,7 +250,7 @@ add("Duel around two holes", NORMAL, [
     "........",
     "........",
     "........",
-], "Duel", 30, (3000, 6000, 9000), colors=5, ai_difficult=0.1, layers=[
+], "Duel", 36, (3000, 6000, 9000), colors=5, ai_difficult=0.0, layers=[
     "..BB....",
     "........",
     "........",
@@ -271,7 +271,7 @@ add("A boss of three colours in a bowl", HARD, [
     " ...... ",
     "  ....  ",
     "  ....  ",
-], "Boss", 18, (4000, 8000, 12000), colors=5, target_boss_count=90, target_boss_color_count=3,
+], "Boss", 18, (4000, 8000, 12000), colors=5, target_boss_count=110, target_boss_color_count=3,
     difficult="Hard")
 
 # 51. A rest: candles in a ring.
@@ -321,7 +321,7 @@ add("Glass around crates", NORMAL, [
 ])
 
 # 54. Bunnies on a board whose bottom row carries the pieces to the left.
-add("Bunnies ride a bottom row that runs to the left", NORMAL, square(8, 8), "Bunny", 18, (4000, 8000, 12000),
+add("Bunnies ride a bottom row that runs to the left", NORMAL, square(8, 8), "Bunny", 14, (4000, 8000, 12000),
     colors=5, bunnyportion=0.12, target_bunny_count=10, gravity=[
         "........",
         "........",
@@ -350,9 +350,9 @@ add("Jam has to outrun the weeds", HARD, [
     "........",
     "........",
     "w......w",
-    "ww....ww",
+    "w......w",
     "........",
-], "Jam,Weed", 22, (4000, 8000, 12000), colors=5, difficult="Hard", layers=[
+], "Jam,Weed", 28, (4000, 8000, 12000), colors=5, difficult="Hard", layers=[
     "........",
     "........",
     "...AA...",
@@ -373,7 +373,7 @@ add("A placed colour bomb and line bomb: one mix clears the crates", EASY, [
     "........",
     "........",
     "cccccccc",
-], "Block", 10, (4000, 8000, 12000), colors=5)
+], "Block", 13, (4000, 8000, 12000), colors=5)
 
 # 57. A designed opening: the bottom rows are laid out so that the first swap makes a line of four.
 add("A designed opening: the first swap makes a line bomb", NORMAL, square(8, 8), "Color", 14,
@@ -391,7 +391,7 @@ add("Sugar crosses a gap by teleport", NORMAL, [
     "........",
     "........",
     "........",
-], "SugarDrop", 24, (4000, 8000, 12000), colors=4, drops="bottom", target_sdrop_count=3,
+], "SugarDrop", 28, (4000, 8000, 12000), colors=4, drops="bottom", target_sdrop_count=3,
     teleports={(x, 5): (x, 3) for x in range(8)})
 
 # 59. A duel against a steadier computer, with a wall down the middle.

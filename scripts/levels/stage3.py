@@ -43,7 +43,7 @@ add("Chocolate in the middle, pieces only from the sides", NORMAL, [
     "...hh...",
     "........",
     "........",
-], "Chocolate", 16, (3000, 6000, 9000), colors=4, generators=[
+], "Chocolate", 12, (3000, 6000, 9000), colors=4, generators=[
     "GGG..GGG",
     "........",
     "........",
@@ -64,7 +64,7 @@ add("Weeds from below and glass from above", NORMAL, [
     "........",
     "ww....ww",
     "www..www",
-], "Weed,Glass", 22, (3000, 6000, 9000), colors=5, layers=[
+], "Weed,Glass", 26, (3000, 6000, 9000), colors=5, layers=[
     "g......g",
     ".g....g.",
     "........",
@@ -85,7 +85,7 @@ add("A wall of three- and four-hit crates", HARD, [
     "........",
     "........",
     "........",
-], "Block", 20, (3000, 6000, 9000), colors=5, difficult="Hard")
+], "Block", 18, (3000, 6000, 9000), colors=5, difficult="Hard")
 
 # 66. A rest: bags on a board with a hole in the middle.
 add("Bags around a hole", EASY, [
@@ -109,7 +109,7 @@ add("Candles among jumping thorns", NORMAL, [
     "........",
     ".n....n.",
     "........",
-], "Candle", 14, (3000, 6000, 9000), colors=5)
+], "Candle", 11, (3000, 6000, 9000), colors=5)
 
 # 68. Key boxes with the pieces falling right.
 add("Key boxes, the pieces falling right", NORMAL, [
@@ -121,7 +121,7 @@ add("Key boxes, the pieces falling right", NORMAL, [
     ".k....k.",
     "........",
     "........",
-], "Lollipop", 16, (3000, 6000, 9000), colors=5, gravity="Right", target_lollipop_count=14)
+], "Lollipop", 12, (3000, 6000, 9000), colors=5, gravity="Right", target_lollipop_count=14)
 
 # 69. Bunnies and falling stones together.
 add("Bunnies and falling stones", NORMAL, square(8, 8), "Bunny,Stone", 20, (4000, 8000, 12000), colors=5,
@@ -171,7 +171,7 @@ add("Jam crosses a gap by teleport", NORMAL, [
     "........",
     "........",
     "........",
-], "Jam", 26, (4000, 8000, 12000), colors=4, teleports={(x, 5): (x, 3) for x in range(8)}, layers=[
+], "Jam", 30, (4000, 8000, 12000), colors=4, teleports={(x, 5): (x, 3) for x in range(8)}, layers=[
     "...AA...",
     "........",
     "........",
@@ -183,7 +183,7 @@ add("Jam crosses a gap by teleport", NORMAL, [
 ])
 
 # 73. Per-cell gravity: the top half falls down, the bottom half rises; they meet in the middle.
-add("A folding board: the top half falls, the bottom half rises", NORMAL, square(8, 8), "Color", 18,
+add("A folding board: the top half falls, the bottom half rises", NORMAL, square(8, 8), "Color", 12,
     (4000, 8000, 12000), colors=4, target_color_values="26,26", gravity=[
         "vvvvvvvv",
         "vvvvvvvv",
@@ -235,7 +235,7 @@ add("A boss behind crates", HARD, [
     "........",
     "........",
     "........",
-], "Boss,Block", 20, (4000, 8000, 12000), colors=5, target_boss_count=80, target_boss_color_count=2,
+], "Boss,Block", 20, (4000, 8000, 12000), colors=5, target_boss_count=95, target_boss_color_count=2,
     difficult="Hard")
 
 # 76. A rest: colours on a wide board.
@@ -243,7 +243,7 @@ add("Colours on a wide board", EASY, square(9, 7), "Color", 16, (4000, 8000, 120
     target_color_values="20,20,20")
 
 # 77. Glass and biscuits on the same cells.
-add("Glass spreading over biscuits", NORMAL, square(8, 8), "Glass,Biscuit", 22, (3000, 6000, 9000), colors=5,
+add("Glass spreading over biscuits", NORMAL, square(8, 8), "Glass,Biscuit", 15, (3000, 6000, 9000), colors=5,
     layers=[
         "........",
         "........",
@@ -265,7 +265,7 @@ add("Stones among crates, more falling in", NORMAL, [
     ".C....C.",
     "........",
     "........",
-], "Stone,Block", 20, (3000, 6000, 9000), colors=5, stones=0.04, target_stone_count=8)
+], "Stone,Block", 15, (3000, 6000, 9000), colors=5, stones=0.04, target_stone_count=8)
 
 # 79. Weeds, bags and chocolate: three holders at once.
 add("Weeds, bags and chocolate at once", NORMAL, [
@@ -289,7 +289,7 @@ add("Six colours against the clock on a cut board", HARD, [
     "........",
     "........",
     " ...... ",
-], "Color", 60, (4000, 8000, 12000), colors=6, limitation="Time", target_color_values="20,20,20,20",
+], "Color", 70, (4000, 8000, 12000), colors=6, limitation="Time", target_color_values="20,20,20,20",
     difficult="Hard")
 
 # 81. A rest: bombs laid out at the start, a score to reach with them.
@@ -302,11 +302,11 @@ add("Bombs laid out at the start", EASY, [
     "..X..L..",
     "........",
     "........",
-], "Score", 14, (8000, 12000, 16000), colors=5)
+], "Score", 16, (8000, 12000, 16000), colors=5)
 
 # 82. The bottom row carries what reaches it to two exits in the middle.
-add("The bottom row carries the sugar to two exits in the middle", NORMAL, square(8, 8), "SugarDrop", 22,
-    (4000, 8000, 12000), colors=4, target_sdrop_count=3, gravity=[
+add("The bottom row carries the sugar to two exits in the middle", NORMAL, square(8, 8), "SugarDrop", 24,
+    (4000, 8000, 12000), colors=4, target_sdrop_count=2, gravity=[
         "........",
         "........",
         "........",
@@ -345,7 +345,7 @@ add("Candles and key boxes", NORMAL, [
     "........",
     ".n....n.",
     "........",
-], "Candle,Lollipop", 18, (3000, 6000, 9000), colors=5, target_lollipop_count=8)
+], "Candle,Lollipop", 14, (3000, 6000, 9000), colors=5, target_lollipop_count=8)
 
 # 84. A duel against a strong computer, on a cross-shaped board.
 add("Duel against a strong computer on a cross", NORMAL, [
@@ -378,7 +378,7 @@ add("Jam under strong crates", HARD, [
     "........",
     "........",
     "........",
-], "Jam,Block", 24, (4000, 8000, 12000), colors=5, difficult="Hard", layers=[
+], "Jam,Block", 26, (4000, 8000, 12000), colors=5, difficult="Hard", layers=[
     "........",
     "........",
     "........",
@@ -399,10 +399,10 @@ add("Bunnies on a diamond", EASY, [
     " ...... ",
     "  ....  ",
     "   ..   ",
-], "Bunny", 18, (4000, 8000, 12000), colors=4, bunnyportion=0.12, target_bunny_count=8)
+], "Bunny", 14, (4000, 8000, 12000), colors=4, bunnyportion=0.12, target_bunny_count=8)
 
 # 87. Biscuits of four with the pieces falling right.
-add("Thick biscuits, the pieces falling right", NORMAL, square(8, 8), "Biscuit", 20, (3000, 6000, 9000),
+add("Thick biscuits, the pieces falling right", NORMAL, square(8, 8), "Biscuit", 22, (3000, 6000, 9000),
     colors=5, gravity="Right", layers=[
         "........",
         "........",
