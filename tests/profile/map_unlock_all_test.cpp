@@ -43,11 +43,11 @@ TEST_F(MapUnlockAll, WithoutItALaterLevelStaysLocked) {
 
 TEST_F(MapUnlockAll, TheHardBadgeShowsOnLevelsMarkedHard) {
     Profile().current_level = 3;
-    ShowMap();
+    StageList::loadEpisode(0, false);  // the stage loaded, as the game does before the map
     ASSERT_TRUE(Level::all.count(6) && Level::all.count(7));
     Level::all[6]->difficult = Difficults::Hard;
     Level::all[7]->difficult = Difficults::Normal;
-    for (int level : {6, 7}) ButtonOf(level)->Initialize(true);
+    ShowMap();
     EXPECT_TRUE(Active(ButtonOf(6)->isHard));
     EXPECT_FALSE(Active(ButtonOf(7)->isHard));
 }
