@@ -85,9 +85,9 @@ add("Crates break when something is matched next to them", NORMAL, [
     "........",
 ], "Block", 7, (3000, 6000, 9000), colors=4, tutorial="MISSION_BLOCK")
 
-# 10. Biscuits under the pieces: match on top of them.
-add("Biscuits under the pieces: match on top of them", NORMAL, square(8, 8), "Biscuit", 12,
-    (3000, 6000, 9000), colors=5, tutorial="MISSION_BISCUIT", layers=[
+# 10. Biscuits under the pieces: match on top of them. The first deliberate hard level.
+add("Biscuits under the pieces: match on top of them", HARD, square(8, 8), "Biscuit", 10,
+    (3000, 6000, 9000), colors=5, tutorial="MISSION_BISCUIT", difficult="Hard", layers=[
         "........",
         "........",
         ".111111.",
@@ -154,10 +154,10 @@ add("Bags keep their piece until something is matched next to them", NORMAL, [
     ".bbbbbb.",
     "........",
     "b......b",
-], "Bag", 15, (3000, 6000, 9000), colors=5, tutorial="MISSION_BAG")
+], "Bag", 13, (3000, 6000, 9000), colors=5, tutorial="MISSION_BAG")
 
-# 15. Stones: only matches beside them break them. The first deliberate hard level.
-add("Stones: only matches beside them break them", HARD, [
+# 15. Stones: only matches beside them break them.
+add("Stones: only matches beside them break them", NORMAL, [
     "........",
     "........",
     ".s.ss.s.",
@@ -166,14 +166,14 @@ add("Stones: only matches beside them break them", HARD, [
     "........",
     "s.s..s.s",
     "........",
-], "Stone", 9, (3000, 6000, 9000), colors=5, tutorial="MISSION_STONE", difficult="Hard")
+], "Stone", 7, (3000, 6000, 9000), colors=5, tutorial="MISSION_STONE")
 
 # 16. A rest after it: bunnies come with the new pieces; bring some home.
 add("Bunnies come with the new pieces; bring some home", EASY, square(8, 8), "Bunny", 18,
     (4000, 8000, 12000), colors=5, bunnyportion=0.12, target_bunny_count=10, tutorial="MISSION_BUNNY")
 
-# 17. Weeds grow after every move that does not touch them.
-add("Weeds grow after every move that does not touch them", NORMAL, [
+# 17. Weeds grow after every move that does not touch them; a harder one, with few moves.
+add("Weeds grow after every move that does not touch them", HARD, [
     "........",
     "........",
     "........",
@@ -182,7 +182,8 @@ add("Weeds grow after every move that does not touch them", NORMAL, [
     "ww.ww.ww",
     "wwwwwwww",
     "........",
-], "Weed", 21, (3000, 6000, 9000), colors=5, tutorial="MISSION_WEED")
+], "Weed", 15, (3000, 6000, 9000), colors=5, tutorial="MISSION_WEED",
+    difficult="Hard")
 
 # 18. Glass spreads as well, under the pieces.
 add("Glass spreads as well, under the pieces", NORMAL, square(8, 8), "Glass", 20, (3000, 6000, 9000),
@@ -315,7 +316,7 @@ add("Duel against a stronger computer, a wall down the middle that no swap cross
 ], wallv=[(4, y) for y in range(2, 6)])
 
 # 29. Six colours against the clock: matches are rarer and the seconds run.
-add("Against the clock: six colours, matches are rarer and the seconds run", NORMAL, square(8, 8), "Color", 60,
+add("Against the clock: six colours, matches are rarer and the seconds run", NORMAL, square(8, 8), "Color", 70,
     (4000, 8000, 12000), colors=6, limitation="Time", target_color_values="18,18,18,18")
 
 # 30. The stage's end: crates, biscuits and sugar on one board, each of them a real task.

@@ -23,7 +23,7 @@ add("A diamond board to open the stage", EASY, [
 
 # 32. An opening laid out by hand: two line bombs wait beside a colour wall of crates.
 add("Placed line bombs open a wall of crates", NORMAL, [
-    "........",
+    " ...... ",
     "........",
     "........",
     "cccccccc",
@@ -31,7 +31,7 @@ add("Placed line bombs open a wall of crates", NORMAL, [
     "....V...",
     "........",
     "........",
-], "Block", 9, (3000, 6000, 9000), colors=5)
+], "Block", 8, (3000, 6000, 9000), colors=5)
 
 # 33. Biscuits of three: the same spot has to be matched three times.
 add("Biscuits of three: one spot matched three times", NORMAL, square(8, 8), "Biscuit", 15,
@@ -174,14 +174,14 @@ add("Jam around two holes", EASY, [
 
 # 42. Crates of four hits: only steady work or a bomb gets through.
 add("Crates of four hits", NORMAL, [
-    "........",
+    " ...... ",
     "........",
     "........",
     "...MM...",
     "...MM...",
     "........",
     "........",
-    "........",
+    " ...... ",
 ], "Block", 11, (3000, 6000, 9000), colors=5)
 
 # 43. Crates of four and thorns that jump and crush the pieces around them.
@@ -197,7 +197,16 @@ add("Crates of four hits with thorns among them", NORMAL, [
 ], "Block", 13, (3000, 6000, 9000), colors=5)
 
 # 44. Stones now come with the new pieces: break the ones that fall in.
-add("Stones come with the new pieces", NORMAL, square(8, 8), "Stone", 18, (3000, 6000, 9000), colors=5,
+add("Stones come with the new pieces, around a hole", NORMAL, [
+    "........",
+    "........",
+    "........",
+    "...  ...",
+    "...  ...",
+    "........",
+    "........",
+    "........",
+], "Stone", 18, (3000, 6000, 9000), colors=5,
     stones=0.06, target_stone_count=8)
 
 # 45. Hard: falling stones and bags in a narrow board.
@@ -222,10 +231,19 @@ add("Against the clock on a round board", EASY, [
     "........",
     " ...... ",
     "  ....  ",
-], "Score", 50, (7000, 10000, 14000), colors=5, limitation="Time")
+], "Score", 70, (6000, 9000, 13000), colors=5, limitation="Time")
 
 # 47. The clock and colours: collect three colours in time.
-add("Colours against the clock", NORMAL, square(8, 8), "Color", 50, (4000, 8000, 12000), colors=5,
+add("Colours against the clock on a board with its corners cut", NORMAL, [
+    " ...... ",
+    "........",
+    "........",
+    "........",
+    "........",
+    "........",
+    "........",
+    " ...... ",
+], "Color", 55, (4000, 8000, 12000), colors=5,
     limitation="Time", target_color_values="24,24,24")
 
 # 48. Weeds and chocolate together: the weed grows while the chocolate waits.
@@ -373,7 +391,7 @@ add("A placed colour bomb and line bomb: one mix clears the crates", EASY, [
     "........",
     "........",
     "cccccccc",
-], "Block", 13, (4000, 8000, 12000), colors=5)
+], "Block", 15, (4000, 8000, 12000), colors=5)
 
 # 57. A designed opening: the bottom rows are laid out so that the first swap makes a line of four.
 add("A designed opening: the first swap makes a line bomb", NORMAL, square(8, 8), "Color", 14,

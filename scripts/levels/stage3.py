@@ -43,7 +43,7 @@ add("Chocolate in the middle, pieces only from the sides", NORMAL, [
     "...hh...",
     "........",
     "........",
-], "Chocolate", 12, (3000, 6000, 9000), colors=4, generators=[
+], "Chocolate", 11, (3000, 6000, 9000), colors=4, generators=[
     "GGG..GGG",
     "........",
     "........",
@@ -121,7 +121,7 @@ add("Key boxes, the pieces falling right", NORMAL, [
     ".k....k.",
     "........",
     "........",
-], "Lollipop", 12, (3000, 6000, 9000), colors=5, gravity="Right", target_lollipop_count=14)
+], "Lollipop", 10, (3000, 6000, 9000), colors=5, gravity="Right", target_lollipop_count=16)
 
 # 69. Bunnies and falling stones together.
 add("Bunnies and falling stones", NORMAL, square(8, 8), "Bunny,Stone", 20, (4000, 8000, 12000), colors=5,
@@ -183,8 +183,8 @@ add("Jam crosses a gap by teleport", NORMAL, [
 ])
 
 # 73. Per-cell gravity: the top half falls down, the bottom half rises; they meet in the middle.
-add("A folding board: the top half falls, the bottom half rises", NORMAL, square(8, 8), "Color", 12,
-    (4000, 8000, 12000), colors=4, target_color_values="26,26", gravity=[
+add("A folding board: the top half falls, the bottom half rises", NORMAL, square(8, 8), "Color", 10,
+    (4000, 8000, 12000), colors=4, target_color_values="34,34", gravity=[
         "vvvvvvvv",
         "vvvvvvvv",
         "vvvvvvvv",

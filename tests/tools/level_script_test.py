@@ -127,5 +127,76 @@ class Shipped(unittest.TestCase):
             self.assertTrue(0 <= lo < hi <= 100, "level %d: band %d..%d" % (n, lo, hi))
 
 
+class Design(unittest.TestCase):
+    """What the map promises a player: every goal kind and every feature met at least twice, boards
+    that are not all rectangles, and a hard level now and then with an easier one after it."""
+
+    GOALS = ["Score", "Biscuit", "Block", "Color", "SugarDrop", "Jam", "Chocolate", "Stone", "Duel", "Boss",
+             "Bunny", "Candle", "Bag", "Weed", "Lollipop", "Glass"]
+
+    @staticmethod
+    def features(lv):
+        slots = lv["slot"]
+        grav = {s.get("gravity", "Bottom") for s in slots}
+        out = {
+            "rival jam": any(s.get("jam") == "Jam B" for s in slots),
+            "four-hit crates": any(s.get("block_level") == 3 for s in slots),
+            "biscuits of three or four": any(s.get("biscuit", 0) >= 3 for s in slots),
+            "generated stones": lv.get("stones", 0) > 0,
+            "placed specials": any(s.get("chip", "SimpleChip") not in ("SimpleChip", "Stone") for s in slots),
+            "fixed colours": any(s.get("color_id", 0) > 0 for s in slots),
+            "gravity to the right": "Right" in grav,
+            "gravity per cell": len(grav) > 1,
+            "teleports": any("teleport" in s for s in slots),
+            "walls": bool(lv.get("wallh") or lv.get("wallv")),
+            "thorns": any(s.get("block") == "Thorn" for s in slots),
+            "against the clock": lv.get("limitation") == "Time",
+            "marked hard": lv.get("difficult") == "Hard",
+        }
+        # Generators and exits where the level puts them, not where every line starts and ends.
+        cells = {(s["x"], s["y"]) for s in slots}
+        tops = {(x, y) for x, y in cells if (x, y + 1) not in cells}
+        gens = {(s["x"], s["y"]) for s in slots if "generator" in s}
+        out["generators placed by hand"] = len(grav) == 1 and "Bottom" in grav and gens != tops
+        bottoms = {(x, y) for x, y in cells if (x, y - 1) not in cells}
+        exits = {(s["x"], s["y"]) for s in slots if s.get("tags") == "SugarDrop"}
+        out["exits placed by hand"] = bool(exits) and exits != bottoms and len(grav) == 1 and "Bottom" in grav
+        out["exits placed by hand"] |= bool(exits) and len(grav) > 1
+        out["generators placed by hand"] |= len(grav) > 1
+        return out
+
+    def test_every_goal_kind_and_feature_is_met_at_least_twice(self):
+        goals = {g: [] for g in self.GOALS}
+        feats = {}
+        for lv in stage0_levels.LEVELS:
+            for g in lv["target"].split(","):
+                goals[g].append(lv["number"])
+            for name, has in self.features(lv).items():
+                feats.setdefault(name, [])
+                if has:
+                    feats[name].append(lv["number"])
+        for name, levels in list(goals.items()) + list(feats.items()):
+            with self.subTest(name):
+                self.assertGreaterEqual(len(levels), 2, "%s: levels %s" % (name, levels))
+
+    def test_a_third_of_the_boards_are_not_plain_rectangles(self):
+        shaped = [lv["number"] for lv in stage0_levels.LEVELS if len(lv["slot"]) < lv["width"] * lv["height"]]
+        self.assertGreaterEqual(len(shaped), 30, shaped)
+
+    def test_a_hard_level_comes_every_few_levels_and_is_followed_by_an_easier_one(self):
+        hard = [lv["number"] for lv in stage0_levels.LEVELS if lv.get("difficult") == "Hard"]
+        # The first levels teach; from then on no long stretch without a harder one.
+        self.assertLessEqual(hard[0], 12, hard)
+        self.assertLessEqual(max(b - a for a, b in zip(hard, hard[1:] + [91])), 8, hard)
+        for n in hard:
+            if n < 90:
+                self.assertGreater(stage0_levels.BAND[n][0], stage0_levels.BAND[n - 1][0],
+                                   "level %d after the hard level %d is no easier" % (n + 1, n))
+
+    def test_each_stage_opens_easier_than_it_ends(self):
+        for first in (1, 31, 61):
+            self.assertGreater(stage0_levels.BAND[first - 1][0], stage0_levels.BAND[first + 28][0], first)
+
+
 if __name__ == "__main__":
     unittest.main()
