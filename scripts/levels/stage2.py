@@ -26,7 +26,7 @@ add("Placed line bombs open a wall of crates", NORMAL, [
     " ...... ",
     "........",
     "........",
-    "cccccccc",
+    "cccCCccc",
     "...H....",
     "....V...",
     "........",
