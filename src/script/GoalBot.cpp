@@ -39,6 +39,7 @@ constexpr double kLineMade = 8.0;
 constexpr double kCrossMade = 10.0;
 constexpr double kColourBombMade = 16.0;
 constexpr double kLadybirdHit = 15.0;
+constexpr double kHintWorth = 1.0;
 
 bool Has(FieldTarget bit) {
     const LevelProfile* level = LevelProfile::main.get();
@@ -263,7 +264,8 @@ double GoalBot::Value(const Move& move) {
     judge.SetOffCaught();
     const double v = judge.Total();
     s->AnalizSwap(move);
-    return v;
+    // The hint's own worth of the move (specials, cascades, what lies beside the group) as the base.
+    return v + kHintWorth * move.potencial;
 }
 
 std::optional<Move> GoalBot::Choose(const std::vector<Move>& moves) {
