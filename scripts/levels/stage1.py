@@ -71,7 +71,7 @@ add("Sugar drops come down a funnel to the exits at the bottom", NORMAL, [
     " ...... ",
     "  ....  ",
     "  ....  ",
-], "SugarDrop", 20, (3000, 6000, 9000), colors=4, drops="bottom", target_sdrop_count=2)
+], "SugarDrop", 17, (3000, 6000, 9000), colors=4, drops="bottom", target_sdrop_count=2)
 
 # 9. Crates break when something is matched next to them.
 add("Crates break when something is matched next to them", NORMAL, [
@@ -120,7 +120,7 @@ add("A board with holes: crates and biscuits met again", EASY, [
 ])
 
 # 12. Jam spreads from the cells that have it to every matched cell.
-add("Jam spreads from the cells that have it to every matched cell", NORMAL, square(8, 8), "Jam", 18,
+add("Jam spreads from the cells that have it to every matched cell", NORMAL, square(8, 8), "Jam", 22,
     (4000, 8000, 12000), colors=4, tutorial="MISSION_JAM", layers=[
         "........",
         "........",

@@ -118,7 +118,7 @@ add("Sugar falls to the right, past crates, to the exits on the right edge", NOR
     ".....c..",
     "........",
     "........",
-], "SugarDrop,Block", 22, (4000, 8000, 12000), colors=4, gravity="Right", drops="bottom", target_sdrop_count=2)
+], "SugarDrop,Block", 17, (4000, 8000, 12000), colors=4, gravity="Right", drops="bottom", target_sdrop_count=2)
 
 # 40. Hard: the board splits, the left half falls and the right half rises; sugar leaves at both ends.
 add("A split board: the left half falls, the right half rises", HARD, square(8, 8), "SugarDrop", 18,
@@ -161,7 +161,7 @@ add("Jam around two holes", EASY, [
     ".. .. ..",
     "........",
     "........",
-], "Jam", 26, (4000, 8000, 12000), colors=4, layers=[
+], "Jam", 32, (4000, 8000, 12000), colors=4, layers=[
     "........",
     "........",
     "...AA...",
@@ -219,7 +219,7 @@ add("Falling stones and bags on a narrow board", HARD, [
     " .b..b. ",
     " ...... ",
     " ...... ",
-], "Stone,Bag", 14, (3000, 6000, 9000), colors=5, stones=0.08, target_stone_count=8, difficult="Hard")
+], "Stone,Bag", 13, (3000, 6000, 9000), colors=5, stones=0.08, target_stone_count=8, difficult="Hard")
 
 # 46. A rest against the clock: a score in seconds on a round board.
 add("Against the clock on a round board", EASY, [
@@ -370,7 +370,7 @@ add("Jam has to outrun the weeds", HARD, [
     "w......w",
     "w......w",
     "........",
-], "Jam,Weed", 28, (4000, 8000, 12000), colors=5, difficult="Hard", layers=[
+], "Jam,Weed", 34, (4000, 8000, 12000), colors=5, difficult="Hard", layers=[
     "........",
     "........",
     "...AA...",

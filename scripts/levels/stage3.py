@@ -33,8 +33,8 @@ add("Colours on stairs, falling to the left", NORMAL, [
     ".....",
 ], "Color", 16, (4000, 8000, 12000), colors=5, gravity="Left", target_color_values="22,22,22")
 
-# 63. Chocolate in the middle while new pieces come only from the two sides of the top.
-add("Chocolate in the middle, pieces only from the sides", NORMAL, [
+# 63. Chocolate in a diamond in the middle.
+add("Chocolate in a diamond in the middle", NORMAL, [
     "........",
     "........",
     "...hh...",
@@ -44,7 +44,7 @@ add("Chocolate in the middle, pieces only from the sides", NORMAL, [
     "........",
     "........",
 ], "Chocolate", 11, (3000, 6000, 9000), colors=4, generators=[
-    "GGG..GGG",
+    "GGGGGGGG",
     "........",
     "........",
     "........",
@@ -64,7 +64,7 @@ add("Weeds from below and glass from above", NORMAL, [
     "........",
     "ww....ww",
     "www..www",
-], "Weed,Glass", 26, (3000, 6000, 9000), colors=5, layers=[
+], "Weed,Glass", 29, (3000, 6000, 9000), colors=5, layers=[
     "g......g",
     ".g....g.",
     "........",
@@ -171,7 +171,7 @@ add("Jam crosses a gap by teleport", NORMAL, [
     "........",
     "........",
     "........",
-], "Jam", 30, (4000, 8000, 12000), colors=4, teleports={(x, 5): (x, 3) for x in range(8)}, layers=[
+], "Jam", 36, (4000, 8000, 12000), colors=4, teleports={(x, 5): (x, 3) for x in range(8)}, layers=[
     "...AA...",
     "........",
     "........",
@@ -243,7 +243,7 @@ add("Colours on a wide board", EASY, square(9, 7), "Color", 16, (4000, 8000, 120
     target_color_values="20,20,20")
 
 # 77. Glass and biscuits on the same cells.
-add("Glass spreading over biscuits", NORMAL, square(8, 8), "Glass,Biscuit", 15, (3000, 6000, 9000), colors=5,
+add("Glass spreading over biscuits", NORMAL, square(8, 8), "Glass,Biscuit", 13, (3000, 6000, 9000), colors=5,
     layers=[
         "........",
         "........",
@@ -302,7 +302,7 @@ add("Bombs laid out at the start", EASY, [
     "..X..L..",
     "........",
     "........",
-], "Score", 16, (8000, 12000, 16000), colors=5)
+], "Score", 18, (8000, 12000, 16000), colors=5)
 
 # 82. The bottom row carries what reaches it to two exits in the middle.
 add("The bottom row carries the sugar to two exits in the middle", NORMAL, square(8, 8), "SugarDrop", 24,
@@ -373,12 +373,12 @@ add("Jam under strong crates", HARD, [
     "........",
     "........",
     "........",
-    "..KKKK..",
+    "..CCCC..",
     "........",
     "........",
     "........",
     "........",
-], "Jam,Block", 26, (4000, 8000, 12000), colors=5, difficult="Hard", layers=[
+], "Jam,Block", 32, (4000, 8000, 12000), colors=5, difficult="Hard", layers=[
     "........",
     "........",
     "........",
@@ -399,10 +399,10 @@ add("Bunnies on a diamond", EASY, [
     " ...... ",
     "  ....  ",
     "   ..   ",
-], "Bunny", 14, (4000, 8000, 12000), colors=4, bunnyportion=0.12, target_bunny_count=8)
+], "Bunny", 11, (4000, 8000, 12000), colors=4, bunnyportion=0.12, target_bunny_count=8)
 
 # 87. Biscuits of four with the pieces falling right.
-add("Thick biscuits, the pieces falling right", NORMAL, square(8, 8), "Biscuit", 22, (3000, 6000, 9000),
+add("Thick biscuits, the pieces falling right", NORMAL, square(8, 8), "Biscuit", 17, (3000, 6000, 9000),
     colors=5, gravity="Right", layers=[
         "........",
         "........",
