@@ -161,8 +161,8 @@ add("Biscuits in an hourglass", EASY, [
     "........",
 ])
 
-# 72. Jam that crosses a gap by teleport.
-add("Jam crosses a gap by teleport", NORMAL, [
+# 72. Jam on both sides of a gap that the pieces cross by teleport.
+add("Jam on both sides of a gap the teleports cross", NORMAL, [
     "........",
     "........",
     "........",
@@ -171,7 +171,7 @@ add("Jam crosses a gap by teleport", NORMAL, [
     "........",
     "........",
     "........",
-], "Jam", 36, (4000, 8000, 12000), colors=4, teleports={(x, 5): (x, 3) for x in range(8)}, layers=[
+], "Jam", 30, (4000, 8000, 12000), colors=4, teleports={(x, 5): (x, 3) for x in range(8)}, layers=[
     "...AA...",
     "........",
     "........",
@@ -179,7 +179,7 @@ add("Jam crosses a gap by teleport", NORMAL, [
     "........",
     "........",
     "........",
-    "........",
+    "...AA...",
 ])
 
 # 73. Per-cell gravity: the top half falls down, the bottom half rises; they meet in the middle.
