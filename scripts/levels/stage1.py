@@ -12,7 +12,7 @@ NORMAL = (50, 90)
 HARD = (25, 60)
 
 # 1. Plain matches on a small board with few colours. The first swap is fixed: the hand points at it.
-add("Plain matches on a small board with few colours", TEACH, square(6, 6), "Score", 12, (9000, 13000, 17000),
+add("Plain matches on a small board with few colours", TEACH, square(6, 6), "Score", 12, (13000, 17000, 21000),
     colors=3, tutorial="MATCH_BASIC",
     pieces=taught(6, range(1, 5), 3, {(0, 2): 1, (1, 2): 1, (2, 3): 1}, ((2, 3), (2, 2))))
 
