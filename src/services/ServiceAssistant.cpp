@@ -6,6 +6,7 @@
 #include "board/Utils.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "profile/AchievementsAssistant.h"
 #include "profile/ProfileAssistant.h"
@@ -111,7 +112,7 @@ void ServiceAssistant::LoadScene(const nlohmann::json& doc) {
 
 bool ServiceAssistant::LoadSceneFile(const std::string& path) {
     std::ifstream in(path);
-    const auto doc = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    const auto doc = in ? engine::ParseJson(in) : nlohmann::json();
     if (!in || doc.is_discarded()) {
         engine::Log::Warning("services: cannot read the links of '{}'; the link buttons open nothing", path);
         return false;
