@@ -13,6 +13,7 @@
 #include "engine/Text.h"
 #include "scene/HudBuilder.h"
 #include "scene/SceneFile.h"
+#include "services/LocalizationAssistant.h"
 #include "session/BossAI.h"
 #include "session/CPanel.h"
 #include "session/DuelModeAI.h"
@@ -63,7 +64,14 @@ engine::Button* MakeButton(engine::GameObject* go) {
 // Its text and its steps' looks from the step prefab; the cells and the hand from the entry.
 engine::GameObject* BuildStep(const json& entry, engine::GameObject* parent, const json& prefabs,
                               const std::string& prefab, const std::string& where) {
-    json node = {{"prefab", prefab}, {"params", {{"text", Get<std::string>(entry, "text", "")}}}};
+    // The words come from the phrases by the step's key, so each language has its own.
+    std::string text = Get<std::string>(entry, "text", "");
+    if (const std::string key = Get<std::string>(entry, "key", ""); !key.empty()) {
+        text = LocalizationAssistant::Get(key);
+        if (LocalizationAssistant::main && text == key)
+            engine::Log::Warning("tutorials: no phrase \"{}\" for {}", key, where);
+    }
+    json node = {{"prefab", prefab}, {"params", {{"text", text}}}};
     if (entry.contains("node") && entry["node"].is_object())
         for (const auto& [k, v] : entry["node"].items()) node[k] = v;
     node["name"] = where;
@@ -187,7 +195,7 @@ void BuildTutorials(const json& doc, engine::GameObject* ui) {
     const std::string prefab = Get<std::string>(doc, "step", "TutorialStep");
 
     if (engine::GameObject* panel = PanelObject(ui, "Tutorial")) {
-        panel->AddComponent<TutorialPageTab>();
+        panel->AddComponent<TutorialPageTab>()->Install();
         if (auto it = doc.find("tutorials"); it != doc.end() && it->is_object()) {
             for (const auto& [name, steps] : it->items()) {
                 TutorialType type;
@@ -209,7 +217,7 @@ void BuildTutorials(const json& doc, engine::GameObject* ui) {
         }
     }
     if (engine::GameObject* panel = PanelObject(ui, "Tutorial_Outer")) {
-        panel->AddComponent<TutorialPageOuterTab>();
+        panel->AddComponent<TutorialPageOuterTab>()->Install();
         const std::string outerPrefab = Get<std::string>(doc, "outerStep", prefab);
         if (auto it = doc.find("outer"); it != doc.end() && it->is_object()) {
             for (const auto& [name, steps] : it->items()) {
