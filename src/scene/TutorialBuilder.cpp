@@ -11,6 +11,7 @@
 #include "engine/RectTransform.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
+#include "engine/Tween.h"
 #include "scene/HudBuilder.h"
 #include "scene/SceneFile.h"
 #include "services/LocalizationAssistant.h"
@@ -286,6 +287,15 @@ void BuildTutorials(const json& doc, engine::GameObject* ui) {
                     for (const auto& [anim, length] : animations.items())
                         if (length.is_number()) data->AddAnimation(anim, length.get<float>());
                     skeleton->skeletonData = data;
+                    // The figure has no bones to move: its hit reads as a short shake of the picture.
+                    const float shake = Get(*it, "hitShake", 0.25f);
+                    engine::Ref<engine::GameObject> figure(ai);
+                    skeleton->onStart.push_back([figure, shake](engine::TrackEntry& e) {
+                        engine::GameObject* f = figure.get();
+                        if (!f || e.animationName() != "hit") return;
+                        engine::Tween::KillAll(f, true);
+                        engine::Tween::ShakeScale(f->transform, e.duration(), shake, 12).SetTarget(f);
+                    });
                     ai->AddComponent<BossAI>()->skeleton = skeleton;
                 }
                 go->SetActive(true);

@@ -2,13 +2,15 @@
 // what the words say, and the computer keeps still while a step is up.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "board/LevelReader.h"
 #include "board/Slot.h"
+#include "engine/Animation.h"
 #include "pieces/Jam.h"
+#include "session/BossAI.h"
 #include "session/DuelTargetPanel.h"
 #include "session/SessionAssistant.h"
 #include "session/TutorialPage.h"
@@ -42,7 +44,7 @@ class OpponentTutorial : public GameTest {
 
     // Starts the level at its tutorial, presses next up to the taught swap and makes it; returns
     // once the step after it is up.
-    void PlayToAfterTheSwap(TutorialType type) {
+    void PlayToAfterTheSwap(TutorialType type, const std::function<bool()>& beforeSwap = {}) {
         auto level = LevelTeaching(type);
         ASSERT_TRUE(level) << "no level teaches it";
         ASSERT_TRUE(StartLevel(level));
@@ -58,6 +60,9 @@ class OpponentTutorial : public GameTest {
         Slot* from = Slot::GetSlot(a);
         Slot* to = Slot::GetSlot(b);
         ASSERT_TRUE(from && to && from->chip.get() && to->chip.get());
+        if (beforeSwap) {
+            ASSERT_TRUE(beforeSwap());
+        }
         SessionAssistant::main->SwapByPlayer(from->chip.get(), to->chip.get(), false, false);
         ASSERT_TRUE(StepUntil([&] { return TutorialPageTab::CurrentStep() != step; }, 1800));
     }
@@ -86,8 +91,18 @@ TEST_F(OpponentTutorial, TheDuelsSwapSpreadsThePlayersJamAndTheComputerWaitsForT
 TEST_F(OpponentTutorial, TheBossesSwapFeedsTheBoss) {
     auto level = LevelTeaching(TutorialType::MISSION_BOSS);
     ASSERT_TRUE(level);
-    ASSERT_NO_FATAL_FAILURE(PlayToAfterTheSwap(TutorialType::MISSION_BOSS));
+    // The boss figure answers each piece that reaches it.
+    int hits = 0;
+    auto watch = [&] {
+        BossAI* boss = UIAssistant::main->FindPanel("Field")->gameObject->GetComponentInChildren<BossAI>();
+        if (!boss || !boss->skeleton) return false;
+        boss->skeleton->onStart.push_back(
+            [&](engine::TrackEntry& e) { hits += e.animation().name == "hit"; });
+        return true;
+    };
+    ASSERT_NO_FATAL_FAILURE(PlayToAfterTheSwap(TutorialType::MISSION_BOSS, watch));
     ASSERT_TRUE(StepUntil([] { return SessionAssistant::main->CanIWait(); }));
+    EXPECT_GE(hits, 3) << "the boss did not flinch at its pieces";
     EXPECT_LE(SessionAssistant::main->bossCountRemain, level->targetBossCount - 3)
         << "the line of the boss's colour went to the boss";
 }
