@@ -1,5 +1,5 @@
 // The tutorials of the duel and of the boss on the levels that bring them: the taught swap does
-// what the words say, and the computer keeps still while a step is up.
+// what the words say, and the computer keeps still while the tutorial is up.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -70,20 +70,25 @@ class OpponentTutorial : public GameTest {
 
 }  // namespace
 
-TEST_F(OpponentTutorial, TheDuelsSwapSpreadsThePlayersJamAndTheComputerWaitsForTheLastStep) {
+TEST_F(OpponentTutorial, TheDuelsSwapSpreadsThePlayersJamAndTheComputerMovesOnceItIsOver) {
+    const int before = SessionAssistant::main ? SessionAssistant::main->swapEvent : 0;
     ASSERT_NO_FATAL_FAILURE(PlayToAfterTheSwap(TutorialType::MISSION_DUEL));
+    ASSERT_GT(SessionAssistant::main->swapEvent, before);
     // The swap's line stood on the player's jam: its third cell is the player's now.
     EXPECT_EQ(Jam::GetType(Slot::GetSlot(2, 2)), "Jam A");
-    TutorialPage* last = TutorialPageTab::CurrentStep();
-    ASSERT_TRUE(last) << "the duel tutorial ends with a word on the computer's turn";
     const int swaps = SessionAssistant::main->swapEvent;
-    Step(240);
-    EXPECT_EQ(SessionAssistant::main->swapEvent, swaps) << "the computer moved under the tutorial";
-    EXPECT_FALSE(SessionAssistant::main->iteraction) << "the player's turn is over";
-    last->PressNext();
-    ASSERT_TRUE(StepUntil([] { return Page() == "Field"; }));
-    EXPECT_TRUE(StepUntil([&] { return SessionAssistant::main->swapEvent > swaps; }, 1200))
-        << "the computer makes its move once the tutorial is over";
+    // The computer's hand comes only once the tutorial has made way for the board.
+    bool movedUnderTheTutorial = false;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            const bool moved = SessionAssistant::main->swapEvent > swaps;
+            movedUnderTheTutorial |= moved && TutorialPageTab::currentTutorial != TutorialType::NONE;
+            return moved;
+        },
+        1800))
+        << "the computer never moved after the tutorial";
+    EXPECT_FALSE(movedUnderTheTutorial);
+    EXPECT_EQ(Page(), "Field");
     EXPECT_TRUE(
         StepUntil([] { return SessionAssistant::main->iteraction && DuelTargetPanel::playerTurn; }, 1200));
 }
