@@ -278,7 +278,8 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
             const float fy[4] = {ys[j], ys[j + 1], ys[j + 1], ys[j]};
             const float tu[4] = {us[i], us[i], us[i + 1], us[i + 1]};
             const float tv[4] = {vs[j], vs[j + 1], vs[j + 1], vs[j]};
-            for (int k = 0; k < 4; ++k) v[k] = {At(c, fx[k], fy[k]), Tinted(col, fx[k], fy[k]), {tu[k], tv[k]}};
+            for (int k = 0; k < 4; ++k)
+                v[k] = {At(c, fx[k], fy[k]), Tinted(col, fx[k], fy[k]), {tu[k], tv[k]}};
             static constexpr int idx[6] = {0, 1, 2, 0, 2, 3};
             Push(tex, v, 4, idx, 6);
         }
