@@ -203,6 +203,11 @@ TEST_F(PageParts, TheStarterPackGoesOnceBoughtAndTheWideWindowGetsItsSides) {
         engine::Screen::SetResolution(c.w, c.h);
         Step(2);
         EXPECT_EQ(side->activeInHierarchy(), c.sides) << c.w << " x " << c.h;
+        if (c.sides) {
+            const engine::Rect r = ScreenRect(side);
+            EXPECT_GT(r.center().x, 0.f) << "on the screen, not beyond its edge";
+            EXPECT_LT(r.center().x, c.w / 2.f) << "on the left";
+        }
     }
 }
 
