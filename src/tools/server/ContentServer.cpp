@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "tools/server/HttpServer.h"
+#include "tools/server/TlsServer.h"
 
 namespace server {
 
@@ -42,6 +43,7 @@ bool ReadRegularFile(const fs::path& path, std::string& out) {
 
 struct ContentServer::Impl {
     HttpServer http;
+    TlsServer tls;
 };
 
 ContentServer::ContentServer(ServerOptions o) : impl(std::make_unique<Impl>()), options(std::move(o)) {
@@ -74,6 +76,7 @@ fs::path ContentServer::ResolveInRoot(const fs::path& root, const std::string& n
 }
 
 HttpResponse ContentServer::Handle(const HttpRequest& req) const {
+    if (gateway && gateway->Owns(req.path)) return gateway->Handle(req);
     if (req.method != "GET" && req.method != "HEAD") {
         HttpResponse r = HttpResponse::Text(405, "only GET is served\n");
         r.headers.emplace_back("Allow", "GET, HEAD");
@@ -91,19 +94,55 @@ bool ContentServer::Bind(std::string& error) {
         error = fmt::format("{} is not a folder", options.root);
         return false;
     }
+    if (options.certFile.empty() != options.keyFile.empty()) {
+        error = "--cert and --key go together";
+        return false;
+    }
+    // Without TLS the gateway's key would cross the network in clear.
+    if (!Tls() && !IsLoopback(options.host)) {
+        error = fmt::format("plain HTTP is served on loopback only (not on {}); give --cert and --key for HTTPS",
+                            options.host);
+        return false;
+    }
+    if (options.gatewayOn) {
+        gateway = std::make_unique<FunctionGateway>(options.gateway);
+        gateway->log = [this](const std::string& line) {
+            if (log) log(line);
+        };
+        if (!gateway->Open(error)) return false;
+    }
+    auto logLine = [this](const std::string& line) {
+        if (log) log(line);
+    };
+    if (Tls()) {
+        TlsServer& tls = impl->tls;
+        tls.limits = options.limits;
+        tls.handler = [this](const HttpRequest& req) { return Handle(req); };
+        tls.log = logLine;
+        if (!tls.Bind(options.certFile, options.keyFile, options.host, options.port, error)) return false;
+        boundPort = tls.port();
+        return true;
+    }
     HttpServer& http = impl->http;
     http.limits = options.limits;
     http.handler = [this](const HttpRequest& req) { return Handle(req); };
-    http.log = [this](const std::string& line) {
-        if (log) log(line);
-    };
+    http.log = logLine;
     if (!http.Bind(options.host, options.port, error)) return false;
     boundPort = http.port();
     return true;
 }
 
-bool ContentServer::Serve() { return impl->http.Serve(); }
+bool ContentServer::IsLoopback(const std::string& host) {
+    return host == "127.0.0.1" || host == "::1" || host == "localhost" || host.rfind("127.", 0) == 0;
+}
 
-void ContentServer::Stop() { impl->http.Stop(); }
+bool ContentServer::Serve() { return Tls() ? impl->tls.Serve() : impl->http.Serve(); }
+
+void ContentServer::Stop() {
+    if (Tls())
+        impl->tls.Stop();
+    else
+        impl->http.Stop();
+}
 
 }  // namespace server
