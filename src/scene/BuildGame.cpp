@@ -19,6 +19,7 @@
 #include "scene/RewardPagesBuilder.h"
 #include "scene/SpecialTemplates.h"
 #include "scene/StoreScene.h"
+#include "scene/SyncPagesBuilder.h"
 #include "scene/TemplateLooks.h"
 #include "scene/Templates.h"
 #include "scene/TutorialBuilder.h"
@@ -92,6 +93,7 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
         Add<ServiceAssistant>(game.root, "ServiceAssistant")->LoadSceneFile(sceneDir + "/services.json");
         Add<GameEntry>(game.root, "GameEntry");
         BuildMapFromFile(sceneDir + "/map.json");
+        BuildSyncPagesFromFile(sceneDir + "/sync_pages.json");
         BuildMapTopBarFromFile(sceneDir + "/profile_pages.json");
     }
     if (parts.boosters) BuildBoosterPagesFromFile(sceneDir + "/boosters.json");
