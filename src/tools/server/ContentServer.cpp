@@ -63,6 +63,13 @@ std::string ContentServer::EpisodeFileName(const std::string& path) {
     return m[1].str();
 }
 
+std::string ContentServer::PromoFileName(const std::string& path) {
+    static const std::regex pattern(R"(/games/zentrafoil/promo/([A-Za-z0-9_-]{1,64}\.(png|jpg)))");
+    std::smatch m;
+    if (!std::regex_match(path, m, pattern)) return {};
+    return m[1].str();
+}
+
 fs::path ContentServer::ResolveInRoot(const fs::path& root, const std::string& name) {
     std::error_code ec;
     const fs::path base = fs::canonical(root, ec);
@@ -80,6 +87,14 @@ HttpResponse ContentServer::Handle(const HttpRequest& req) const {
     if (req.method != "GET" && req.method != "HEAD") {
         HttpResponse r = HttpResponse::Text(405, "only GET is served\n");
         r.headers.emplace_back("Allow", "GET, HEAD");
+        return r;
+    }
+    if (const std::string promo = PromoFileName(req.path); !promo.empty()) {
+        const fs::path file = ResolveInRoot(fs::path(options.root) / "promo", promo);
+        std::string bytes;
+        if (file.empty() || !ReadRegularFile(file, bytes)) return HttpResponse::Text(404, "no such picture\n");
+        HttpResponse r = HttpResponse::Text(200, std::move(bytes));
+        r.contentType = promo.ends_with(".png") ? "image/png" : "image/jpeg";
         return r;
     }
     const fs::path file = ResolveInRoot(options.root, EpisodeFileName(req.path));

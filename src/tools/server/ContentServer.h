@@ -1,8 +1,9 @@
 #pragma once
 // The content server: answers GET /games/zentrafoil/episode/ep_NNNN_vVV.ep with the file of that
 // name from one folder, exactly as stored (plain or packed), and logs every request. Only regular
-// files inside the folder are served, also when reached through a link. Below /prod/ it is the
-// game's function gateway (remote configuration, tracking).
+// files inside the folder are served, also when reached through a link. Banners of promoted games
+// come from its promo/ folder (/games/zentrafoil/promo/NAME.png). Below /prod/ it is the game's
+// function gateway (remote configuration, tracking).
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -50,6 +51,9 @@ class ContentServer {
     static bool IsLoopback(const std::string& host);
     // The stored file name a request path asks for, or empty when the path is no episode address.
     static std::string EpisodeFileName(const std::string& path);
+    // The picture a promotion address asks for (…/promo/NAME.png or .jpg, served from root/promo/),
+    // or empty.
+    static std::string PromoFileName(const std::string& path);
     // The file name resolves to inside root (links followed): its real path, else empty.
     static std::filesystem::path ResolveInRoot(const std::filesystem::path& root, const std::string& name);
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -147,15 +148,23 @@ bool FunctionGateway::LoadOrMakeKey(const fs::path& keyFile, std::string& key, b
                 }
             made_key[i] = alphabet[again % 62];
         }
-    const int fd = ::open(keyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // Written whole under a private name, then linked into place: a second server starting at the
+    // same moment reads the one key instead of half a file or a key of its own.
+    std::string tmp = keyFile.string() + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
         error = fmt::format("cannot create the key file {}", keyFile.string());
         return false;
     }
+    ::fchmod(fd, 0600);
     const std::string line = made_key + "\n";
-    const bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    ::close(fd);
-    if (!ok) {
+    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    const bool ok = ::close(fd) == 0 && written;
+    const bool linked = ok && ::link(tmp.c_str(), keyFile.c_str()) == 0;
+    const int linkError = errno;
+    ::unlink(tmp.c_str());
+    if (!linked) {
+        if (ok && linkError == EEXIST) return LoadOrMakeKey(keyFile, key, made, error);
         error = fmt::format("cannot write the key file {}", keyFile.string());
         return false;
     }

@@ -22,7 +22,10 @@ int main(int argc, char** argv) {
                  "remote configuration below /prod/"};
     server::ServerOptions options;
     std::string apiKey;
-    app.add_option("--root", options.root, "folder holding the episode files ep_NNNN_vVV.ep")->required();
+    bool printKey = false;
+    auto* root = app.add_option("--root", options.root, "folder holding the episode files ep_NNNN_vVV.ep");
+    app.add_flag("--print-key", printKey,
+                 "print the API key of the data folder (made now if it has none) and exit, to hand it to the game");
     app.add_option("--host", options.host, "address to listen on (default: loopback only)");
     app.add_option("--port", options.port, "port to listen on; 0 takes any free port")
         ->check(CLI::Range(0, 65535));
@@ -46,6 +49,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.1, 3600.0))
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    if (!printKey && !*root) {
+        std::cerr << "zentrafoil-server: --root is required\n" << app.help();
+        return 2;
+    }
 
     if (options.gateway.dataDir.empty()) options.gateway.dataDir = DefaultDataDir();
     std::error_code ec;
@@ -58,6 +65,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     options.gateway.apiKey = apiKey;
+    if (printKey) {
+        std::printf("%s\n", apiKey.c_str());
+        return 0;
+    }
 
     server::ContentServer content(options);
     if (!content.Bind(error)) {
