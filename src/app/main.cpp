@@ -15,7 +15,7 @@
 #include "engine/Resources.h"
 #include "services/ContentServerSetting.h"
 #include "services/ServerAssistant.h"
-#include "tools/script/Steps.h"
+#include "script/Steps.h"
 
 namespace {
 
