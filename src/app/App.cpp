@@ -1,18 +1,17 @@
 #include "app/App.h"
 
 #include <SDL_image.h>
-
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -25,18 +24,18 @@
 #include "engine/Platform.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
-#include "engine/Texture2D.h"
 #include "engine/Screen.h"
 #include "engine/SortingLayer.h"
+#include "engine/Texture2D.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
 #include "profile/StageList.h"
 #include "scene/BuildGame.h"
+#include "script/Driver.h"
+#include "script/StepPlayer.h"
 #include "services/DesktopLauncher.h"
 #include "services/FPSCounter.h"
 #include "services/GameEntry.h"
-#include "script/Driver.h"
-#include "script/StepPlayer.h"
 
 namespace app {
 
@@ -72,9 +71,9 @@ void InstallImageCodec() {
         return image;
     };
     engine::ImageCodec::encodeJpeg = [](const engine::Texture2D& image) -> std::string {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                            image.height, 32, image.width * 4,
-                                                            SDL_PIXELFORMAT_ABGR8888);
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                               image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
         if (!s) return {};
         // The library writes JPEG to a file; a private temporary one is read back.
         char path[] = "/tmp/zentrafoil-jpeg-XXXXXX";

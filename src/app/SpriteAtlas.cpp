@@ -262,8 +262,8 @@ const SpriteAtlas::Sprite* SpriteAtlas::FindRuntime(std::string_view name) const
     }
     if (it != runtime.end() && it->second.source == image.get()) return &it->second.sprite;
     if (it != runtime.end() && it->second.sprite.texture) SDL_DestroyTexture(it->second.sprite.texture);
-    SDL_Texture* tex =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image->width, image->height);
+    SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                         image->width, image->height);
     if (!tex) return nullptr;
     SDL_UpdateTexture(tex, nullptr, image->rgba.data(), image->width * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -281,7 +281,8 @@ const SpriteAtlas::Sprite* SpriteAtlas::FindRuntime(std::string_view name) const
 
 const SpriteAtlas::Sprite* SpriteAtlas::Find(std::string_view name) const {
     if (name.empty()) return nullptr;
-    if (name.substr(0, engine::kRuntimeSpritePrefix.size()) == engine::kRuntimeSpritePrefix) return FindRuntime(name);
+    if (name.substr(0, engine::kRuntimeSpritePrefix.size()) == engine::kRuntimeSpritePrefix)
+        return FindRuntime(name);
     auto it = sprites.find(std::string(name));
     if (it != sprites.end()) return &it->second;
     if (reportedMissing.insert(std::string(name)).second)

@@ -13,9 +13,9 @@
 #include "engine/DataFolderLock.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "script/Steps.h"
 #include "services/ContentServerSetting.h"
 #include "services/ServerAssistant.h"
-#include "script/Steps.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
+#include "engine/Text.h"
 #include "engine/Transform.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/UserProfile.h"
@@ -24,7 +25,9 @@ engine::GameObject* Find(engine::GameObject* root, const json& spec, const char*
     const auto it = spec.find(key);
     if (it == spec.end() || !it->is_string()) return nullptr;
     engine::Transform* t = root->transform->Find(it->get<std::string>());
-    if (!t) engine::Log::Error("sync pages: no \"{}\" under {} for \"{}\"", it->get<std::string>(), root->name, key);
+    if (!t)
+        engine::Log::Error("sync pages: no \"{}\" under {} for \"{}\"", it->get<std::string>(), root->name,
+                           key);
     return t ? t->gameObject : nullptr;
 }
 
@@ -48,6 +51,12 @@ engine::GameObject* Dress(engine::GameObject* ui, const json& doc, const char* n
     rt->sizeDelta = {0.f, 0.f};
     rt->SetAnchoredPosition({0.f, 0.f});
     for (const auto& n : it->value("nodes", json::array())) BuildMapNode(n, panel);
+    // Long texts run over lines inside their box.
+    for (const auto& path : it->value("wrap", json::array()))
+        if (path.is_string())
+            if (engine::Transform* w = panel->transform->Find(path.get<std::string>()))
+                if (auto* text = w->gameObject->GetComponent<engine::Text>())
+                    text->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
     return panel;
 }
 

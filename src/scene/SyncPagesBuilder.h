@@ -1,6 +1,7 @@
 #pragma once
 // The contents of the "Terms" and "Update" pages, from data/scene/sync_pages.json:
-//   {"Terms": {"nodes": [...], "accept": "Window/Accept", "terms": "...", "privacy": "..."},
+//   {"Terms": {"nodes": [...], "accept": "Window/Accept", "terms": "...", "privacy": "...",
+//              "wrap": ["Window/Body"]},
 //    "Update": {"nodes": [...], "download": "Window/Download", "close": "Window/Later"}}
 // The looks are interface nodes as on the map; this builder wires the controls by their paths.
 #include <nlohmann/json.hpp>

@@ -92,8 +92,8 @@ void CrossAdsAssistant::GenerateCrossAds(const std::string& text) {
             return it != e.end() && it->is_string() ? &*it : nullptr;
         };
         if (!e.is_object() || !str("title") || !str("img") || !str("id")) {
-            engine::Log::Warning("cross promotion: an entry of \"{}\" is not {{title, img, id}} strings; skipped",
-                                 member);
+            engine::Log::Warning(
+                "cross promotion: an entry of \"{}\" is not {{title, img, id}} strings; skipped", member);
             continue;
         }
         crossAds.push_back({*str("title"), *str("img"), *str("id")});
@@ -133,14 +133,14 @@ engine::Routine CrossAdsAssistant::UpdateCrossAdsImg(std::string title, std::str
         if (bytes && !bytes->empty()) image = engine::ImageCodec::Decode(*bytes);
         fromCache = image != nullptr;
         // A damaged file would hide the banner for good; it is fetched again instead.
-        if (!image) engine::Log::Warning("cross promotion: the cached banner {} does not read; fetched again", path);
+        if (!image)
+            engine::Log::Warning("cross promotion: the cached banner {} does not read; fetched again", path);
     }
     if (!fromCache && !imgUrl.empty() && WebTextureCacheAssistant::main) {
         auto slot = std::make_shared<std::shared_ptr<engine::Texture2D>>();
-        engine::Coroutine download = WebTextureCacheAssistant::main->StartCoroutine(
-            WebTextureCacheAssistant::main->GetTexture(imgUrl, [slot](std::shared_ptr<engine::Texture2D> t) {
-                *slot = std::move(t);
-            }));
+        engine::Coroutine download =
+            WebTextureCacheAssistant::main->StartCoroutine(WebTextureCacheAssistant::main->GetTexture(
+                imgUrl, [slot](std::shared_ptr<engine::Texture2D> t) { *slot = std::move(t); }));
         co_await download;
         image = *slot;
         if (image && !path.empty()) {

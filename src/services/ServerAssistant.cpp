@@ -95,7 +95,8 @@ bool ServerAssistant::ApplySettings(const std::string& baseOption, const std::st
             engine::Log::Info("server: API key set (from {})", from);
         } else {
             // The text itself stays out of the log: it may be a real key typed wrong.
-            engine::Log::Warning("server: the API key from {} is not 16 to 128 letters and digits; no key", from);
+            engine::Log::Warning("server: the API key from {} is not 16 to 128 letters and digits; no key",
+                                 from);
             ok &= keyOption.empty();
         }
     }
@@ -116,7 +117,8 @@ void ServerAssistant::ForgetSettings() {
     engine::WebRequest::extraCaFile.clear();
 }
 
-engine::Routine ServerAssistant::LambdaInvoke(std::string funcName, std::string postData, InvokeCallback callback) {
+engine::Routine ServerAssistant::LambdaInvoke(std::string funcName, std::string postData,
+                                              InvokeCallback callback) {
     if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable) co_return;
     if (!Configured()) {
         engine::Log::Debug("server: no API base and key set; {} is not asked", funcName);
@@ -132,8 +134,9 @@ engine::Routine ServerAssistant::LambdaInvoke(std::string funcName, std::string 
     if (request->result() == engine::WebRequest::Result::Success)
         callback(std::string(), request->text());
     else
-        callback(request->error().empty() ? engine::WebRequest::ResultName(request->result()) : request->error(),
-                 std::nullopt);
+        callback(
+            request->error().empty() ? engine::WebRequest::ResultName(request->result()) : request->error(),
+            std::nullopt);
 }
 
 std::string ServerAssistant::VersionRequestBody() {
@@ -157,7 +160,8 @@ std::string ServerAssistant::DateCreated() {
     gmtime_r(&t, &tm);
     char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(((ms % 1000) + 1000) % 1000));
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                  static_cast<int>(((ms % 1000) + 1000) % 1000));
     return text;
 }
 
@@ -167,7 +171,8 @@ std::string ServerAssistant::TrackingRequestBody(const std::string& action, cons
     item["DateCreated"] = DateCreated();
     item["Version"] = engine::Application::version();
     item["Platform"] = engine::Application::platformName();
-    item["IdentityPoolId"] = ProjectParameters::main ? ProjectParameters::main->cognitoIdentityPoolId : std::string();
+    item["IdentityPoolId"] =
+        ProjectParameters::main ? ProjectParameters::main->cognitoIdentityPoolId : std::string();
     item["Action"] = action;
     item["Data"] = data.dump();
     ojson payload;

@@ -17,7 +17,8 @@ class ServerAssistant : public engine::Component {
     static ServerAssistant* main;
 
     // (error text, response text): the response is missing on a network or HTTP error.
-    using InvokeCallback = std::function<void(const std::string& error, const std::optional<std::string>& response)>;
+    using InvokeCallback =
+        std::function<void(const std::string& error, const std::optional<std::string>& response)>;
 
     // Where the gateway is and the key it wants. They outlive the worlds a program makes.
     struct Settings {

@@ -156,7 +156,8 @@ void SyncAssistant::UpdateRewardsData(const std::string& text) {
         engine::Log::Warning("sync: the reward configuration is not a JSON object; the tables are kept");
         return;
     }
-    if (auto it = doc.find("version"); it != doc.end() && it->is_string()) RewardEventType = it->get<std::string>();
+    if (auto it = doc.find("version"); it != doc.end() && it->is_string())
+        RewardEventType = it->get<std::string>();
     ProjectParameters* p = ProjectParameters::main;
     if (!p) return;
     auto apply = [&](const char* name, std::vector<PieceReward>& table) {
@@ -174,8 +175,8 @@ void SyncAssistant::UpdateRewardsData(const std::string& text) {
             if (!e.is_object() || id == e.end() || !id->is_string() || id->get<std::string>().empty() ||
                 num == e.end() || !num->is_number_integer() || num->get<long long>() < 0 ||
                 num->get<long long>() > INT32_MAX) {
-                engine::Log::Warning("sync: entry {} of the reward table \"{}\" is no {{\"id\", \"num\"}}; kept", i,
-                                     name);
+                engine::Log::Warning(
+                    "sync: entry {} of the reward table \"{}\" is no {{\"id\", \"num\"}}; kept", i, name);
                 continue;
             }
             table[i].id = id->get<std::string>();
@@ -238,7 +239,8 @@ engine::Routine SyncAssistant::ConfigurationStep() {
             [](const std::string& error, const std::optional<std::string>& response) {
                 if (!SyncAssistant::main) return;
                 if (!error.empty()) {
-                    engine::Log::Info("sync: no configuration from the server ({}); built-in values kept", error);
+                    engine::Log::Info("sync: no configuration from the server ({}); built-in values kept",
+                                      error);
                     return;
                 }
                 if (response && !response->empty()) SyncAssistant::main->ApplyConfiguration(*response);
@@ -252,7 +254,8 @@ engine::Routine SyncAssistant::ConfigurationStep() {
     }
     if (needtoUpdateCrossAds) {
         if (CrossAdsAssistant::main) {
-            engine::Coroutine loading = CrossAdsAssistant::main->StartCoroutine(CrossAdsAssistant::main->LoadCrossAds(true));
+            engine::Coroutine loading =
+                CrossAdsAssistant::main->StartCoroutine(CrossAdsAssistant::main->LoadCrossAds(true));
             co_await loading;
         }
         needtoUpdateCrossAds = false;

@@ -20,9 +20,10 @@ class SyncAssistant : public engine::Component {
     // Reward event name of the last reward configuration.
     std::string RewardEventType = "DEFAULT";
     // Preference keys of the player's synchronisable record, in this order.
-    std::vector<std::string> SyncKeys = {"pf_last_save",  "pf_daily_reward",  "pf_hourly_reward", "pf_inventory",
-                                         "pf_score",      "pf_current_level", "pf_achievement",   "pf_movespoint",
-                                         "FirstPass",     "pf_got_rewards",   "pf_terms_gdpr",    "pf_RateItTime"};
+    std::vector<std::string> SyncKeys = {"pf_last_save",   "pf_daily_reward", "pf_hourly_reward",
+                                         "pf_inventory",   "pf_score",        "pf_current_level",
+                                         "pf_achievement", "pf_movespoint",   "FirstPass",
+                                         "pf_got_rewards", "pf_terms_gdpr",   "pf_RateItTime"};
     // The configuration step has finished (with or without an answer).
     bool isVersionCheckDone = false;
     // Waited for by the map's popups and by the way back from a level to the map.

@@ -32,7 +32,8 @@ engine::Routine WebTextureCacheAssistant::GetTexture(std::string url, Callback c
             requestCache[url] = request;
         }
         co_await request->SendWebRequest();
-        if (auto it = requestCache.find(url); it != requestCache.end() && it->second == request) requestCache.erase(it);
+        if (auto it = requestCache.find(url); it != requestCache.end() && it->second == request)
+            requestCache.erase(it);
         // Someone sharing the download may have decoded it already.
         if (imageCache.count(url)) break;
         if (request->result() != engine::WebRequest::Result::Success) continue;

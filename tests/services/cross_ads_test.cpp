@@ -70,7 +70,9 @@ class CrossAds : public ::testing::Test {
     }
     static std::string List() {
         auto entries = [](const char* store) {
-            return json::array({{{"title", std::string(store) + "Game"}, {"img", "https://img/1.png"}, {"id", "https://link/"}}});
+            return json::array({{{"title", std::string(store) + "Game"},
+                                 {"img", "https://img/1.png"},
+                                 {"id", "https://link/"}}});
         };
         return json{{"Google", entries("Google")},
                     {"Apple", entries("Apple")},
@@ -123,7 +125,7 @@ TEST(CrossAdsCacheFile, ATitleThatCannotBeAFileNameIsNotUsedForOne) {
     EXPECT_EQ(CrossAdsAssistant::CacheFile("Sweet Farm"), (cache / "Sweet Farm.jpg").string());
     EXPECT_EQ(CrossAdsAssistant::CacheFile("v1.2"), (cache / "v1.2.jpg").string());
     for (const std::string& bad : std::vector<std::string>{"", ".", "..", "....", "../prefs", "a/b", "a\\b",
-                                                         std::string("a\0b", 3), "a\nb"})
+                                                           std::string("a\0b", 3), "a\nb"})
         EXPECT_EQ(CrossAdsAssistant::CacheFile(bad), "") << bad;
 }
 

@@ -102,13 +102,16 @@ TEST_F(SyncConfig, RaisedTermsAreNotAcceptedByAProfileOfAnOlderVersion) {
 }
 
 TEST_F(SyncConfig, ARewardArrayOverwritesItsEntriesOnlyAndTheTableKeepsItsLength) {
-    const json reward = {{"version", "SPRING"},
-                         {"daily", {{{"id", "bomb"}, {"num", 7}}, {{"id", "rainbow"}, {"num", 8}}, {{"id", "move"}, {"num", 9}}}},
-                         {"hourly", {{{"id", "coins"}, {"num", 20}}, {{"id", "spoon"}, {"num", 1}}}}};
+    const json reward = {
+        {"version", "SPRING"},
+        {"daily",
+         {{{"id", "bomb"}, {"num", 7}}, {{"id", "rainbow"}, {"num", 8}}, {{"id", "move"}, {"num", 9}}}},
+        {"hourly", {{{"id", "coins"}, {"num", 20}}, {{"id", "spoon"}, {"num", 1}}}}};
     sync->UpdateRewardsData(reward.dump());
     EXPECT_EQ(sync->RewardEventType, "SPRING");
-    EXPECT_EQ(params->dailyRewards, (std::vector<PieceReward>{
-                                        {"bomb", 7}, {"rainbow", 8}, {"move", 9}, {"shaker", 4}, {"finger", 5}}));
+    EXPECT_EQ(
+        params->dailyRewards,
+        (std::vector<PieceReward>{{"bomb", 7}, {"rainbow", 8}, {"move", 9}, {"shaker", 4}, {"finger", 5}}));
     // Elements past the local table are dropped; the table does not grow.
     EXPECT_EQ(params->hourlyRewards, (std::vector<PieceReward>{{"coins", 20}}));
 }
@@ -116,7 +119,10 @@ TEST_F(SyncConfig, ARewardArrayOverwritesItsEntriesOnlyAndTheTableKeepsItsLength
 TEST_F(SyncConfig, DamagedRewardEntriesKeepTheirLocalValues) {
     const auto before = params->dailyRewards;
     const json reward = {{"daily",
-                          {"not an object", {{"id", "bomb"}}, {{"id", 5}, {"num", 1}}, {{"id", "bomb"}, {"num", -3}},
+                          {"not an object",
+                           {{"id", "bomb"}},
+                           {{"id", 5}, {"num", 1}},
+                           {{"id", "bomb"}, {"num", -3}},
                            {{"id", "bomb"}, {"num", 2}}}},
                          {"hourly", "not an array"}};
     sync->UpdateRewardsData(reward.dump());
@@ -146,12 +152,13 @@ TEST_F(SyncConfig, TunablesTakeNumbersAndNumericTexts) {
 }
 
 TEST_F(SyncConfig, AMemberThatIsNoStringOrAConfigThatIsNoObjectIsIgnoredWhileTheOthersApply) {
-    const json item = {{"Version", 99},  // a number, not the text the protocol asks for
-                       {"Terms", "2.0"},
-                       {"Config", "[1, 2, 3]"},
-                       {"Reward", json{{"daily", {{{"id", "bomb"}, {"num", 3}}}}}.dump()},
-                       {"Episode", json{{"ep_0001", 4}}.dump()},
-                       {"CrossAds", json{{"OneLink", {{{"title", "Puzzle"}, {"img", ""}, {"id", "https://x/"}}}}}.dump()}};
+    const json item = {
+        {"Version", 99},  // a number, not the text the protocol asks for
+        {"Terms", "2.0"},
+        {"Config", "[1, 2, 3]"},
+        {"Reward", json{{"daily", {{{"id", "bomb"}, {"num", 3}}}}}.dump()},
+        {"Episode", json{{"ep_0001", 4}}.dump()},
+        {"CrossAds", json{{"OneLink", {{{"title", "Puzzle"}, {"img", ""}, {"id", "https://x/"}}}}}.dump()}};
     sync->ApplyConfiguration(Answer(item));
     EXPECT_FALSE(sync->needtoUpdate);
     EXPECT_EQ(sync->TermsVersion(), 20);
@@ -188,13 +195,14 @@ TEST_F(SyncConfig, IdentityAndTheSynchronisableRecord) {
 TEST_F(SyncConfig, TheTrackingRecordCarriesItsMembersInOrder) {
     sync->SetIdentityId("guest-1");
     params->cognitoIdentityPoolId = "pool";
-    const auto body = nlohmann::ordered_json::parse(ServerAssistant::TrackingRequestBody("level_end", {{"level", 3}}));
+    const auto body =
+        nlohmann::ordered_json::parse(ServerAssistant::TrackingRequestBody("level_end", {{"level", 3}}));
     EXPECT_EQ(body["operation"], "create");
     EXPECT_EQ(body["payload"]["TableName"], "UserTracking");
     std::vector<std::string> keys;
     for (const auto& [k, v] : body["payload"]["Item"].items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"IdentityId", "DateCreated", "Version", "Platform", "IdentityPoolId",
-                                              "Action", "Data"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"IdentityId", "DateCreated", "Version", "Platform",
+                                              "IdentityPoolId", "Action", "Data"}));
     const auto& item = body["payload"]["Item"];
     EXPECT_EQ(item["IdentityId"], "guest-1");
     EXPECT_EQ(item["IdentityPoolId"], "pool");
@@ -203,8 +211,8 @@ TEST_F(SyncConfig, TheTrackingRecordCarriesItsMembersInOrder) {
                                  std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
     EXPECT_EQ(ServerAssistant::VersionRequestBody(),
               R"({"operation":"read","payload":{"TableName":"VersionData","Key":{"Title":")" +
-                  engine::Application::productName() + R"(","Platform":")" + engine::Application::platformName() +
-                  R"("}}})");
+                  engine::Application::productName() + R"(","Platform":")" +
+                  engine::Application::platformName() + R"("}}})");
 }
 
 }  // namespace

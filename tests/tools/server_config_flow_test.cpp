@@ -51,15 +51,20 @@ class StartAgainstServer : public MapTest {
                                  {"--config", (root / "config.json").string(), "--api-key", kKey}))
             << server.Log();
         const std::string banner = server.Base() + "games/zentrafoil/episode/ep_0009_v01.ep";
-        const json promo = json::array({{{"title", "Sweet Farm"}, {"img", banner}, {"id", "https://games.example/farm"}}});
-        const json item = {{"Version", "99.0.0"},
-                           {"Terms", "1.1"},
-                           {"Reward", json{{"daily", {{{"id", "bomb"}, {"num", 9}}}}}.dump()},
-                           {"Episode", json{{"ep_0001", 2}}.dump()},
-                           {"CrossAds", json{{"Google", promo}, {"Apple", promo}, {"Amazon", promo}, {"OneLink", promo}}.dump()}};
+        const json promo =
+            json::array({{{"title", "Sweet Farm"}, {"img", banner}, {"id", "https://games.example/farm"}}});
+        const json item = {
+            {"Version", "99.0.0"},
+            {"Terms", "1.1"},
+            {"Reward", json{{"daily", {{{"id", "bomb"}, {"num", 9}}}}}.dump()},
+            {"Episode", json{{"ep_0001", 2}}.dump()},
+            {"CrossAds",
+             json{{"Google", promo}, {"Apple", promo}, {"Amazon", promo}, {"OneLink", promo}}.dump()}};
         std::ofstream(root / "config.json")
-            << json{{engine::Application::productName(), {{engine::Application::platformName(), item}}}}.dump();
-        fs::last_write_time(root / "config.json", fs::last_write_time(root / "config.json") + std::chrono::seconds(5));
+            << json{{engine::Application::productName(), {{engine::Application::platformName(), item}}}}
+                   .dump();
+        fs::last_write_time(root / "config.json",
+                            fs::last_write_time(root / "config.json") + std::chrono::seconds(5));
         ServerAssistant::settings = {server.Base() + "prod/", kKey};
         engine::ImageCodec::decode = [](const std::string& bytes) -> std::shared_ptr<engine::Texture2D> {
             int w = 0, h = 0;
@@ -96,14 +101,17 @@ class StartAgainstServer : public MapTest {
         while (!done() && std::chrono::steady_clock::now() < deadline) Step();
         return done();
     }
-    bool Shown(const std::string& page) const { return std::find(pages.begin(), pages.end(), page) != pages.end(); }
+    bool Shown(const std::string& page) const {
+        return std::find(pages.begin(), pages.end(), page) != pages.end();
+    }
 };
 
 TEST_F(StartAgainstServer, TheAnswerShowsUpdateAndTermsAppliesItsValuesAndLoadsTheBanner) {
     GameEntry::main->autoStartSeconds = 0.2f;
     GameEntry::main->Begin();
     ASSERT_TRUE(StepFor([] { return SyncAssistant::main->isVersionCheckDone; })) << server.Log();
-    ASSERT_TRUE(StepFor([this] { return UIAssistant::main->CurrentPage == "Terms" && CPanel::uiAnimation == 0; }));
+    ASSERT_TRUE(
+        StepFor([this] { return UIAssistant::main->CurrentPage == "Terms" && CPanel::uiAnimation == 0; }));
     EXPECT_TRUE(Shown("Update"));
     EXPECT_EQ(SyncAssistant::main->TermsVersion(), 11);
     EXPECT_FALSE(Profile().IsAgeeTerms());
@@ -122,7 +130,8 @@ TEST_F(StartAgainstServer, TheAnswerShowsUpdateAndTermsAppliesItsValuesAndLoadsT
     EXPECT_EQ(KorvanePrefs::GetInt("pf_terms_gdpr", 0), 11);
     ASSERT_NE(AdsAssistantS::main, nullptr);
     EXPECT_TRUE(AdsAssistantS::main->hasUserConsent);
-    EXPECT_TRUE(StepUntil([] { return UIAssistant::main->CurrentPage == "LevelList" && CPanel::uiAnimation == 0; }));
+    EXPECT_TRUE(
+        StepUntil([] { return UIAssistant::main->CurrentPage == "LevelList" && CPanel::uiAnimation == 0; }));
     EXPECT_NE(server.Log().find("POST /prod/dynamodb/ 200"), std::string::npos) << server.Log();
 }
 
@@ -135,7 +144,8 @@ TEST_F(StartWithoutNetwork, TheTitleGoesOnWithItsBuiltInValuesAndNoUpdateOrTerms
     const auto daily = ProjectParameters::main->dailyRewards;
     GameEntry::main->autoStartSeconds = 0.2f;
     GameEntry::main->Begin();
-    ASSERT_TRUE(StepUntil([] { return UIAssistant::main->CurrentPage == "LevelList" && CPanel::uiAnimation == 0; }));
+    ASSERT_TRUE(
+        StepUntil([] { return UIAssistant::main->CurrentPage == "LevelList" && CPanel::uiAnimation == 0; }));
     EXPECT_TRUE(SyncAssistant::main->isVersionCheckDone);
     EXPECT_TRUE(Shown("TitleUI"));
     EXPECT_FALSE(Shown("Update"));

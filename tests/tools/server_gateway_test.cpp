@@ -27,8 +27,8 @@ class Gateway : public ::testing::Test {
 
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
-              ("gateway_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(getpid()));
+              ("gateway_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         WriteConfig(json{{"Zentrafoil",
@@ -60,8 +60,9 @@ class Gateway : public ::testing::Test {
         return gateway->Handle(r);
     }
     static std::string Read(const std::string& title, const std::string& platform) {
-        return json{{"operation", "read"},
-                    {"payload", {{"TableName", "VersionData"}, {"Key", {{"Title", title}, {"Platform", platform}}}}}}
+        return json{
+            {"operation", "read"},
+            {"payload", {{"TableName", "VersionData"}, {"Key", {{"Title", title}, {"Platform", platform}}}}}}
             .dump();
     }
 };
@@ -100,10 +101,10 @@ TEST_F(Gateway, RequestsOutsideTheProtocolAreRefusedWithTheirStatus) {
         {"unknown operation", "/prod/dynamodb/", R"({"operation": "scan", "payload": {}})", kKey, 400},
         {"payload not an object", "/prod/dynamodb/", R"({"operation": "read", "payload": "x"})", kKey, 400},
         {"read of another table", "/prod/dynamodb/",
-         R"({"operation": "read", "payload": {"TableName": "Users", "Key": {"Title": "a", "Platform": "b"}}})", kKey,
-         400},
-        {"read without a key", "/prod/dynamodb/", R"({"operation": "read", "payload": {"TableName": "VersionData"}})",
+         R"({"operation": "read", "payload": {"TableName": "Users", "Key": {"Title": "a", "Platform": "b"}}})",
          kKey, 400},
+        {"read without a key", "/prod/dynamodb/",
+         R"({"operation": "read", "payload": {"TableName": "VersionData"}})", kKey, 400},
         {"create without item", "/prod/dynamodb/",
          R"({"operation": "create", "payload": {"TableName": "UserTracking"}})", kKey, 400},
         {"cognito without identity", "/prod/cognito/", R"({"Data": 1})", kKey, 400},
@@ -124,7 +125,9 @@ TEST_F(Gateway, RequestsOutsideTheProtocolAreRefusedWithTheirStatus) {
 
 TEST_F(Gateway, TrackingRecordsAreAppendedAndIdentityPayloadsKeptByIdentity) {
     const json create = {{"operation", "create"},
-                         {"payload", {{"TableName", "UserTracking"}, {"Item", {{"Action", "start"}, {"Data", "'); DROP TABLE user_tracking; --"}}}}}};
+                         {"payload",
+                          {{"TableName", "UserTracking"},
+                           {"Item", {{"Action", "start"}, {"Data", "'); DROP TABLE user_tracking; --"}}}}}};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Post("/prod/dynamodb/", create.dump()).status, 200);
     EXPECT_EQ(gateway->TrackingCount(), 3);
     EXPECT_EQ(Post("/prod/cognito/", R"({"IdentityId": "guest-1", "n": 1})").status, 200);
@@ -135,10 +138,12 @@ TEST_F(Gateway, TrackingRecordsAreAppendedAndIdentityPayloadsKeptByIdentity) {
 
 TEST_F(Gateway, AnEditedConfigurationIsServedAndABrokenEditKeepsTheLastGoodOne) {
     WriteConfig(json{{"Zentrafoil", {{"Linux", {{"Terms", "2.0"}}}}}});
-    fs::last_write_time(dir / "config.json", fs::last_write_time(dir / "config.json") + std::chrono::seconds(5));
+    fs::last_write_time(dir / "config.json",
+                        fs::last_write_time(dir / "config.json") + std::chrono::seconds(5));
     EXPECT_EQ(json::parse(Post("/prod/dynamodb/", Read("Zentrafoil", "Linux")).body)["Item"]["Terms"], "2.0");
     std::ofstream(dir / "config.json") << "{ broken";
-    fs::last_write_time(dir / "config.json", fs::last_write_time(dir / "config.json") + std::chrono::seconds(10));
+    fs::last_write_time(dir / "config.json",
+                        fs::last_write_time(dir / "config.json") + std::chrono::seconds(10));
     EXPECT_EQ(json::parse(Post("/prod/dynamodb/", Read("Zentrafoil", "Linux")).body)["Item"]["Terms"], "2.0");
 }
 

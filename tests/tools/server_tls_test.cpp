@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "board/FieldAssistant.h"
@@ -35,19 +35,26 @@ constexpr const char* kKey = "TlsKey0123456789abcdefghijklmnopqrstuvwx";
 struct Pki {
     fs::path dir;
     bool ok = false;
-    static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+    static bool Run(const std::string& command) {
+        return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+    }
     void Make() {
         dir = fs::path(::testing::TempDir()) / ("tls_pki_" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         const std::string d = dir.string() + "/";
         // Elliptic-curve keys: made in a moment, unlike RSA ones.
-        ok = Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=TestCA "
-                 "-keyout " + d + "ca.key -out " + d + "ca.pem");
-        for (const auto& [name, san] : {std::pair{"loopback", "IP:127.0.0.1"}, std::pair{"other", "DNS:other.test"}}) {
+        ok =
+            Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "
+                "/CN=TestCA "
+                "-keyout " +
+                d + "ca.key -out " + d + "ca.pem");
+        for (const auto& [name, san] :
+             {std::pair{"loopback", "IP:127.0.0.1"}, std::pair{"other", "DNS:other.test"}}) {
             std::ofstream(d + name + ".ext") << "subjectAltName=" << san << "\nbasicConstraints=CA:FALSE\n";
             ok = ok &&
-                 Run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=server -keyout " +
+                 Run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=server "
+                     "-keyout " +
                      d + name + ".key -out " + d + name + ".csr") &&
                  Run("openssl x509 -req -days 2 -in " + d + name + ".csr -CA " + d + "ca.pem -CAkey " + d +
                      "ca.key -CAcreateserial -extfile " + d + name + ".ext -out " + d + name + ".pem");
@@ -78,9 +85,10 @@ class GameOverTls : public ::testing::Test {
                ("tls_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
                 std::to_string(getpid()));
         fs::create_directories(root);
-        const json config = {{engine::Application::productName(),
-                              {{engine::Application::platformName(),
-                                {{"Terms", "1.1"}, {"Reward", {{"daily", {{{"id", "bomb"}, {"num", 9}}}}}}}}}}};
+        const json config = {
+            {engine::Application::productName(),
+             {{engine::Application::platformName(),
+               {{"Terms", "1.1"}, {"Reward", {{"daily", {{{"id", "bomb"}, {"num", 9}}}}}}}}}}};
         std::ofstream(root.string() + ".json") << config.dump();
         data = std::make_unique<ScopedDataDir>();
     }
@@ -98,8 +106,8 @@ class GameOverTls : public ::testing::Test {
 
     bool StartServer(const std::string& cert) {
         return server.Start(servertest::ServerBinary(), root.string(), root.string() + ".log",
-                            {"--config", root.string() + ".json", "--api-key", kKey, "--cert", pki.File(cert + ".pem"),
-                             "--key", pki.File(cert + ".key")});
+                            {"--config", root.string() + ".json", "--api-key", kKey, "--cert",
+                             pki.File(cert + ".pem"), "--key", pki.File(cert + ".key")});
     }
 
     // The game's start-up exchange, with only the assistants it reaches.
@@ -144,7 +152,8 @@ TEST_F(GameOverTls, WithoutTheAuthorityOrForAnotherHostTheServerIsRefusedAndNoth
         const char* cert;
         bool trustCa;
     };
-    for (const Case& c : {Case{"unknown authority", "loopback", false}, Case{"other host name", "other", true}}) {
+    for (const Case& c :
+         {Case{"unknown authority", "loopback", false}, Case{"other host name", "other", true}}) {
         ASSERT_TRUE(StartServer(c.cert)) << server.Log();
         engine::WebRequest::extraCaFile = c.trustCa ? pki.File("ca.pem") : std::string();
         SyncAssistant* sync = RunConfigurationStep(server.TlsBase() + "prod/", kKey);
@@ -161,7 +170,8 @@ TEST_F(GameOverTls, WithoutTheAuthorityOrForAnotherHostTheServerIsRefusedAndNoth
 TEST_F(GameOverTls, AWrongKeyIsForbiddenAndTheGameKeepsItsValues) {
     ASSERT_TRUE(StartServer("loopback")) << server.Log();
     engine::WebRequest::extraCaFile = pki.File("ca.pem");
-    SyncAssistant* sync = RunConfigurationStep(server.TlsBase() + "prod/", "Wrong0123456789abcdefghijklmnopqrstuvwxy");
+    SyncAssistant* sync =
+        RunConfigurationStep(server.TlsBase() + "prod/", "Wrong0123456789abcdefghijklmnopqrstuvwxy");
     EXPECT_TRUE(sync->isVersionCheckDone);
     EXPECT_EQ(sync->TermsVersion(), 0);
     EXPECT_NE(server.Log().find("POST /prod/dynamodb/ 403"), std::string::npos) << server.Log();
@@ -188,7 +198,8 @@ TEST_F(GameOverTls, TheServerAnswersTheReadOverHttpsAndRefusesOversizedBodies) {
     ASSERT_TRUE(StartServer("loopback")) << server.Log();
     engine::WebRequest::extraCaFile = pki.File("ca.pem");
     world = std::make_unique<engine::World>();
-    auto big = engine::WebRequest::Post(server.TlsBase() + "prod/dynamodb/", std::string((1 << 20) + 10, ' '));
+    auto big =
+        engine::WebRequest::Post(server.TlsBase() + "prod/dynamodb/", std::string((1 << 20) + 10, ' '));
     big->SetRequestHeader("x-api-key", kKey);
     big->timeout = 30;
     auto episode = engine::WebRequest::Get(server.TlsBase() + "games/zentrafoil/episode/ep_0001_v02.ep");

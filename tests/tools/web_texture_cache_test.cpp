@@ -27,8 +27,8 @@ class WebPictures : public ::testing::Test {
         const std::string binary = servertest::ServerBinary();
         if (binary.empty()) GTEST_SKIP() << "the content server is not built beside ZF_SIM";
         root = fs::path(::testing::TempDir()) /
-               ("pictures_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(getpid()));
+               ("pictures_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                "_" + std::to_string(getpid()));
         fs::create_directories(root);
         std::ofstream(root / "ep_0001_v01.ep") << "PIC 3 3";
         ASSERT_TRUE(server.Start(binary, root.string(), root.string() + ".log")) << server.Log();
@@ -50,7 +50,9 @@ class WebPictures : public ::testing::Test {
         fs::remove_all(root, ec);
         fs::remove(root.string() + ".log", ec);
     }
-    std::string Url(const std::string& file) const { return server.Base() + "games/zentrafoil/episode/" + file; }
+    std::string Url(const std::string& file) const {
+        return server.Base() + "games/zentrafoil/episode/" + file;
+    }
     // The server answers in real time; frames pass far faster.
     bool StepFor(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -92,7 +92,8 @@ HttpResponse ContentServer::Handle(const HttpRequest& req) const {
     if (const std::string promo = PromoFileName(req.path); !promo.empty()) {
         const fs::path file = ResolveInRoot(fs::path(options.root) / "promo", promo);
         std::string bytes;
-        if (file.empty() || !ReadRegularFile(file, bytes)) return HttpResponse::Text(404, "no such picture\n");
+        if (file.empty() || !ReadRegularFile(file, bytes))
+            return HttpResponse::Text(404, "no such picture\n");
         HttpResponse r = HttpResponse::Text(200, std::move(bytes));
         r.contentType = promo.ends_with(".png") ? "image/png" : "image/jpeg";
         return r;
@@ -115,8 +116,9 @@ bool ContentServer::Bind(std::string& error) {
     }
     // Without TLS the gateway's key would cross the network in clear.
     if (!Tls() && !IsLoopback(options.host)) {
-        error = fmt::format("plain HTTP is served on loopback only (not on {}); give --cert and --key for HTTPS",
-                            options.host);
+        error =
+            fmt::format("plain HTTP is served on loopback only (not on {}); give --cert and --key for HTTPS",
+                        options.host);
         return false;
     }
     if (options.gatewayOn) {

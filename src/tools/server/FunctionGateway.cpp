@@ -119,7 +119,8 @@ bool FunctionGateway::ReadConfiguration(const std::string& text, json& out, std:
     return true;
 }
 
-bool FunctionGateway::LoadOrMakeKey(const fs::path& keyFile, std::string& key, bool& made, std::string& error) {
+bool FunctionGateway::LoadOrMakeKey(const fs::path& keyFile, std::string& key, bool& made,
+                                    std::string& error) {
     made = false;
     if (!key.empty()) return true;
     std::ifstream in(keyFile);
@@ -182,9 +183,10 @@ bool FunctionGateway::Open(std::string& error) {
         return false;
     }
     sqlite3_busy_timeout(db->handle, 2000);
-    if (!db->Exec("CREATE TABLE IF NOT EXISTS user_tracking (id INTEGER PRIMARY KEY, received TEXT, item TEXT);"
-                  "CREATE TABLE IF NOT EXISTS cognito (identity TEXT PRIMARY KEY, payload TEXT, updated TEXT);",
-                  error))
+    if (!db->Exec(
+            "CREATE TABLE IF NOT EXISTS user_tracking (id INTEGER PRIMARY KEY, received TEXT, item TEXT);"
+            "CREATE TABLE IF NOT EXISTS cognito (identity TEXT PRIMARY KEY, payload TEXT, updated TEXT);",
+            error))
         return false;
     if (options.configFile.empty()) return true;
     std::ifstream in(options.configFile);

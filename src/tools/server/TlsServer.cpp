@@ -22,8 +22,8 @@ std::chrono::microseconds Micros(double seconds) {
 }
 }  // namespace
 
-bool TlsServer::Bind(const std::string& certFile, const std::string& keyFile, const std::string& host, int port,
-                     std::string& error) {
+bool TlsServer::Bind(const std::string& certFile, const std::string& keyFile, const std::string& host,
+                     int port, std::string& error) {
     std::error_code ec;
     for (const auto& f : {certFile, keyFile})
         if (!std::filesystem::is_regular_file(f, ec)) {
@@ -33,7 +33,8 @@ bool TlsServer::Bind(const std::string& certFile, const std::string& keyFile, co
     impl->http = std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str());
     httplib::SSLServer& s = *impl->http;
     if (!s.is_valid()) {
-        error = fmt::format("the certificate {} and key {} do not load (PEM, matching pair)", certFile, keyFile);
+        error =
+            fmt::format("the certificate {} and key {} do not load (PEM, matching pair)", certFile, keyFile);
         return false;
     }
     // Only SO_REUSEADDR: a port another program listens on stays refused.
