@@ -345,14 +345,18 @@ void Chip::OnHit() { BoardShot("ChipDrop"); }
 void Chip::Play(const std::string& clip, bool loop) {
     current_clip = clip;
     const float length = ClipLength(clip);
+    // The picture shows the clip too: the renderer reads it there.
+    engine::SpriteRenderer* picture = spr ? spr : GetComponent<engine::SpriteRenderer>();
     if (length <= 0.f && std::none_of(clips_serialized.begin(), clips_serialized.end(),
                                       [&](const Clip& c) { return c.name == clip; })) {
         playingClip.clear();
+        if (picture) picture->clip = {clip, length, 0.0, false, false};
         return;
     }
     playingClip = clip;
     playLoop = loop;
     playEnd = engine::Time::time + length;
+    if (picture) picture->clip = {clip, length, playEnd, loop, true};
 }
 
 void Chip::Stop() {

@@ -52,8 +52,9 @@ struct SessionAssistant::HintGrid {
     // The piece's colour id, matchable or not (pairs of one colour are not tried).
     std::vector<int> id;
     std::vector<Slot*> slot;
-    // A simple piece: it takes only itself, so its potential follows from its cell.
-    std::vector<char> simple;
+    // A piece named simple (for the mix table), and one whose kind takes only itself, so that its
+    // potential follows from its cell.
+    std::vector<char> simple, alone;
     // The cells in the order of Slot::all, with their right and upper neighbours (-1: none, or a
     // cell a trial exchange leaves alone: blocked, or no piece).
     struct Pair {
@@ -109,7 +110,7 @@ bool GroupAfterExchange(const SessionAssistant::HintGrid& g, int at, int other, 
     out.reset();
     const int id = g.cell[at];
     if (id < 0) return true;  // no matchable piece: no group
-    if (id == Chip::universalColorId || !g.simple[other]) return false;
+    if (id == Chip::universalColorId || !g.alone[other]) return false;
 
     // Cells met walking outwards, per direction of straightSides (Top, Bottom, Right, Left).
     constexpr int kDirs = 4;
@@ -121,7 +122,7 @@ bool GroupAfterExchange(const SessionAssistant::HintGrid& g, int at, int other, 
         for (int k = at + step; n[d] < SessionAssistant::HintGrid::kMaxSide; k += step) {
             const int c = g.cell[k];
             if (c < 0 || (c != id && c != Chip::universalColorId)) break;
-            if (!g.simple[sourceOf(k)]) return false;
+            if (!g.alone[sourceOf(k)]) return false;
             found[d][n[d]++] = k;
         }
     }
@@ -194,6 +195,7 @@ void SessionAssistant::HintGrid::Read() {
     id.assign(size, 0);
     slot.assign(size, nullptr);
     simple.assign(size, 0);
+    alone.assign(size, 0);
     order.clear();
     covers = true;
     for (auto& [coord, s] : Slot::all) {
@@ -208,6 +210,7 @@ void SessionAssistant::HintGrid::Read() {
         id[i] = c ? c->id : 0;
         slot[i] = s;
         simple[i] = c && c->chipType == kSimple;
+        alone[i] = simple[i] && TakesOnlyItself(c);
     }
     // A pair is tried when both cells are free of blocks and hold pieces of different colours.
     auto partner = [&](Slot* s, Side side) {
