@@ -39,7 +39,7 @@ constexpr double kLineMade = 8.0;
 constexpr double kCrossMade = 10.0;
 constexpr double kColourBombMade = 16.0;
 constexpr double kLadybirdHit = 15.0;
-constexpr double kHintWorth = 1.0;
+constexpr double kHintWorth = 0.35;
 
 bool Has(FieldTarget bit) {
     const LevelProfile* level = LevelProfile::main.get();
