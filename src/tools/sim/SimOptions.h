@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/LevelProfile.h"
-#include "tools/script/Driver.h"
+#include "script/Driver.h"
 
 namespace sim {
 

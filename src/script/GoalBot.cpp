@@ -1,4 +1,4 @@
-#include "tools/script/GoalBot.h"
+#include "script/GoalBot.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "tools/script/Driver.h"
+#include "script/Driver.h"
 
 #include <cxxabi.h>
 #include <fmt/format.h>
@@ -37,7 +37,7 @@
 #include "session/SessionSupport.h"
 #include "session/TutorialPage.h"
 #include "session/UIAssistant.h"
-#include "tools/script/GoalBot.h"
+#include "script/GoalBot.h"
 
 namespace sim {
 
