@@ -122,7 +122,8 @@ class Judge {
             for (Slot* s : hit)
                 if (Chip* c = s->chip.get(); c && c->IsColored()) ++byColour[c->id];
             for (const auto& [id, n] : byColour)
-                v += kGoalHit * std::min(n, std::max(session.countOfEachTargetCount[static_cast<size_t>(id)], 0));
+                v += kGoalHit *
+                     std::min(n, std::max(session.countOfEachTargetCount[static_cast<size_t>(id)], 0));
         }
         std::set<IBlock*> blocks;
         std::set<Slot*> stones;

@@ -16,7 +16,8 @@ class SimGoalBot : public simtest::SimTest {
   protected:
     // The dump after the bot's first move has played out.
     ordered_json AfterOneMove(const std::string& fixture, const std::string& options) {
-        const Result r = Run("run " + Fixture(fixture) + " " + options + " --do 'autoplay 1' --do 'settle 10'");
+        const Result r =
+            Run("run " + Fixture(fixture) + " " + options + " --do 'autoplay 1' --do 'settle 10'");
         EXPECT_EQ(r.exitCode, 0) << r.err;
         if (r.lines.empty()) return ordered_json::object();
         return ordered_json::parse(r.lines.back());
