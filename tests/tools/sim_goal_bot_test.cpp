@@ -85,6 +85,31 @@ TEST_F(SimGoalBot, PlayFiguresOfWonRuns) {
     EXPECT_EQ(j["unfinished"], 0);
 }
 
+// A lost run counts as a near miss when the goals lacked at most two pieces: with one move, the
+// best bot takes the line under the crates and leaves every piece of the goal colour on the board.
+TEST_F(SimGoalBot, NearMissesOfLostRuns) {
+    const std::string level = simtest::Slurp(std::string(ZF_TEST_FIXTURES) + "/levels/goal_bot_colour.json");
+    struct Case {
+        const char* asked;  // target_color_values
+        double share;
+    };
+    for (const Case& c : {Case{"0,3", 0.0}, Case{"0,2", 1.0}}) {
+        SCOPED_TRACE(c.asked);
+        std::string text = level;
+        auto put = [&text](const std::string& from, const std::string& to) {
+            text.replace(text.find(from), from.size(), to);
+        };
+        put("\"limit\": 5", "\"limit\": 1");
+        put("\"0,3\"", std::string("\"") + c.asked + "\"");
+        const std::string path = WriteScratch(std::string("near_") + c.asked + ".json", text);
+        const Result r = Run("play '" + path + "' --bot best --runs 1 --json");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto j = ordered_json::parse(r.lines.at(0));
+        EXPECT_EQ(j["losses"], 1);
+        EXPECT_EQ(j["nearMissShare"], c.share);
+    }
+}
+
 TEST_F(SimGoalBot, BadThinkingTimeIsACommandLineError) {
     const Result r = Run("run " + Fixture("goal_bot_colour.json") + " --think -1");
     EXPECT_EQ(r.exitCode, 2) << r.err;
