@@ -274,7 +274,8 @@ add("Strong crates take three hits; bombs help", HARD, [
 
 # 25. A boss in the goal panel takes the pieces of its two colours; feed it before the moves run out.
 add("A boss takes the pieces of its two colours; feed it enough", NORMAL, square(8, 8), "Boss", 18,
-    (4000, 8000, 12000), colors=5, target_boss_count=65, target_boss_color_count=2)
+    (4000, 8000, 12000), colors=5, target_boss_count=65, target_boss_color_count=2, tutorial="MISSION_BOSS",
+    pieces=taught(8, range(1, 5), 5, {(0, 2): 1, (1, 2): 1, (2, 3): 1}, ((2, 3), (2, 2))))
 
 # 26. A rest: upside down, pieces rise to the top and sugar leaves there.
 add("Upside down: pieces rise to the top, sugar leaves there", EASY, square(7, 8), "SugarDrop", 21,
@@ -283,7 +284,8 @@ add("Upside down: pieces rise to the top, sugar leaves there", EASY, square(7, 8
 # 27. The first duel: a gentle computer takes turns with the player; each side's matches spread its jam,
 # and the player wins by taking the computer's last jam cell.
 add("Duel against a gentle computer: matches spread the mover's jam", NORMAL, square(7, 8), "Duel", 28,
-    (3000, 6000, 9000), colors=5, ai_difficult=0.2, layers=[
+    (3000, 6000, 9000), colors=5, ai_difficult=0.2, tutorial="MISSION_DUEL",
+    pieces=taught(7, range(0, 4), 5, {(2, 0): 1, (2, 1): 1, (3, 2): 1}, ((3, 2), (2, 2))), layers=[
         "...B...",
         ".......",
         ".......",
