@@ -79,10 +79,12 @@ def has_line(col, c):
     return False
 
 
-def taught(w, rows, colors, fixed, swap):
+def taught(w, rows, colors, fixed, swap, palette=None):
     """Fixed colours (1..colors) for the rows of a taught swap: the pieces of fixed where they are, the
     other cells of those rows coloured so that nothing matches before the swap and only the taught group
-    after it. swap: the two cells the tutorial's hand points at. Returns {(x, y): colour}."""
+    after it. swap: the two cells the tutorial's hand points at. palette: the colours the other cells may
+    take (all by default), to keep a goal's colours off them. Returns {(x, y): colour}."""
+    palette = list(palette or range(1, colors + 1))
     cells = [(x, y) for y in rows for x in range(w)]
     col = dict(fixed)
     free = [c for c in cells if c not in col]
@@ -101,7 +103,7 @@ def taught(w, rows, colors, fixed, swap):
         if i == len(free):
             return after_swap_ok(col)
         c = free[i]
-        for k in range(1, colors + 1):
+        for k in palette:
             col[c] = k
             if not has_line(col, c) and fill(i + 1):
                 return True

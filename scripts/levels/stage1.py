@@ -273,9 +273,10 @@ add("Strong crates take three hits; bombs help", HARD, [
 ], "Block", 16, (3000, 6000, 9000), colors=5, difficult="Hard")
 
 # 25. A boss in the goal panel takes the pieces of its two colours; feed it before the moves run out.
+# The pieces laid for the tutorial keep the boss colours to the taught swap, so the board starts no feast.
 add("A boss takes the pieces of its two colours; feed it enough", NORMAL, square(8, 8), "Boss", 18,
-    (4000, 8000, 12000), colors=5, target_boss_count=65, target_boss_color_count=2, tutorial="MISSION_BOSS",
-    pieces=taught(8, range(1, 5), 5, {(0, 2): 1, (1, 2): 1, (2, 3): 1}, ((2, 3), (2, 2))))
+    (4000, 8000, 12000), colors=5, target_boss_count=85, target_boss_color_count=2, tutorial="MISSION_BOSS",
+    pieces=taught(8, range(2, 4), 5, {(0, 2): 1, (1, 2): 1, (2, 3): 1}, ((2, 3), (2, 2)), palette=(3, 4, 5)))
 
 # 26. A rest: upside down, pieces rise to the top and sugar leaves there.
 add("Upside down: pieces rise to the top, sugar leaves there", EASY, square(7, 8), "SugarDrop", 21,
