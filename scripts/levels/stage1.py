@@ -333,7 +333,7 @@ add("Everything at once: crates, biscuits and sugar on a full board", HARD, [
     ".........",
     ".........",
     ".........",
-], "SugarDrop,Block,Biscuit", 19, (5000, 10000, 15000), colors=5, drops="bottom", target_sdrop_count=1,
+], "SugarDrop,Block,Biscuit", 18, (5000, 10000, 15000), colors=5, drops="bottom", target_sdrop_count=1,
     difficult="Hard", layers=[
         ".........",
         ".........",

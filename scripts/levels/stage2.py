@@ -56,7 +56,7 @@ add("Biscuits of four under the crates", NORMAL, [
     "........",
     "........",
     "........",
-], "Biscuit,Block", 14, (4000, 8000, 12000), colors=5, layers=[
+], "Biscuit,Block", 13, (4000, 8000, 12000), colors=5, layers=[
     "........",
     "........",
     "........",
@@ -77,7 +77,7 @@ add("Thick biscuits in the corners of a cross", HARD, [
     "........",
     "  ....  ",
     "  ....  ",
-], "Biscuit", 22, (4000, 8000, 12000), colors=5, difficult="Hard", layers=[
+], "Biscuit", 25, (4000, 8000, 12000), colors=5, difficult="Hard", layers=[
     "  2..2  ",
     "  ....  ",
     "2......2",
@@ -121,7 +121,7 @@ add("Sugar falls to the right, past crates, to the exits on the right edge", NOR
 ], "SugarDrop,Block", 17, (4000, 8000, 12000), colors=4, gravity="Right", drops="bottom", target_sdrop_count=2)
 
 # 40. Hard: the board splits, the left half falls and the right half rises; sugar leaves at both ends.
-add("A split board: the left half falls, the right half rises", HARD, square(8, 8), "SugarDrop", 18,
+add("A split board: the left half falls, the right half rises", HARD, square(8, 8), "SugarDrop", 17,
     (4000, 8000, 12000), colors=4, target_sdrop_count=4, difficult="Hard", gravity=[
         "vvvv^^^^",
         "vvvv^^^^",
@@ -219,7 +219,7 @@ add("Falling stones and bags on a narrow board", HARD, [
     " .b..b. ",
     " ...... ",
     " ...... ",
-], "Stone,Bag", 13, (3000, 6000, 9000), colors=5, stones=0.08, target_stone_count=8, difficult="Hard")
+], "Stone,Bag", 12, (3000, 6000, 9000), colors=5, stones=0.08, target_stone_count=8, difficult="Hard")
 
 # 46. A rest against the clock: a score in seconds on a round board.
 add("Against the clock on a round board", EASY, [
@@ -256,7 +256,7 @@ add("Weeds grow while chocolate waits", NORMAL, [
     "...ww...",
     "..wwww..",
     "........",
-], "Weed,Chocolate", 20, (3000, 6000, 9000), colors=5)
+], "Weed,Chocolate", 17, (3000, 6000, 9000), colors=5)
 
 # 49. A duel on a board with holes: the jams meet around them.
 add("Duel around two holes", NORMAL, [
@@ -339,7 +339,7 @@ add("Glass around crates", NORMAL, [
 ])
 
 # 54. Bunnies on a board whose bottom row carries the pieces to the left.
-add("Bunnies ride a bottom row that runs to the left", NORMAL, square(8, 8), "Bunny", 14, (4000, 8000, 12000),
+add("Bunnies ride a bottom row that runs to the left", NORMAL, square(8, 8), "Bunny", 13, (4000, 8000, 12000),
     colors=5, bunnyportion=0.12, target_bunny_count=10, gravity=[
         "........",
         "........",
