@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -27,11 +28,11 @@
 #include "profile/ProjectParameters.h"
 #include "profile/StageList.h"
 #include "scene/BuildGame.h"
+#include "script/Driver.h"
+#include "script/StepPlayer.h"
 #include "services/DesktopLauncher.h"
 #include "services/FPSCounter.h"
 #include "services/GameEntry.h"
-#include "script/Driver.h"
-#include "script/StepPlayer.h"
 
 namespace app {
 

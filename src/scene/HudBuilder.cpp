@@ -1,5 +1,6 @@
 #include "scene/HudBuilder.h"
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "board/EnumCommon.h"
@@ -717,6 +718,10 @@ void BuildHud(const json& doc, engine::GameObject* ui) {
 void BuildHudFromFile(const std::string& path, engine::GameObject* ui) {
     if (!ui && UIAssistant::main) ui = UIAssistant::main->gameObject;
     if (auto doc = ReadSceneObject(path, "hud", "the pages stay bare")) BuildHud(*doc, ui);
+}
+
+engine::GameObject* BuildHudNode(const json& node, engine::GameObject* parent) {
+    return BuildHudNode(node, parent, json::object());
 }
 
 }  // namespace Korvane::scene

@@ -1,5 +1,7 @@
 #include "scene/TutorialBuilder.h"
 
+#include <nlohmann/json.hpp>
+
 #include "board/EnumCommon.h"
 #include "board/LevelProfile.h"
 #include "engine/Animation.h"

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
+
 namespace sim {
 
 void PrintDump(const nlohmann::ordered_json& dump, std::ostream& out) {

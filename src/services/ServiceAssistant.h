@@ -3,7 +3,7 @@
 // start-up or after a level, the back key, the rate page, and the links to the game's pages on
 // the web (fan page, help desk, privacy, terms, developer, store), each opened with the desktop's
 // URL opener and logged.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/Application.h"
