@@ -23,7 +23,9 @@
 #include "profile/RecyclingListView.h"
 #include "profile/Stage.h"
 #include "profile/StageList.h"
+#include "scene/PagesBuilder.h"
 #include "scene/SceneFile.h"
+#include "services/CrossAdsAssistant.h"
 #include "services/GameEntry.h"
 #include "session/CPanel.h"
 #include "session/ProgressBar.h"
@@ -306,6 +308,21 @@ void BuildLevelList(const json& spec, engine::GameObject* panel) {
         engine::GameObject* row = engine::GameObject::Create("InnerAd", parent);
         engine::RectTransform::Ensure(row);
         for (const auto& n : ad.value("nodes", json::array())) BuildMapNode(n, row);
+        // The promotion: loading parts until the banner is in, a tap opens the promoted game.
+        auto* promo = row->AddComponent<InnerAd>();
+        auto part = [&](const char* key) {
+            const std::string path = Str(ad, key, "");
+            return path.empty() ? nullptr : Child(row, path.c_str());
+        };
+        promo->objLoading = Ref(part("loading"));
+        promo->objLoadingText = Ref(part("loadingText"));
+        if (engine::GameObject* banner = part("banner")) {
+            promo->imgBanner = Ref(banner->GetComponent<engine::Image>());
+            engine::Button* tap = MakeButton(banner);
+            tap->onClick.AddListener([ref = Ref(promo)] {
+                if (ref) ref->GotoPromotion();
+            });
+        }
         return row;
     };
 

@@ -16,6 +16,7 @@
 #include "profile/Bonus.h"
 #include "profile/BonusTab.h"
 #include "profile/DailyBonus.h"
+#include "profile/DailyRewardBox.h"
 #include "profile/FreeCoins.h"
 #include "profile/HourlyBonus.h"
 #include "profile/SpinWheel.h"
@@ -108,10 +109,24 @@ const std::map<std::string, std::function<void()>>& Actions() {
         {"developerpage", [] { Service(&ServiceAssistant::OpenDeveloperGames); }},
         {"achievements", [] { Service(&ServiceAssistant::ShowAchivements); }},
         {"leaderboard", [] { Service(&ServiceAssistant::ShowLeaderBoard); }},
-        {"share", [] { Service(&ServiceAssistant::SharingJust); }},
+        {"share",
+         [] {
+             if (ServiceAssistant* s = ServiceAssistant::main) s->SharingJust();
+         }},
         {"update", [] { Service(&ServiceAssistant::DownloadUpdate); }},
         {"quit", [] { Service(&ServiceAssistant::Quit); }},
         {"map", [] { ShowPage("LevelList"); }},
+        {"coinstore", [] { ShowPage("StoreCoin"); }},
+        // Back to the page it was opened over (the map when there is none).
+        {"previous",
+         [] {
+             UIAssistant* ui = UIAssistant::main;
+             if (!ui || CPanel::uiAnimation > 0) return;
+             if (ui->IsExistStackPage() || !ui->previousPage.empty())
+                 ui->ShowPreviousPage();
+             else
+                 ui->ShowPage("LevelList");
+         }},
     };
     return actions;
 }
@@ -375,7 +390,25 @@ void BuildMapButtons(engine::GameObject* panel, const json& spec, const Ctx& c) 
     rt->sizeDelta = {0.f, 0.f};
     bar->SetActive(false);
     Nodes(spec, bar, c.prefabs);
-    OnClick(Need(bar, spec, "spin", "the map"), [] { ShowPage("Spin"); });
+    // The daily reward is the spin wheel unless the scene asks for the box.
+    const std::string daily = Text(spec, "daily");
+    const bool box = daily == "box";
+    if (!daily.empty() && daily != "wheel" && !box)
+        engine::Log::Error("{}: the daily reward \"{}\" is neither \"wheel\" nor \"box\"; the wheel used",
+                           kWho, daily);
+    engine::GameObject* spinButton = Need(bar, spec, "spin", "the map");
+    engine::GameObject* boxButton = Need(bar, spec, "box", "the map");
+    if (box && boxButton) {
+        auto* b = boxButton->AddComponent<DailyRewardBox>();
+        b->button = engine::Ref(MakeButton(boxButton));
+        if (auto* t = At(boxButton, Text(spec, "timer")))
+            b->txtTimer = engine::Ref(t->GetComponent<engine::Text>());
+        if (auto* g = At(boxButton, Text(spec, "particle"))) b->ready = engine::Ref(g);
+        if (spinButton) spinButton->SetActive(false);
+    } else {
+        OnClick(spinButton, [] { ShowPage("Spin"); });
+        if (boxButton) boxButton->SetActive(false);
+    }
     if (engine::GameObject* h = Need(bar, spec, "hourly", "the map")) {
         auto* b = h->AddComponent<HourlyBonus>();
         b->button = engine::Ref(MakeButton(h));
@@ -420,6 +453,7 @@ void BuildMapButtons(engine::GameObject* panel, const json& spec, const Ctx& c) 
         fps->AddComponent<FPSCounter>();
         fps->SetActive(FPSCounter::enabledByOption);
     }
+    WireActions(bar, spec, "the map");
     bar->SetActive(true);
 }
 
@@ -466,6 +500,13 @@ void BuildRewardPages(const json& doc, engine::GameObject* ui) {
         if (engine::GameObject* p = At(ui, "Settings")) ExtendBoardSettings(p, Section(doc, "Settings"), c);
     if (doc.contains("LevelList"))
         if (engine::GameObject* p = At(ui, "LevelList")) BuildMapButtons(p, Section(doc, "LevelList"), c);
+    // Pages that only gain a few parts here (the board's level badges, the social login's answer).
+    for (const char* page : {"Field", "FbLoginRequest"})
+        if (doc.contains(page))
+            if (engine::GameObject* p = Panel(ui, page)) {
+                Nodes(Section(doc, page), p, c.prefabs);
+                WireActions(p, Section(doc, page), page);
+            }
 }
 
 void BuildRewardPanelsFromFile(const std::string& path, engine::GameObject* ui) {

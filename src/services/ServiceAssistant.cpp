@@ -5,6 +5,7 @@
 
 #include "board/FieldAssistant.h"
 #include "board/Utils.h"
+#include "engine/Clipboard.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Json.h"
@@ -17,6 +18,7 @@
 #include "session/CPanel.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionHooks.h"
+#include "session/ShareConfirmation.h"
 #include "session/UIAssistant.h"
 
 namespace Korvane {
@@ -94,12 +96,15 @@ void ServiceAssistant::LoadScene(const nlohmann::json& doc) {
         engine::Log::Warning("services: the links are not an object; none set");
         return;
     }
-    const std::pair<const char*, std::string*> fields[] = {
-        {"fanpage", &links.fanpage},         {"helpdesk", &links.helpdesk},
-        {"privacy", &links.privacy},         {"terms", &links.terms},
-        {"developer", &links.developer},     {"appStorePrefix", &links.appStorePrefix},
-        {"webStorePrefix", &links.webStorePrefix}, {"oneLinkService", &links.oneLinkService},
-        {"shareSubject", &links.shareSubject}};
+    const std::pair<const char*, std::string*> fields[] = {{"fanpage", &links.fanpage},
+                                                           {"helpdesk", &links.helpdesk},
+                                                           {"privacy", &links.privacy},
+                                                           {"terms", &links.terms},
+                                                           {"developer", &links.developer},
+                                                           {"appStorePrefix", &links.appStorePrefix},
+                                                           {"webStorePrefix", &links.webStorePrefix},
+                                                           {"oneLinkService", &links.oneLinkService},
+                                                           {"shareSubject", &links.shareSubject}};
     for (const auto& [key, field] : fields) {
         auto it = doc.find(key);
         if (it == doc.end()) continue;
@@ -180,8 +185,8 @@ void ServiceAssistant::Open(const std::string& url, const char* button) {
 bool ServiceAssistant::ShowRateIt() {
     UserProfile* p = ProfileAssistant::main ? ProfileAssistant::main->local_profile.get() : nullptr;
     UIAssistant* ui = UIAssistant::main;
-    if (!p || !ui || rate_it_showed || p->current_level < rateFromLevel || !(p->rateit_time < TickTime::Now()) ||
-        !ui->FindPage("RateIt"))
+    if (!p || !ui || rate_it_showed || p->current_level < rateFromLevel ||
+        !(p->rateit_time < TickTime::Now()) || !ui->FindPage("RateIt"))
         return false;
     ui->ShowPage("RateIt");
     return true;
@@ -250,11 +255,26 @@ void ServiceAssistant::DownloadUpdate() {
 void ServiceAssistant::ShowAchivements() { LogButton("link_achivements"); }
 void ServiceAssistant::ShowLeaderBoard() { LogButton("link_leaderboard"); }
 
-void ServiceAssistant::SharingJust() {
+void ServiceAssistant::SharingJust(std::function<void()> callback) {
+    StartCoroutine(SharingRoutine(std::move(callback)));
+}
+
+engine::Routine ServiceAssistant::SharingRoutine(std::function<void()> callback) {
+    co_await engine::EndOfFrame();
     const std::string link = GetOneLink();
-    if (SessionHooks::share && !SessionHooks::share(links.shareSubject, link)) return;
-    if (AchievementsAssistant::main) AchievementsAssistant::main->RegisterEvent(AchievementType::facebook_share, 1);
+    if (SessionHooks::share) {
+        if (!SessionHooks::share(links.shareSubject, link)) co_return;
+    } else if (engine::Clipboard::SetText(link)) {
+        // The desktop has no sharing of its own: the link goes to the clipboard, and a note says so.
+        ShareConfirmation::Notify();
+    } else {
+        engine::Log::Info("services: sharing is not available here");
+        co_return;
+    }
+    if (AchievementsAssistant::main)
+        AchievementsAssistant::main->RegisterEvent(AchievementType::facebook_share, 1);
     TrackingAssistant::LogEvent("c_scene_win", SessionHooks::CurrentLevelString(), "share");
+    if (callback) callback();
 }
 
 }  // namespace Korvane
