@@ -13,6 +13,7 @@
 #include "board/Utils.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Json.h"
 #include "engine/LayerMask.h"
 #include "engine/Log.h"
 #include "engine/Tween.h"
@@ -52,7 +53,7 @@ std::vector<std::string> ReadSeen() {
     std::vector<std::string> out;
     const std::string text = KorvanePrefs::GetString(kSeenKey, "");
     if (text.empty()) return out;
-    const auto doc = nlohmann::json::parse(text, nullptr, false);
+    const auto doc = engine::ParseJson(text);
     if (!doc.is_array()) {
         engine::Log::Warning("profile: '{}' is not a list of tutorials; read as none seen", kSeenKey);
         return out;

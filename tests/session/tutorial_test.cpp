@@ -9,6 +9,7 @@
 #include "board/EnumCommon.h"
 #include "board/LevelReader.h"
 #include "board/Slot.h"
+#include "engine/Json.h"
 #include "services/TrackingAssistant.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionHooks.h"
@@ -22,7 +23,7 @@ namespace {
 
 nlohmann::json ReadJson(const std::string& path) {
     std::ifstream in(path);
-    return nlohmann::json::parse(in, nullptr, false);
+    return engine::ParseJson(in);
 }
 
 std::vector<std::shared_ptr<LevelProfile>> StageLevels() {
