@@ -40,7 +40,8 @@ class RuntimePictures : public ::testing::Test {
 };
 
 TEST_F(RuntimePictures, ABannerDecodesAndGoesThroughItsJpegCacheFile) {
-    const auto png = engine::ImageCodec::Decode(ReadBytes(fs::path(ZF_TEST_FIXTURES) / "../../docs/server/banner.png"));
+    const auto png =
+        engine::ImageCodec::Decode(ReadBytes(fs::path(ZF_TEST_FIXTURES) / "../../docs/server/banner.png"));
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(png->width, 600);
     EXPECT_EQ(png->height, 200);
