@@ -49,6 +49,14 @@ constexpr int kLevelsPerEpisode = 15;
 const std::vector<std::string> kSortingLayers = {"Default",   "Background", "Slots", "Chips",
                                                  "SlotFront", "Foreground", "UI",    "Tutorial"};
 
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::string error;
+    auto text = engine::ReadFileCapped(path, engine::kMaxLevelFileBytes, error);
+    if (!text) engine::Log::Error("level: {} {}", path, error);
+    return text;
+}
+}  // namespace
+
 // Downloaded pictures go through the window's image library: any format it reads in, JPEG out.
 void InstallImageCodec() {
     engine::ImageCodec::decode = [](const std::string& bytes) -> std::shared_ptr<engine::Texture2D> {
@@ -92,14 +100,6 @@ void InstallImageCodec() {
         return out;
     };
 }
-
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::string error;
-    auto text = engine::ReadFileCapped(path, engine::kMaxLevelFileBytes, error);
-    if (!text) engine::Log::Error("level: {} {}", path, error);
-    return text;
-}
-}  // namespace
 
 App::App(AppOptions options) : opt(std::move(options)) {
     offscreen = (!opt.screenshot.empty() || opt.benchmarkFrames > 0) && !opt.inWindow;
