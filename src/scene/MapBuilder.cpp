@@ -310,7 +310,7 @@ void BuildLevelList(const json& spec, engine::GameObject* panel) {
         // The promotion: loading parts until the banner is in, a tap opens the promoted game.
         auto* promo = row->AddComponent<InnerAd>();
         auto part = [&](const char* key) {
-            const std::string path = Str(ad, key, "");
+            const std::string path = engine::JsonText(ad, key, "", "map");
             return path.empty() ? nullptr : Child(row, path.c_str());
         };
         promo->objLoading = Ref(part("loading"));

@@ -390,7 +390,7 @@ void BuildMapButtons(engine::GameObject* panel, const json& spec, const Ctx& c) 
     bar->SetActive(false);
     Nodes(spec, bar, c.prefabs);
     // The daily reward is the spin wheel unless the scene asks for the box.
-    const std::string daily = Text(spec, "daily");
+    const std::string daily = engine::JsonText(spec, "daily");
     const bool box = daily == "box";
     if (!daily.empty() && daily != "wheel" && !box)
         engine::Log::Error("{}: the daily reward \"{}\" is neither \"wheel\" nor \"box\"; the wheel used",
@@ -400,9 +400,9 @@ void BuildMapButtons(engine::GameObject* panel, const json& spec, const Ctx& c) 
     if (box && boxButton) {
         auto* b = boxButton->AddComponent<DailyRewardBox>();
         b->button = engine::Ref(MakeButton(boxButton));
-        if (auto* t = At(boxButton, Text(spec, "timer")))
+        if (auto* t = At(boxButton, engine::JsonText(spec, "timer")))
             b->txtTimer = engine::Ref(t->GetComponent<engine::Text>());
-        if (auto* g = At(boxButton, Text(spec, "particle"))) b->ready = engine::Ref(g);
+        if (auto* g = At(boxButton, engine::JsonText(spec, "particle"))) b->ready = engine::Ref(g);
         if (spinButton) spinButton->SetActive(false);
     } else {
         OnClick(spinButton, [] { ShowPage("Spin"); });
