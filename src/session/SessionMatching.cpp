@@ -138,7 +138,8 @@ struct MatchGrid {
     }
     // Whether the walk from a start piece of colour `id` at (x, y) can find a group at all.
     bool MayGroup(int x, int y, int id) const {
-        return Run(x, y, 1, 0, id) + Run(x, y, -1, 0, id) >= 2 || Run(x, y, 0, 1, id) + Run(x, y, 0, -1, id) >= 2;
+        return Run(x, y, 1, 0, id) + Run(x, y, -1, 0, id) >= 2 ||
+               Run(x, y, 0, 1, id) + Run(x, y, 0, -1, id) >= 2;
     }
 };
 
