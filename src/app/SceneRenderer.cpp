@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "engine/BaseMeshEffect.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
@@ -105,6 +106,12 @@ SDL_Color ToSdlColor(const engine::Color& c, float alphaScale) {
     return {b(c.r), b(c.g), b(c.b), b(c.a * alphaScale)};
 }
 
+SDL_Color SceneRenderer::Tinted(SDL_Color col, float fx, float fy) const {
+    if (!meshEffect) return col;
+    const engine::Color base(col.r / 255.f, col.g / 255.f, col.b / 255.f, col.a / 255.f);
+    return ToSdlColor(meshEffect->ModifyColor(base, {fx, fy}));
+}
+
 SceneRenderer::SceneRenderer(SDL_Renderer* r, SpriteAtlas& a, TextRenderer& t)
     : renderer(r), atlas(a), text(t) {
     SDL_RendererInfo info;
@@ -200,7 +207,7 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
     // xs/us (and ys/vs) come in pairs per cell: [f0, f1, f0, f1, ...] and [t0, t1, ...].
     const bool axisAligned = std::abs(c[0].x - c[1].x) < 0.01f && std::abs(c[3].x - c[2].x) < 0.01f &&
                              std::abs(c[1].y - c[2].y) < 0.01f && std::abs(c[0].y - c[3].y) < 0.01f;
-    if (axisAligned) {
+    if (axisAligned && !meshEffect) {
         // Upright rectangles go through the renderer's copy and fill, which the software renderer
         // does many times faster than textured triangles.
         Flush();
@@ -270,7 +277,8 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
             const float fy[4] = {ys[j], ys[j + 1], ys[j + 1], ys[j]};
             const float tu[4] = {us[i], us[i], us[i + 1], us[i + 1]};
             const float tv[4] = {vs[j], vs[j + 1], vs[j + 1], vs[j]};
-            for (int k = 0; k < 4; ++k) v[k] = {At(c, fx[k], fy[k]), col, {tu[k], tv[k]}};
+            for (int k = 0; k < 4; ++k)
+                v[k] = {At(c, fx[k], fy[k]), Tinted(col, fx[k], fy[k]), {tu[k], tv[k]}};
             static constexpr int idx[6] = {0, 1, 2, 0, 2, 3};
             Push(tex, v, 4, idx, 6);
         }
@@ -396,7 +404,7 @@ void SceneRenderer::EmitRadial(SDL_Texture* tex, const SDL_FPoint c[4], float am
     const int steps = std::max(2, static_cast<int>(sweep / 4.f));
     std::vector<SDL_Vertex> v;
     std::vector<int> idx;
-    v.push_back({At(c, cx, cy), col, {cx, 1.f - cy}});
+    v.push_back({At(c, cx, cy), Tinted(col, cx, cy), {cx, 1.f - cy}});
     for (int i = 0; i <= steps; ++i) {
         const float a = (from + dir * sweep * i / steps) * std::numbers::pi_v<float> / 180.f;
         const float dx = std::cos(a), dy = std::sin(a);
@@ -407,7 +415,7 @@ void SceneRenderer::EmitRadial(SDL_Texture* tex, const SDL_FPoint c[4], float am
         if (dy > 1e-6f) t = std::min(t, (1.f - cy) / dy);
         if (dy < -1e-6f) t = std::min(t, -cy / dy);
         const float fx = std::clamp(cx + dx * t, 0.f, 1.f), fy = std::clamp(cy + dy * t, 0.f, 1.f);
-        v.push_back({At(c, fx, fy), col, {fx, 1.f - fy}});
+        v.push_back({At(c, fx, fy), Tinted(col, fx, fy), {fx, 1.f - fy}});
         if (i > 0) idx.insert(idx.end(), {0, i, i + 1});
     }
     Push(tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
@@ -724,9 +732,12 @@ void SceneRenderer::DrawGraphic(engine::Graphic* g) {
     for (int i = 0; i < 4; ++i) c[i] = ToSdl(sc[i]);
     engine::Color col = g->color;
     col.a = alpha;
-    if (auto* img = dynamic_cast<engine::Image*>(g))
+    if (auto* img = dynamic_cast<engine::Image*>(g)) {
+        const auto* fx = g->GetComponent<engine::BaseMeshEffect>();
+        meshEffect = fx && fx->enabled() ? fx : nullptr;
         DrawImage(*img, c, ToSdlColor(col));
-    else if (auto* t = dynamic_cast<engine::Text*>(g))
+        meshEffect = nullptr;
+    } else if (auto* t = dynamic_cast<engine::Text*>(g))
         DrawUiText(*t, c, ToSdlColor(col));
 }
 

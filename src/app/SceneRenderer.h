@@ -17,6 +17,7 @@
 #include "engine/Transform.h"
 
 namespace engine {
+class BaseMeshEffect;
 class Camera;
 class GameObject;
 class Canvas;
@@ -173,6 +174,9 @@ class SceneRenderer {
     std::unordered_map<std::string, ComposedPicture> composed;  // by picture, drawn size and slicing
     // The layers beneath the pieces as one opaque picture, and the hash of the calls that drew it.
     bool software = false;
+    // The colour effect of the graphic being drawn (a gradient), if it has one.
+    const engine::BaseMeshEffect* meshEffect = nullptr;
+    SDL_Color Tinted(SDL_Color col, float fx, float fy) const;
     bool bottomCacheOn = true;
     bool bottomReused = false;
     bool noting = false;

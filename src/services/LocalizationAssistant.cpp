@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -59,7 +60,7 @@ std::map<std::string, std::string> LocalizationAssistant::Load(engine::SystemLan
         engine::Log::Warning("phrases: no resource {}; every text shows its key", path);
         return out;
     }
-    const auto doc = nlohmann::json::parse(*text, nullptr, false);
+    const auto doc = engine::ParseJson(*text);
     if (!doc.is_object()) {
         engine::Log::Error("phrases: {} is not a JSON object; every text shows its key", path);
         return out;
