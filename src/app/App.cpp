@@ -43,7 +43,6 @@ namespace app {
 namespace {
 constexpr float kReferenceHeight = 1920.f;
 constexpr double kFixedDt = 1.0 / 60.0;
-constexpr int kLevelsPerEpisode = 15;
 
 // Back to front. The scene names these layers; this is their order on screen.
 const std::vector<std::string> kSortingLayers = {"Default",   "Background", "Slots", "Chips",
@@ -100,6 +99,29 @@ void InstallImageCodec() {
         return out;
     };
 }
+
+namespace {
+// The built-in episodes in the order of the version map's keys; the first holding `level` wins.
+bool FindBuiltInEpisode(int level, std::string& text, std::string& from) {
+    const auto map =
+        nlohmann::json::parse(engine::Resources::Load("ep/ep_version").value_or(""), nullptr, false);
+    if (!map.is_object()) return false;
+    for (const auto& [key, version] : map.items()) {
+        (void)version;
+        const std::string name = "ep/" + key;
+        const auto res = engine::Resources::Load(name);
+        if (!res) continue;
+        std::vector<Korvane::LevelProblem> problems;
+        for (const auto& l : Korvane::LevelReader::ParseEpisodeText(*res, problems))
+            if (l->level == level) {
+                text = *res;
+                from = name;
+                return true;
+            }
+    }
+    return false;
+}
+}  // namespace
 
 App::App(AppOptions options) : opt(std::move(options)) {
     offscreen = (!opt.screenshot.empty() || opt.benchmarkFrames > 0) && !opt.inWindow;
@@ -191,6 +213,7 @@ void App::InitEngine() {
     // Addresses go to the desktop's opener as one argument, never through a shell.
     engine::Application::urlOpener = [](const std::string& url) { Korvane::DesktopLauncher::OpenURL(url); };
     Korvane::FPSCounter::enabledByOption = opt.showFps;
+    Korvane::StageList::unlockAll = opt.unlockAll;
     if (opt.clockOffsetSeconds != 0) {
         // Timed rewards and lives read this clock: a tester moves time without touching the system's.
         const auto offset = std::chrono::seconds(opt.clockOffsetSeconds);
@@ -238,16 +261,11 @@ bool App::StartRequestedLevel() {
         text = *file;
         from = opt.levelFile;
     } else {
-        // The built-in episode that holds the level.
-        char name[32];
-        std::snprintf(name, sizeof name, "ep/ep_%04d", (opt.levelNumber - 1) / kLevelsPerEpisode + 1);
-        const auto res = engine::Resources::Load(name);
-        if (!res) {
-            engine::Log::Error("level: no built-in episode {} for level {}", name, opt.levelNumber);
+        // The built-in episode that holds the level: the episodes say which numbers they hold.
+        if (!FindBuiltInEpisode(opt.levelNumber, text, from)) {
+            engine::Log::Error("level: no built-in episode holds level {}", opt.levelNumber);
             return false;
         }
-        text = *res;
-        from = name;
     }
     std::vector<Korvane::LevelProblem> problems;
     const auto levels = Korvane::LevelReader::ParseEpisodeText(text, problems);
