@@ -22,6 +22,7 @@
 #include "profile/Stage.h"
 #include "profile/StageList.h"
 #include "scene/SceneFile.h"
+#include "services/LocalizationAssistant.h"
 #include "services/GameEntry.h"
 #include "session/CPanel.h"
 #include "session/ProgressBar.h"
@@ -163,12 +164,16 @@ engine::Image* AddImage(engine::GameObject* go, const json& spec) {
 
 engine::Text* AddText(engine::GameObject* go, const json& spec) {
     auto* t = go->AddComponent<engine::Text>();
-    t->text = Str(spec, "text");
+    if (spec.contains("key"))
+        LocalizationAssistant::Bind(t, Str(spec, "key"));
+    else
+        t->text = Str(spec, "text");
     t->fontSize = Int(spec, "size", 40);
     t->color = ColorOf(Str(spec, "color"), engine::Color::white());
     t->alignment = AnchorOf(Str(spec, "align", "MiddleCenter"));
     t->fontStyle = spec.value("bold", false) ? engine::FontStyle::Bold : engine::FontStyle::Normal;
-    t->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    t->horizontalOverflow =
+        spec.value("wrap", false) ? engine::HorizontalWrapMode::Wrap : engine::HorizontalWrapMode::Overflow;
     t->verticalOverflow = engine::VerticalWrapMode::Overflow;
     t->raycastTarget = false;
     return t;
