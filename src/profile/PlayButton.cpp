@@ -3,6 +3,7 @@
 #include <string>
 
 #include "profile/StageList.h"
+#include "services/LocalizationAssistant.h"
 
 namespace Korvane {
 
@@ -27,7 +28,7 @@ void PlayButton::Refresh() {
     if (engine::Image* img = bntImg.get()) img->sprite = buttons[finished ? 1 : 0];
     if (engine::Button* b = bnt.get()) b->interactable = !finished;
     if (engine::Text* t = label.get()) {
-        std::string text = labelFormat;
+        std::string text = LocalizationAssistant::Get(labelFormat);
         if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(level));
         t->text = finished ? std::string() : text;
     }
