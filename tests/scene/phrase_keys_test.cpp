@@ -138,6 +138,8 @@ std::map<std::string, std::string> AskedKeys() {
         add("achievement_content_" + std::string(a), "achievements");
     }
     const json store = ReadJson(kData / "scene/store.json");
+    for (const auto& iap : store["iaps"])
+        if (iap.contains("title")) add(iap["title"].get<std::string>(), "store.json");
     for (const auto& item : store["items"]) {
         add("item_" + item["id"].get<std::string>() + "_name", "store.json");
         add("item_" + item["id"].get<std::string>() + "_description", "store.json");
