@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 BALANCE_RUNS ?= 200
-BALANCE_JOBS ?= 8
+BALANCE_JOBS ?= 4
+BALANCE_BOTS ?= goal best random
 
 KILLS ?= 200
 
@@ -49,17 +50,16 @@ fuzz-smoke: deps
 kill-test: build
 	@ZF_KILLS=$(KILLS) build/debug/test_profile --gtest_filter='ProfileKill.*'
 
-# The first stage played by the simulator's bot, level by level in parallel; the table goes to
-# data/levels/BALANCE.md.
+# Every built-in level played by the simulator's three bots, level by level in parallel; the
+# table goes to data/levels/BALANCE.md, the difficulty curve to data/levels/balance.png.
 balance: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target zentrafoil-sim
-	@rm -rf build/balance && mkdir -p build/balance
-	@python3 scripts/balance.py levels | xargs -P $(BALANCE_JOBS) -n 2 sh -c \
-	  'build/release/zentrafoil-sim play "$$0" --level "$$1" --runs $(BALANCE_RUNS) --bot best --json \
-	  > build/balance/$$1.json || exit 255'
-	@status=0; python3 scripts/balance.py table build/balance > data/levels/BALANCE.md || status=$$?; \
-	  cat data/levels/BALANCE.md; exit $$status
+	@rm -rf build/balance && mkdir -p build/balance/goal build/balance/best build/balance/random
+	@python3 scripts/balance.py levels $(BALANCE_BOTS) | xargs -P $(BALANCE_JOBS) -n 3 sh -c \
+	  'build/release/zentrafoil-sim play "$$0" --level "$$1" --runs $(BALANCE_RUNS) --bot "$$2" --json \
+	  > build/balance/$$2/$$1.json || exit 255'
+	@python3 scripts/balance.py report build/balance data/levels/BALANCE.md data/levels/balance.png
 
 format:
 	@find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i

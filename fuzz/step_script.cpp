@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "tools/script/Steps.h"
+#include "script/Steps.h"
 
 namespace {
 std::string scriptPath;

@@ -30,8 +30,8 @@
 #include "services/DesktopLauncher.h"
 #include "services/FPSCounter.h"
 #include "services/GameEntry.h"
-#include "tools/script/Driver.h"
-#include "tools/script/StepPlayer.h"
+#include "script/Driver.h"
+#include "script/StepPlayer.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Application.h"
-#include "tools/script/Steps.h"
+#include "script/Steps.h"
 
 namespace app {
 

@@ -14,7 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "services/ContentServerSetting.h"
-#include "tools/script/Steps.h"
+#include "script/Steps.h"
 
 namespace {
 

@@ -22,23 +22,28 @@ struct Table {
     std::string out, err;
 };
 
-// Results for every shipped level, `unfinished` runs of 200 on level 23 and none elsewhere.
-Table Make(int unfinished) {
+// Results of the three bots for every shipped level, each win rate in the middle of the level's
+// band; `unfinished` runs of 200 of the goal bot on level 23 and none elsewhere, and the goal bot's
+// rate on level 23 moved by `shift` points.
+Table Make(int unfinished, double shift = 0.0) {
     const fs::path dir = fs::path(::testing::TempDir()) /
-                         ("balance_" + std::to_string(getpid()) + "_" + std::to_string(unfinished));
+                         ("balance_" + std::to_string(getpid()) + "_" + std::to_string(unfinished) + "_" +
+                          std::to_string(static_cast<int>(shift)));
     fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const char* ep : {"ep_0001.txt", "ep_0002.txt"}) {
-        std::ifstream in(kRoot + "/data/resources/ep/" + ep);
-        const nlohmann::json doc = nlohmann::json::parse(in);
-        for (const auto& lv : doc["levels"]) {
-            const int n = lv["number"];
+    const nlohmann::json bands =
+        nlohmann::json::parse(std::ifstream(kRoot + "/data/levels/bands.json"))["levels"];
+    for (const char* bot : {"goal", "best", "random"}) {
+        fs::create_directories(dir / bot);
+        for (const auto& [key, band] : bands.items()) {
+            const int n = std::stoi(key);
+            const bool shifted = n == 23 && std::string(bot) == "goal";
+            const double rate = (band[0].get<double>() + band[1].get<double>() + (shifted ? 2 * shift : 0)) / 200.0;
             const nlohmann::json r = {{"runs", 200},
-                                      {"winRate", 0.5},
+                                      {"winRate", rate},
                                       {"meanMovesLeft", 3.0},
                                       {"meanGameSeconds", 60},
-                                      {"unfinished", n == 23 ? unfinished : 0}};
-            std::ofstream(dir / (std::to_string(n) + ".json")) << r.dump() << "\n";
+                                      {"unfinished", n == 23 && std::string(bot) == "goal" ? unfinished : 0}};
+            std::ofstream(dir / bot / (key + ".json")) << r.dump() << "\n";
         }
     }
     const std::string cmd = "python3 '" + kRoot + "/scripts/balance.py' table '" + dir.string() + "' >'" +
@@ -81,4 +86,19 @@ TEST(BalanceTable, UnfinishedRunsHaveTheirColumnAndFailTheTable) {
     EXPECT_EQ(good.code, 0) << good.err;
     const std::string row0 = RowOf(good.out, 23);
     EXPECT_EQ(row0.substr(row0.rfind("| ", row0.size() - 3)), "| 0 |") << row0;
+}
+
+// A level may stray a little beyond its band (the noise of 200 runs), not far.
+TEST(BalanceTable, ALevelFarOutsideItsBandFailsTheTable) {
+    if (std::system("python3 --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    const nlohmann::json band =
+        nlohmann::json::parse(std::ifstream(kRoot + "/data/levels/bands.json"))["levels"]["23"];
+    const double half = (band[1].get<double>() - band[0].get<double>()) / 2.0;
+    const Table near = Make(0, -(half + 3.0));
+    EXPECT_EQ(near.code, 0) << near.err;
+    EXPECT_NE(RowOf(near.out, 23).find("| yes |"), std::string::npos) << RowOf(near.out, 23);
+    const Table far = Make(0, -(half + 15.0));
+    EXPECT_EQ(far.code, 1) << far.err;
+    EXPECT_NE(RowOf(far.out, 23).find("| **no** |"), std::string::npos) << RowOf(far.out, 23);
+    EXPECT_NE(far.err.find("1 level(s) outside their band"), std::string::npos) << far.err;
 }

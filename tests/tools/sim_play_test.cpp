@@ -52,7 +52,8 @@ TEST_F(SimPlay, FiguresDependOnlyOnTheSeed) {
     for (const auto& [k, v] : a.items()) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"level", "runs", "wins", "winRate", "meanScore", "meanStars",
                                               "meanMovesLeft", "meanGameSeconds", "meanFrames", "unfinished",
-                                              "wallMsPerRun"}));
+                                              "wallMsPerRun", "timed", "leftOfWins", "meanStarsOfWins",
+                                              "threeStarRate", "losses", "nearMissShare"}));
     for (auto* j : {&a, &b, &c, &d}) j->erase("wallMsPerRun");
     EXPECT_EQ(a, b);
     EXPECT_EQ(a, c) << "figures changed with --jobs";

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "board/LevelProfile.h"
 #include "engine/Log.h"
+#include "session/SessionAssistant.h"
 #include "tools/sim/Commands.h"
 #include "tools/sim/SimOptions.h"
 #include "tools/sim/Simulation.h"
@@ -42,7 +46,55 @@ struct RunFigures {
     int stars = 0;
     int movesLeft = 0;
     long long frames = 0;
+    int tenthsLeft = 0;  // seconds on the clock at the result, in tenths
+    int shortfall = -1;  // goal pieces still missing at the end; -1: the goals are not counted in pieces
 };
+
+// How many pieces the goals still lacked: the sum over the goals not reached. A goal of points
+// or a duel is no count of pieces, so a run that missed one of those has no shortfall (-1).
+int GoalShortfall() {
+    using Korvane::FieldTarget;
+    const Korvane::SessionAssistant* s = Korvane::SessionAssistant::main;
+    const Korvane::LevelProfile* level = Korvane::LevelProfile::main.get();
+    if (!s || !level) return -1;
+    int missing = 0;
+    for (const auto& [goal, done] : s->reachedTheTargets) {
+        if (done) continue;
+        switch (goal) {
+            case FieldTarget::Color:
+                for (int c : s->countOfEachTargetCount) missing += std::max(c, 0);
+                break;
+            case FieldTarget::Biscuit: missing += s->biscuitCountTotal; break;
+            case FieldTarget::Glass: missing += s->glassCountTotal; break;
+            case FieldTarget::Block: missing += s->blockCountTotal; break;
+            case FieldTarget::Chocolate: missing += s->chocolateCountTotal; break;
+            case FieldTarget::Candle: missing += s->cakeCountTotal; break;
+            case FieldTarget::Bag: missing += s->bagCountTotal; break;
+            case FieldTarget::Lollipop: missing += std::max(s->lollipopCountTotal, 0); break;
+            case FieldTarget::Weed: missing += s->weedCountTotal; break;
+            case FieldTarget::SugarDrop:
+                missing += std::max(level->targetSugarDropsCount - s->targetSugarDropsCount, 0);
+                break;
+            case FieldTarget::Jam: missing += s->jamCountRemain; break;
+            case FieldTarget::Stone: missing += std::max(s->stoneCountRemain, 0); break;
+            case FieldTarget::Boss: missing += std::max(s->bossCountRemain, 0); break;
+            case FieldTarget::Bunny: missing += std::max(s->bunnyCountRemain, 0); break;
+            default: return -1;
+        }
+    }
+    return missing;
+}
+
+// Quartiles by the nearest rank; the values need not be sorted.
+std::vector<double> Quartiles(std::vector<double> v) {
+    if (v.empty()) return {};
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) {
+        const size_t i = static_cast<size_t>(std::ceil(q * static_cast<double>(v.size())));
+        return v[std::min(v.size() - 1, i == 0 ? 0 : i - 1)];
+    };
+    return {at(0.25), at(0.5), at(0.75)};
+}
 
 RunFigures PlayOne(const GameSetup& base, const std::string& dataDirTemplate, long index, double maxSeconds) {
     GameSetup setup = base;
@@ -70,12 +122,14 @@ RunFigures PlayOne(const GameSetup& base, const std::string& dataDirTemplate, lo
     f.stars = game.Stars();
     f.movesLeft = game.MovesLeft();
     f.frames = game.frame();
+    f.tenthsLeft = static_cast<int>(std::lround(game.SecondsLeftAtResult() * 10.0));
+    if (f.finished && !f.won) f.shortfall = GoalShortfall();
     return f;
 }
 
 std::string Record(long index, const RunFigures& f) {
-    return fmt::format("{} {} {} {} {} {} {}\n", index, f.finished ? 1 : 0, f.won ? 1 : 0, f.score, f.stars,
-                       f.movesLeft, f.frames);
+    return fmt::format("{} {} {} {} {} {} {} {} {}\n", index, f.finished ? 1 : 0, f.won ? 1 : 0, f.score,
+                       f.stars, f.movesLeft, f.frames, f.tenthsLeft, f.shortfall);
 }
 
 bool ParseRecord(const std::string& line, std::vector<RunFigures>& out) {
@@ -83,7 +137,9 @@ bool ParseRecord(const std::string& line, std::vector<RunFigures>& out) {
     long index;
     int finished, won;
     RunFigures f;
-    if (!(in >> index >> finished >> won >> f.score >> f.stars >> f.movesLeft >> f.frames)) return false;
+    if (!(in >> index >> finished >> won >> f.score >> f.stars >> f.movesLeft >> f.frames >> f.tenthsLeft >>
+          f.shortfall))
+        return false;
     if (index < 0 || static_cast<size_t>(index) >= out.size()) return false;
     f.done = true;
     f.finished = finished;
@@ -220,6 +276,41 @@ int RunPlay(const PlayOptions& o) {
         j["meanFrames"] = frames / n;
         j["unfinished"] = unfinished;
         j["wallMsPerRun"] = std::round(msPerRun * 10.0) / 10.0;
+        // What the won runs had left (seconds on a timed level), their stars, and how near the
+        // lost ones came.
+        const bool timed = setup.profile->limitation == Korvane::Limitation::Time;
+        std::vector<double> left;
+        long threeStars = 0, losses = 0, nearMisses = 0;
+        double winStars = 0;
+        for (const auto& f : figures) {
+            if (f.won) {
+                left.push_back(timed ? f.tenthsLeft / 10.0 : f.movesLeft);
+                winStars += f.stars;
+                threeStars += f.stars >= 3;
+            } else if (f.finished) {
+                ++losses;
+                nearMisses += f.shortfall >= 0 && f.shortfall <= 2;
+            }
+        }
+        j["timed"] = timed;
+        if (left.empty()) {
+            j["leftOfWins"] = nullptr;
+            j["meanStarsOfWins"] = nullptr;
+        } else {
+            double sum = 0;
+            for (double x : left) sum += x;
+            const auto q = Quartiles(left);
+            j["leftOfWins"] = {{"mean", sum / static_cast<double>(left.size())},
+                               {"q1", q[0]},
+                               {"median", q[1]},
+                               {"q3", q[2]}};
+            j["meanStarsOfWins"] = winStars / static_cast<double>(left.size());
+        }
+        j["threeStarRate"] = static_cast<double>(threeStars) / n;
+        j["losses"] = losses;
+        j["nearMissShare"] =
+            losses ? nlohmann::ordered_json(static_cast<double>(nearMisses) / static_cast<double>(losses))
+                   : nlohmann::ordered_json(nullptr);
         std::cout << j.dump() << '\n';
     } else {
         std::cout << fmt::format(

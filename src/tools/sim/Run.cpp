@@ -8,8 +8,8 @@
 
 #include "engine/DataFolderLock.h"
 #include "engine/Log.h"
-#include "tools/script/StepPlayer.h"
-#include "tools/script/Steps.h"
+#include "script/StepPlayer.h"
+#include "script/Steps.h"
 #include "tools/sim/Commands.h"
 #include "tools/sim/SimOptions.h"
 #include "tools/sim/Simulation.h"

@@ -27,8 +27,14 @@ void AddCommonOptions(CLI::App* cmd, CommonOptions& o) {
     cmd->add_option("--data-dir", o.dataDir, "persistent data folder (default: a fresh temporary one)");
     cmd->add_option("--inventory", o.inventory, "items of the profile as JSON, e.g. {\"coins\":500}");
     AddBoosterOptions(cmd, o);
-    cmd->add_option("--bot", o.bot, "best | random: who makes the moves of autoplay and play")
-        ->check(CLI::IsMember({"best", "random"}));
+    cmd->add_option("--bot", o.bot,
+                    "best | random | goal: who makes the moves of autoplay and play (goal: the move that "
+                    "does most for the level's goals)")
+        ->check(CLI::IsMember({"best", "random", "goal"}));
+    cmd->add_option("--think", o.think,
+                    "game seconds the bot looks at a quiet board before each move on a timed level "
+                    "(default 1.5)")
+        ->check(CLI::NonNegativeNumber);
     cmd->add_flag("-v,--verbose", o.verbose, "also show the game's informational log lines");
     cmd->add_flag("--lives", o.lives,
                   "a lost or unfinished level costs a life of the profile, and none left refuses the level "
@@ -71,7 +77,8 @@ int PrepareSetup(const std::string& command, const CommonOptions& o, GameSetup& 
     setup.seed = static_cast<unsigned long long>(o.seed);
     setup.fps = o.fps;
     setup.lives = o.lives;
-    setup.bot = o.bot == "random" ? BotKind::Random : BotKind::Best;
+    setup.bot = o.bot == "random" ? BotKind::Random : o.bot == "goal" ? BotKind::Goal : BotKind::Best;
+    setup.think = o.think;
     for (const auto& p : o.params) {
         const auto eq = p.find('=');
         if (eq == std::string::npos || eq == 0)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/LevelProfile.h"
-#include "tools/script/Driver.h"
+#include "script/Driver.h"
 
 namespace sim {
 
@@ -22,6 +22,7 @@ struct CommonOptions {
     std::string inventory;            // JSON object, empty: none
     std::string equip;                // ID[,ID...]: start boosters, empty: none
     std::string bot = "best";
+    double think = Driver::kDefaultThinkingTime;  // game seconds per bot move on a timed level
     bool verbose = false;
     bool lives = false;  // the profile's lives rule the levels played
     bool noTutorial = false;  // start the level without its tutorial
@@ -35,6 +36,7 @@ struct GameSetup {
     std::vector<std::pair<std::string, std::string>> params;
     std::string dataDir;  // the folder to use as it is
     BotKind bot = BotKind::Best;
+    double think = Driver::kDefaultThinkingTime;
     bool lives = false;
     // Items set in the profile before the level starts, and the start boosters equipped.
     std::vector<std::pair<std::string, int>> inventory;

@@ -20,6 +20,7 @@ Simulation::Simulation(const GameSetup& setup, double startLimit)
               return true;
           },
           setup.fps, setup.bot) {
+    SetThinkingTime(setup.think);
     engine::Application::SetPersistentDataPath(setup.dataDir);
     Korvane::scene::GameOptions options;
     options.seed = setup.seed;

@@ -3,7 +3,7 @@
 // generator, driven step by step and read out as dumps.
 #include "engine/World.h"
 #include "scene/BuildGame.h"
-#include "tools/script/Driver.h"
+#include "script/Driver.h"
 #include "tools/sim/SimOptions.h"
 
 namespace sim {

@@ -8,7 +8,7 @@
 #include "profile/ProfileAssistant.h"
 #include "session/SessionAssistant.h"
 #include "session/UIAssistant.h"
-#include "tools/script/Driver.h"
+#include "script/Driver.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "tools/script/StepPlayer.h"
+#include "script/StepPlayer.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "tools/script/Driver.h"
+#include "script/Driver.h"
 
 #include <cxxabi.h>
 #include <fmt/format.h>
@@ -37,6 +37,7 @@
 #include "session/SessionSupport.h"
 #include "session/TutorialPage.h"
 #include "session/UIAssistant.h"
+#include "script/GoalBot.h"
 
 namespace sim {
 
@@ -147,9 +148,12 @@ void Driver::NoteEvents() {
 
 void Driver::Frame() {
     if (halted) return;
+    const bool decided = !result.empty();
     if (!stepFrame()) halted = true;
     ++frameCount;
     WatchPages();
+    if (!decided && !result.empty() && SessionAssistant::main)
+        secondsAtResult = std::max(0.0, static_cast<double>(SessionAssistant::main->timeLeft));
 }
 
 void Driver::WatchPages() {
@@ -349,7 +353,10 @@ long Driver::Autoplay(long maxMoves, double maxSeconds) {
     // The solution pass comes findsolution_duration after the last landing; the bot waits for it
     // so that it never swaps into a board with matches still to resolve.
     // A few frames of margin for the rounding of its clock.
-    const long quietNeeded = static_cast<long>(std::ceil(settleTime * fps)) + 3;
+    long quietNeeded = static_cast<long>(std::ceil(settleTime * fps)) + 3;
+    const LevelProfile* level = LevelProfile::main.get();
+    if (level && level->limitation == Limitation::Time)
+        quietNeeded = std::max(quietNeeded, std::lround(thinkingTime * fps));
     long moves = 0;
     botQuietFrames = 0;
     for (long i = 0; i < maxFrames && !ended && !halted; ++i) {
@@ -385,6 +392,8 @@ long Driver::Autoplay(long maxMoves, double maxSeconds) {
             if (!options.empty()) {
                 if (bot == BotKind::Best) {
                     s->ShowHint(true);
+                } else if (bot == BotKind::Goal) {
+                    if (const auto m = GoalBot::Choose(options)) s->SwapByPlayer(*m, false, false);
                 } else {
                     const Move& m = options[static_cast<size_t>(
                         engine::Random::Range(0, static_cast<int>(options.size())))];

@@ -1,4 +1,4 @@
-#include "tools/script/Steps.h"
+#include "script/Steps.h"
 
 #include <fmt/format.h>
 

@@ -14,7 +14,7 @@
 
 namespace sim {
 
-enum class BotKind { Best, Random };
+enum class BotKind { Best, Random, Goal };
 
 class Driver {
   public:
@@ -63,6 +63,10 @@ class Driver {
     // The bot plays until the level has ended, maxMoves moves have been made (-1: no limit) and
     // played out, or maxSeconds of game time have passed in this call. Returns the moves made.
     long Autoplay(long maxMoves, double maxSeconds);
+    // Game seconds the bot looks at a quiet board before it moves on a timed level, as a player
+    // would; without it a time limit would mean nothing to the bot.
+    void SetThinkingTime(double seconds) { thinkingTime = seconds; }
+    static constexpr double kDefaultThinkingTime = 1.5;
 
     // "win" / "lose" once the base loop has decided; empty before.
     const std::string& Result() const { return result; }
@@ -94,6 +98,9 @@ class Driver {
     int Score() const;
     int Stars() const;
     int MovesLeft() const;
+    // Seconds on the clock when the result was decided (before the win's burst spends them); 0 on a
+    // level without a decision yet.
+    double SecondsLeftAtResult() const { return secondsAtResult; }
 
     // Where the centre of cell (x, y) is on the screen, through the camera the touch input reads
     // (pixels, origin bottom-left). A cell the board does not have is placed where it would be.
@@ -123,10 +130,12 @@ class Driver {
 
     std::function<bool()> stepFrame;
     BotKind bot;
+    double thinkingTime = kDefaultThinkingTime;
     long frameCount = 0;
     bool started = false;
     bool halted = false;
     std::string result;
+    double secondsAtResult = 0.0;
     bool ended = false;
     // Frames the bot's wait condition has held, and the movement number it saw last.
     long botQuietFrames = 0;

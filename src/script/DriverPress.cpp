@@ -8,7 +8,7 @@
 #include "engine/RectTransform.h"
 #include "session/CPanel.h"
 #include "session/UIAssistant.h"
-#include "tools/script/Driver.h"
+#include "script/Driver.h"
 
 namespace sim {
 

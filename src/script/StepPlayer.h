@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/script/Driver.h"
-#include "tools/script/Steps.h"
+#include "script/Driver.h"
+#include "script/Steps.h"
 
 namespace sim {
 
