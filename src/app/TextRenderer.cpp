@@ -176,7 +176,7 @@ int TextRenderer::FaceFor(uint32_t cp, bool bold) {
     // The language's font first, then the fonts already open, in order, then whatever fontconfig
     // suggests for the character.
     std::vector<int> order{first};
-    for (int i : preferred)
+    for (int i : preferred[bold ? 1 : 0])
         if (i != first) order.push_back(i);
     for (int i = 0; i < static_cast<int>(faces.size()); ++i)
         if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
@@ -389,14 +389,17 @@ const TextRenderer::Block* TextRenderer::Get(std::string_view text, const TextSt
 void TextRenderer::UseFallbacks() {
     if (fallbackVersion == engine::Text::FallbackFontsVersion()) return;
     fallbackVersion = engine::Text::FallbackFontsVersion();
-    preferred.clear();
-    for (const std::string& family : engine::Text::FallbackFonts()) {
-        std::string file;
-        int index = 0;
-        if (MatchFont(family.c_str(), 0, file, index) && Font(AddFace(file, index, false), 16, 0))
-            preferred.push_back(AddFace(file, index, false));
-        else
-            engine::Log::Warning("text: no font {} on this system; the system picks fallbacks", family);
+    for (int b = 0; b < 2; ++b) {
+        preferred[b].clear();
+        for (const std::string& family : engine::Text::FallbackFonts()) {
+            std::string file;
+            int index = 0;
+            const std::string pattern = b ? family + ":bold" : family;
+            if (MatchFont(pattern.c_str(), 0, file, index) && Font(AddFace(file, index, b == 1), 16, 0))
+                preferred[b].push_back(AddFace(file, index, b == 1));
+            else if (b == 0)
+                engine::Log::Warning("text: no font {} on this system; the system picks fallbacks", family);
+        }
     }
     faceForCodepoint.clear();
     missing.clear();

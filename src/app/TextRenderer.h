@@ -99,7 +99,7 @@ class TextRenderer {
     std::unordered_map<uint64_t, int> faceForCodepoint;  // (codepoint, bold) -> face, -1 none
     std::unordered_map<std::string, Block> blocks;
     long frame = 0;
-    std::vector<int> preferred;  // the language's fallback faces
+    std::vector<int> preferred[2];  // the language's fallback faces: regular, bold
     int fallbackVersion = -1;
     std::unordered_map<uint32_t, bool> missing;  // codepoints no font has
     std::vector<TextProblem> problems;
