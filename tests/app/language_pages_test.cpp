@@ -15,9 +15,11 @@
 #include "app/SceneRenderer.h"
 #include "app/SpriteAtlas.h"
 #include "app/TextRenderer.h"
+#include "board/LevelProfile.h"
 #include "engine/Application.h"
 #include "engine/Screen.h"
 #include "engine/SortingLayer.h"
+#include "profile/LevelStartPopup.h"
 #include "services/LocalizationAssistant.h"
 #include "session/CPanel.h"
 #include "session/UIAssistant.h"
@@ -58,6 +60,9 @@ class LanguagePages : public GameTest {
     }
     // Shows the page and steps until its panels stopped moving.
     void Show(const std::string& page) {
+        // The level start window fills its goals from the level it opens for.
+        if (page == "LevelStart" && LevelStartPopup::main && LevelProfile::main)
+            LevelStartPopup::main->Fill(*LevelProfile::main);
         UIAssistant::main->ShowPage(page, true, true);
         for (int i = 0; i < 240 && (i < 3 || CPanel::uiAnimation > 0); ++i) Step();
     }
