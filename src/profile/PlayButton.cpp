@@ -7,7 +7,14 @@
 
 namespace Korvane {
 
-void PlayButton::Awake() {}
+void PlayButton::Awake() {
+    // Its label is written here, so a new language rewrites it.
+    languageListener = LocalizationAssistant::onLanguageChanged.AddListener([this] {
+        if (isActiveAndEnabled()) Refresh();
+    });
+}
+
+void PlayButton::OnDestroy() { LocalizationAssistant::onLanguageChanged.RemoveListener(languageListener); }
 
 void PlayButton::OnEnable() {
     if (!listening)

@@ -15,10 +15,12 @@
 namespace Korvane {
 
 LocalizationAssistant* LocalizationAssistant::main = nullptr;
+engine::Event<> LocalizationAssistant::onLanguageChanged;
 
 namespace {
 const engine::ResetHook clearMain([] {
     LocalizationAssistant::main = nullptr;
+    LocalizationAssistant::onLanguageChanged.RemoveAllListeners();
     engine::Text::SetFallbackFonts({});
 });
 }  // namespace
@@ -75,6 +77,7 @@ void LocalizationAssistant::LearnLanguage(engine::SystemLanguage language) {
     if (main == this) {
         RefreshBound();
         VessaLabel::RefreshAllLabels();
+        onLanguageChanged.Invoke();
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/Application.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -30,6 +31,8 @@ class LocalizationAssistant : public engine::Component {
     };
 
     static LocalizationAssistant* main;
+    // After every change of language: for texts a component writes itself.
+    static engine::Event<> onLanguageChanged;
 
     std::vector<engine::SystemLanguage> languages{engine::SystemLanguage::English};
     engine::SystemLanguage current_language = engine::SystemLanguage::English;

@@ -158,7 +158,10 @@ TEST_F(Localization, SwitchingChangesLabelsAndBoundTextsAtOnceButKeepsTextsCodeW
     EXPECT_EQ(TextAt(page, "Title")->text, "Settings");
     EXPECT_EQ(TextAt(page, "Goal")->text, "Reach the goals in 0 moves");
 
+    int told = 0;
+    LocalizationAssistant::onLanguageChanged.AddListener([&told] { ++told; });
     loc->LearnLanguage(SystemLanguage::German);
+    EXPECT_EQ(told, 1);
     EXPECT_EQ(TextAt(page, "Title")->text, "Optionen");
     EXPECT_EQ(TextAt(page, "Goal")->text, "Erreiche die Ziele in 0 Zügen");
     EXPECT_EQ(TextAt(page, "Written")->text, "by code");
