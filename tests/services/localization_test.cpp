@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -12,6 +15,7 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "profile/TickTime.h"
@@ -139,6 +143,28 @@ TEST_F(Localization, AMissingKeyShowsItselfAndIsAddedAndEveryLanguageFileReads) 
     EXPECT_TRUE(LocalizationAssistant::Load(SystemLanguage::Japanese).empty());
     for (SystemLanguage l : {SystemLanguage::English, SystemLanguage::Korean, SystemLanguage::German})
         EXPECT_GT(LocalizationAssistant::Load(l).size(), 100u) << engine::Application::LanguageName(l);
+}
+
+TEST_F(Localization, APhraseFileThatIsDamagedOrHoldsNonTextLoadsWhatIsText) {
+    const std::filesystem::path root = dir / "resources";
+    std::filesystem::create_directories(root / "Languages");
+    engine::Resources::SetRoot(root);
+    struct Case {
+        const char* file;
+        std::map<std::string, std::string> loaded;
+    };
+    const Case cases[] = {
+        {R"({"ok": "Fine", "n": 3, "list": ["a"], "none": null})", {{"ok", "Fine"}}},
+        {R"({"ok": "Fine", )", {}},
+        {R"(["ok"])", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(root / "Languages" / "German.json", std::ios::trunc) << c.file;
+        EXPECT_EQ(LocalizationAssistant::Load(SystemLanguage::German), c.loaded);
+    }
+    engine::Resources::SetRoot({});
 }
 
 TEST_F(Localization, SwitchingChangesLabelsAndBoundTextsAtOnceButKeepsTextsCodeWrote) {
