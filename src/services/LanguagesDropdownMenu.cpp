@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "profile/ItemCounter.h"
@@ -34,6 +35,9 @@ void LanguagesDropdownMenu::Fill() {
         if (loc->languages[i] == loc->current_language) value = static_cast<int>(i);
     }
     if (engine::GameObject* l = list.get()) {
+        if (l->transform->childCount() < static_cast<int>(options.size()))
+            engine::Log::Error("languages: the menu has {} rows for {} languages; the last are left out",
+                               l->transform->childCount(), options.size());
         int i = 0;
         for (engine::Transform* row : l->transform->children()) {
             const bool used = i < static_cast<int>(options.size());
