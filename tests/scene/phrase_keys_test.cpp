@@ -203,3 +203,28 @@ TEST(PhraseKeys, TranslationsKeepThePlaceholdersOfTheEnglishPhrase) {
 }
 
 }  // namespace
+
+// Pages name their words by phrase key; a fixed text holds only numbers, signs, placeholders or a
+// product's own name, so no page stays in English when the language changes.
+TEST(PhraseKeys, PagesHoldNoFixedWords) {
+    const std::set<std::string> names = {"Zentrafoil", "Sunny Puzzles"};
+    const std::regex placeholder(R"(\{\w+\})"), word("[A-Za-z]{2}");
+    for (const auto& entry : fs::directory_iterator(kData / "scene")) {
+        if (entry.path().extension() != ".json") continue;
+        std::function<void(const json&)> walk = [&](const json& j) {
+            if (j.is_array())
+                for (const auto& e : j) walk(e);
+            if (!j.is_object()) return;
+            if (auto t = j.find("text"); t != j.end() && t->is_object())
+                if (auto s = t->find("text"); s != t->end() && s->is_string()) {
+                    const std::string text = s->get<std::string>();
+                    EXPECT_FALSE(!names.count(text) &&
+                                 std::regex_search(std::regex_replace(text, placeholder, ""), word))
+                        << entry.path().filename().string() << ": \"" << text
+                        << "\" is a fixed text; give it a key";
+                }
+            for (const auto& [_, v] : j.items()) walk(v);
+        };
+        walk(ReadJson(entry.path()));
+    }
+}
