@@ -14,6 +14,7 @@
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 2: {
-            const auto doc = nlohmann::json::parse(text, nullptr, false);
+            const auto doc = engine::ParseJson(text);
             if (!doc.is_discarded()) (void)Korvane::StandInStore::Settings::FromJson(doc);
             break;
         }

@@ -17,6 +17,7 @@
 #include "engine/Application.h"
 #include "engine/FileRead.h"
 #include "engine/GameObject.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto written = engine::ReadFileCapped(path, engine::kMaxSceneFileBytes, error);
     if (written && *written != stored) {
         // Rewritten by the game: it must be a map it can read again.
-        const auto doc = nlohmann::json::parse(*written, nullptr, false);
+        const auto doc = engine::ParseJson(*written);
         if (!doc.is_object()) std::abort();
         for (const auto& [key, value] : doc.items())
             if (!value.is_number_integer()) std::abort();

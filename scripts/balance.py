@@ -7,6 +7,7 @@
                                    print the table in Markdown
   balance.py report DIR MD PNG     the table into MD (and on standard output), the difficulty curve
                                    into PNG
+  balance.py curve DIR PNG         only the curve
 
 Each level's band (data/levels/bands.json, percent of the goal bot's wins) says where the level is
 meant to sit. The table fails (exit 1) when the goal bot's win rate leaves a band by more than
@@ -18,6 +19,7 @@ data/levels/balance.png.
 import glob
 import json
 import os
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -148,7 +150,7 @@ def markdown(rows):
     return "\n".join(head + out + tail) + "\n"
 
 
-def draw(rows, png):
+def draw(rows, png, rows_dir):
     """The goal bot's win rate by level with the bands shaded. False (with the reason on standard
     error) when matplotlib is missing."""
     try:
@@ -156,6 +158,12 @@ def draw(rows, png):
         matplotlib.use("Agg")
         import matplotlib.pyplot as plt
     except ImportError:
+        # Debian's package serves the system's interpreter, which need not be the one running this.
+        system = "/usr/bin/python3"
+        if os.path.realpath(sys.executable) != os.path.realpath(system) and os.access(system, os.X_OK) \
+                and not os.environ.get("BALANCE_NO_SYSTEM_PYTHON"):
+            env = dict(os.environ, BALANCE_NO_SYSTEM_PYTHON="1")
+            return subprocess.call([system, os.path.abspath(__file__), "curve", rows_dir, png], env=env) == 0
         print("balance: the difficulty curve needs matplotlib: sudo apt-get install python3-matplotlib",
               file=sys.stderr)
         return False
@@ -225,9 +233,11 @@ def main(argv):
             f.write(text)
         sys.stdout.write(text)
         code = verdict(rows)
-        if not draw(rows, argv[4]):
+        if not draw(rows, argv[4], argv[2]):
             code = code or 3
         return code
+    if len(argv) == 4 and argv[1] == "curve":
+        return 0 if draw(collect(argv[2], read_bands()), argv[3], argv[2]) else 3
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -418,7 +418,8 @@ add("Strong crates take three hits; bombs help", [
 
 # 25. A boss in the goal panel takes the pieces of its two colours; feed it enough of them.
 add("A boss takes the pieces of its two colours; feed it enough", square(8, 8), "Boss", 20, (4000, 8000, 12000),
-    colors=5, target_boss_count=40, target_boss_color_count=2)
+    colors=5, target_boss_count=40, target_boss_color_count=2, tutorial="MISSION_BOSS",
+    pieces=taught(8, range(1, 5), 5, {(0, 2): 1, (1, 2): 1, (2, 3): 1}, ((2, 3), (2, 2))))
 
 # 26. Upside down: pieces rise to the top, sugar leaves there.
 add("Upside down: pieces rise to the top, sugar leaves there", square(7, 8), "SugarDrop", 18, (3000, 6000, 9000), colors=4, gravity="Top", drops="bottom",
@@ -427,7 +428,8 @@ add("Upside down: pieces rise to the top, sugar leaves there", square(7, 8), "Su
 # 27. The first duel: a gentle computer takes turns with the player; each side's matches spread its jam,
 # and whoever's jam is left wins.
 add("Duel against a gentle computer: matches spread the mover's jam", square(8, 8), "Duel", 40,
-    (3000, 6000, 9000), colors=5, ai_difficult=0.2, layers=[
+    (3000, 6000, 9000), colors=5, ai_difficult=0.2, tutorial="MISSION_DUEL",
+    pieces=taught(8, range(0, 4), 5, {(2, 0): 1, (2, 1): 1, (3, 2): 1}, ((3, 2), (2, 2))), layers=[
     "BBBBBBBB",
     "........",
     "........",

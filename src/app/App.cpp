@@ -1,14 +1,17 @@
 #include "app/App.h"
 
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -23,16 +26,17 @@
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/SortingLayer.h"
+#include "engine/Texture2D.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
 #include "profile/StageList.h"
 #include "scene/BuildGame.h"
+#include "script/Driver.h"
+#include "script/StepPlayer.h"
 #include "services/DesktopLauncher.h"
 #include "services/FPSCounter.h"
 #include "services/GameEntry.h"
 #include "services/LocalizationAssistant.h"
-#include "script/Driver.h"
-#include "script/StepPlayer.h"
 
 namespace app {
 
@@ -44,6 +48,50 @@ constexpr int kLevelsPerEpisode = 15;
 // Back to front. The scene names these layers; this is their order on screen.
 const std::vector<std::string> kSortingLayers = {"Default",   "Background", "Slots", "Chips",
                                                  "SlotFront", "Foreground", "UI",    "Tutorial"};
+
+// Downloaded pictures go through the window's image library: any format it reads in, JPEG out.
+void InstallImageCodec() {
+    engine::ImageCodec::decode = [](const std::string& bytes) -> std::shared_ptr<engine::Texture2D> {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        if (!loaded) return nullptr;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) return nullptr;
+        auto image = std::make_shared<engine::Texture2D>();
+        image->width = rgba->w;
+        image->height = rgba->h;
+        image->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(image->rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
+                        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                        static_cast<size_t>(rgba->w) * 4);
+        SDL_UnlockSurface(rgba);
+        SDL_FreeSurface(rgba);
+        return image;
+    };
+    engine::ImageCodec::encodeJpeg = [](const engine::Texture2D& image) -> std::string {
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                               image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
+        if (!s) return {};
+        // The library writes JPEG to a file; a private temporary one is read back.
+        char path[] = "/tmp/zentrafoil-jpeg-XXXXXX";
+        const int fd = mkstemp(path);
+        std::string out;
+        if (fd >= 0) {
+            close(fd);
+            if (IMG_SaveJPG(s, path, 90) == 0) {
+                std::ifstream in(path, std::ios::binary);
+                out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            std::remove(path);
+        }
+        SDL_FreeSurface(s);
+        return out;
+    };
+}
 
 std::optional<std::string> ReadFile(const std::string& path) {
     std::string error;
@@ -82,7 +130,8 @@ bool App::InitVideo() {
         engine::Log::Error("window: video did not start: {}", SDL_GetError());
         return false;
     }
-    IMG_Init(IMG_INIT_PNG);
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    InstallImageCodec();
     const int w = std::max(64, opt.width), h = std::max(64, opt.height);
     if (offscreen) {
         target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

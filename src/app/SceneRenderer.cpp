@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "board/Chip.h"
+#include "engine/BaseMeshEffect.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
@@ -106,6 +106,12 @@ SDL_Color ToSdlColor(const engine::Color& c, float alphaScale) {
     return {b(c.r), b(c.g), b(c.b), b(c.a * alphaScale)};
 }
 
+SDL_Color SceneRenderer::Tinted(SDL_Color col, float fx, float fy) const {
+    if (!meshEffect) return col;
+    const engine::Color base(col.r / 255.f, col.g / 255.f, col.b / 255.f, col.a / 255.f);
+    return ToSdlColor(meshEffect->ModifyColor(base, {fx, fy}));
+}
+
 SceneRenderer::SceneRenderer(SDL_Renderer* r, SpriteAtlas& a, TextRenderer& t)
     : renderer(r), atlas(a), text(t) {
     SDL_RendererInfo info;
@@ -201,7 +207,7 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
     // xs/us (and ys/vs) come in pairs per cell: [f0, f1, f0, f1, ...] and [t0, t1, ...].
     const bool axisAligned = std::abs(c[0].x - c[1].x) < 0.01f && std::abs(c[3].x - c[2].x) < 0.01f &&
                              std::abs(c[1].y - c[2].y) < 0.01f && std::abs(c[0].y - c[3].y) < 0.01f;
-    if (axisAligned) {
+    if (axisAligned && !meshEffect) {
         // Upright rectangles go through the renderer's copy and fill, which the software renderer
         // does many times faster than textured triangles.
         Flush();
@@ -271,7 +277,8 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
             const float fy[4] = {ys[j], ys[j + 1], ys[j + 1], ys[j]};
             const float tu[4] = {us[i], us[i], us[i + 1], us[i + 1]};
             const float tv[4] = {vs[j], vs[j + 1], vs[j + 1], vs[j]};
-            for (int k = 0; k < 4; ++k) v[k] = {At(c, fx[k], fy[k]), col, {tu[k], tv[k]}};
+            for (int k = 0; k < 4; ++k)
+                v[k] = {At(c, fx[k], fy[k]), Tinted(col, fx[k], fy[k]), {tu[k], tv[k]}};
             static constexpr int idx[6] = {0, 1, 2, 0, 2, 3};
             Push(tex, v, 4, idx, 6);
         }
@@ -397,7 +404,7 @@ void SceneRenderer::EmitRadial(SDL_Texture* tex, const SDL_FPoint c[4], float am
     const int steps = std::max(2, static_cast<int>(sweep / 4.f));
     std::vector<SDL_Vertex> v;
     std::vector<int> idx;
-    v.push_back({At(c, cx, cy), col, {cx, 1.f - cy}});
+    v.push_back({At(c, cx, cy), Tinted(col, cx, cy), {cx, 1.f - cy}});
     for (int i = 0; i <= steps; ++i) {
         const float a = (from + dir * sweep * i / steps) * std::numbers::pi_v<float> / 180.f;
         const float dx = std::cos(a), dy = std::sin(a);
@@ -408,54 +415,53 @@ void SceneRenderer::EmitRadial(SDL_Texture* tex, const SDL_FPoint c[4], float am
         if (dy > 1e-6f) t = std::min(t, (1.f - cy) / dy);
         if (dy < -1e-6f) t = std::min(t, -cy / dy);
         const float fx = std::clamp(cx + dx * t, 0.f, 1.f), fy = std::clamp(cy + dy * t, 0.f, 1.f);
-        v.push_back({At(c, fx, fy), col, {fx, 1.f - fy}});
+        v.push_back({At(c, fx, fy), Tinted(col, fx, fy), {fx, 1.f - fy}});
         if (i > 0) idx.insert(idx.end(), {0, i, i + 1});
     }
     Push(tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
     ++drawn;
 }
 
-SceneRenderer::Motion SceneRenderer::PieceMotion(const engine::GameObject* go) {
+SceneRenderer::Motion SceneRenderer::PieceMotion(const engine::SpriteRenderer& s) {
     Motion m;
-    const auto* chip = go ? go->GetComponent<Korvane::Chip>() : nullptr;
-    if (!chip) return m;
-    const std::string& clip = chip->current_clip;
-    const bool playing = !clip.empty() && chip->IsPlaying(clip);
-    ClipTrack& tr = clipTracks[chip->GetInstanceID()];
+    const std::string& clip = s.clip.name;
+    if (clip.empty()) return m;
+    const bool playing = s.clip.PlayingAt(engine::Time::time);
+    ClipTrack& tr = clipTracks[s.GetInstanceID()];
     if (playing && (!tr.playing || tr.clip != clip)) tr.start = engine::Time::time;
     tr.clip = clip;
     tr.playing = playing;
     tr.frame = frameNumber;
-    const float length = chip->ClipLength(clip);
+    const float length = s.clip.length;
     if (!playing || length <= 0.f) return m;
     // Clips that loop (the hint) simply come round again.
     const float u = std::fmod(static_cast<float>(engine::Time::time - tr.start) / length, 1.f);
     constexpr float pi = std::numbers::pi_v<float>;
     const float bump = std::sin(pi * u);
-    if (clip == Korvane::Chip::ani_hint) {
+    if (clip == "hint") {
         m.sx = m.sy = 1.f + 0.14f * bump * bump;
         m.flash = 0.25f * bump * bump;
-    } else if (clip == Korvane::Chip::ani_death) {
+    } else if (clip == "death") {
         const float out = 1.f - (1.f - u) * (1.f - u);
         m.sx = m.sy = 1.f + 0.35f * out;
         m.alpha = 1.f - u * std::sqrt(u);
         m.flash = 0.6f * (1.f - u);
-    } else if (clip == Korvane::Chip::ani_collect) {
+    } else if (clip == "collect") {
         m.sx = m.sy = 1.f + 0.2f * bump;
-    } else if (clip == Korvane::Chip::ani_awake) {
+    } else if (clip == "produce") {
         // Grows in with a little overshoot.
         const float c1 = 1.70158f, c3 = c1 + 1.f, v = u - 1.f;
         m.sx = m.sy = 0.2f + 0.8f * (1.f + c3 * v * v * v + c1 * v * v);
-    } else if (clip == Korvane::Chip::ani_wing) {
+    } else if (clip == "wing_jump") {
         m.dy = 0.35f * bump;
         m.rotation = 12.f * std::sin(2.f * pi * u);
-    } else if (clip == Korvane::Chip::ani_hit) {
+    } else if (clip == "hit") {
         m.rotation = 14.f * (1.f - u) * std::sin(6.f * pi * u);
         m.flash = 0.3f * (1.f - u);
-    } else if (clip == Korvane::Chip::ani_basic2) {
+    } else if (clip == "basic2") {
         m.sy = 1.f + 0.06f * std::sin(2.f * pi * u);
         m.sx = 1.f - 0.04f * std::sin(2.f * pi * u);
-    } else if (clip == Korvane::Chip::ani_basic) {
+    } else if (clip == "basic") {
         // Played on landing: a short squash.
         m.sx = 1.f + 0.1f * bump;
         m.sy = 1.f - 0.1f * bump;
@@ -467,7 +473,7 @@ SceneRenderer::Motion SceneRenderer::PieceMotion(const engine::GameObject* go) {
 void SceneRenderer::DrawSprite(const engine::Camera& cam, const engine::SpriteRenderer& s) {
     const SpriteAtlas::Sprite* sp = atlas.Find(s.sprite);
     if (!sp || s.color.a <= 0.f) return;
-    const Motion mo = PieceMotion(s.gameObject);
+    const Motion mo = PieceMotion(s);
     if (mo.alpha <= 0.f) return;
     const bool simple = s.drawMode == engine::SpriteDrawMode::Simple;
     const Vector2 size = simple ? Vector2(sp->width / kPpu, sp->height / kPpu) : s.size;
@@ -726,17 +732,16 @@ void SceneRenderer::DrawGraphic(engine::Graphic* g) {
     for (int i = 0; i < 4; ++i) c[i] = ToSdl(sc[i]);
     engine::Color col = g->color;
     col.a = alpha;
-    if (auto* img = dynamic_cast<engine::Image*>(g))
+    if (auto* img = dynamic_cast<engine::Image*>(g)) {
+        const auto* fx = g->GetComponent<engine::BaseMeshEffect>();
+        meshEffect = fx && fx->enabled() ? fx : nullptr;
         DrawImage(*img, c, ToSdlColor(col));
-    else if (auto* t = dynamic_cast<engine::Text*>(g))
+        meshEffect = nullptr;
+    } else if (auto* t = dynamic_cast<engine::Text*>(g))
         DrawUiText(*t, c, ToSdlColor(col));
 }
 
-bool SceneRenderer::Draw(int pixelW, int pixelH) {
-    width = pixelW;
-    height = pixelH;
-    drawn = 0;
-    ++frameNumber;
+void SceneRenderer::PruneCaches() {
     for (auto it = clipTracks.begin(); it != clipTracks.end();)
         it = it->second.frame + 2 < frameNumber ? clipTracks.erase(it) : std::next(it);
     for (auto it = composed.begin(); it != composed.end();) {
@@ -747,18 +752,12 @@ bool SceneRenderer::Draw(int pixelW, int pixelH) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         it = composed.erase(it);
     }
-    const auto cameras = engine::Camera::allCameras();
-    const auto graphics = engine::Canvas::GraphicsInDrawOrder();
-    if (cameras.empty() && graphics.empty()) return false;
+}
 
+std::vector<SceneRenderer::Group> SceneRenderer::GroupByCamera(const std::vector<engine::Graphic*>& graphics,
+                                                               std::vector<engine::Graphic*>& overlay) {
     // Camera and world-space canvases draw with the camera that sees them, sorted among its renderers.
-    struct Group {
-        const engine::Camera* cam;
-        int layer, order;
-        std::vector<engine::Graphic*> items;
-    };
     std::vector<Group> cameraGroups;
-    std::vector<engine::Graphic*> overlay;
     for (engine::Graphic* g : graphics) {
         const engine::Canvas* canvas = g->canvas();
         const engine::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
@@ -774,6 +773,141 @@ bool SceneRenderer::Draw(int pixelW, int pixelH) {
             cameraGroups.push_back({cam, layer, sorting->sortingOrder, {}});
         cameraGroups.back().items.push_back(g);
     }
+    return cameraGroups;
+}
+
+void SceneRenderer::DrawGroupsUpTo(CameraPass& pass, int layer, int order, bool all) {
+    while (pass.next < pass.groups.size() &&
+           (all || pass.groups[pass.next]->layer < layer ||
+            (pass.groups[pass.next]->layer == layer && pass.groups[pass.next]->order <= order))) {
+        for (engine::Graphic* g : pass.groups[pass.next]->items) DrawGraphic(g);
+        SetClip(nullptr);
+        ++pass.next;
+    }
+}
+
+void SceneRenderer::DrawRenderersBelow(CameraPass& pass, int layer) {
+    const auto& renderers = *pass.renderers;
+    for (; pass.ri < renderers.size() && renderers[pass.ri]->sortingLayerValue() < layer; ++pass.ri) {
+        engine::Renderer* r = renderers[pass.ri];
+        const engine::GameObject* go = r->gameObject;
+        if (!go || (pass.cam->cullingMask & (1 << (go->layer & 31))) == 0) continue;
+        DrawGroupsUpTo(pass, r->sortingLayerValue(), r->sortingOrder, false);
+        DrawRenderer(*pass.cam, r);
+    }
+}
+
+void SceneRenderer::DrawBottom(CameraPass& pass, const SDL_FRect& area, SDL_Color clearColour, int piecesLayer) {
+    // The first camera clears its part of the screen with its colour.
+    const SpriteAtlas::Sprite* bg = backdrop.empty() ? nullptr : atlas.Find(backdrop);
+    if (!bg || !bg->opaque) {
+        if (noting) {
+            NoteValue(clearColour);
+            NoteValue(area);
+        } else {
+            // A clear is a plain fill: blending every pixel costs the software renderer dearly.
+            SDL_SetRenderDrawColor(renderer, clearColour.r, clearColour.g, clearColour.b, 255);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRectF(renderer, &area);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (bg) {
+        // Cover the area, keeping the picture's proportions.
+        const float k = std::max(area.w / bg->width, area.h / bg->height);
+        const SDL_FRect dst{area.x + (area.w - bg->width * k) / 2, area.y + (area.h - bg->height * k) / 2,
+                            bg->width * k, bg->height * k};
+        SDL_Texture* tex =
+            atlas.Sized(*bg, static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h)));
+        if (!tex) tex = bg->texture;
+        if (noting) {
+            NoteValue(tex);
+            NoteValue(dst);
+        } else {
+            if (atlas.IsOpaque(tex)) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            SDL_RenderCopyF(renderer, tex, nullptr, &dst);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (piecesLayer <= 0) return;
+    DrawRenderersBelow(pass, piecesLayer);
+    DrawGroupsUpTo(pass, piecesLayer - 1, std::numeric_limits<int>::max(), false);
+    Flush();
+}
+
+void SceneRenderer::DrawFirstCameraBottom(CameraPass& pass, int piecesLayer) {
+    const engine::Rect pr = pass.cam->pixelRect();
+    const SDL_Color clearColour = ToSdlColor(pass.cam->backgroundColor);
+    const SDL_FRect area{pr.x, height - pr.y - pr.height, pr.width, pr.height};
+    // The software renderer blends pixel by pixel, so layers that look the same as last frame are
+    // copied from one kept picture. It must cover the screen, which the clear makes opaque.
+    const bool covers =
+        area.x <= 0.f && area.y <= 0.f && area.x + area.w >= width && area.y + area.h >= height;
+    const bool keep = software && bottomCacheOn && piecesLayer > 0 && covers && width > 0 && height > 0 &&
+                      SDL_RenderTargetSupported(renderer);
+    if (keep && (!bottom || bottomW != width || bottomH != height)) {
+        if (bottom) SDL_DestroyTexture(bottom);
+        bottom = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        bottomW = width;
+        bottomH = height;
+        bottomValid = false;
+    }
+    if (!keep || !bottom) {
+        DrawBottom(pass, area, clearColour, piecesLayer);
+        return;
+    }
+    SDL_Texture* before = SDL_GetRenderTarget(renderer);
+    const int drawnBefore = drawn;
+    auto again = [&] {
+        pass.ri = 0;
+        pass.next = 0;
+        drawn = drawnBefore;
+    };
+    Flush();
+    // First only noted: an unchanged hash means the kept picture still shows these layers.
+    noting = true;
+    noted = 14695981039346656037ull;
+    NoteValue(width);
+    NoteValue(height);
+    NoteValue(clearColour);
+    DrawBottom(pass, area, clearColour, piecesLayer);
+    noting = false;
+    if (bottomValid && noted == bottomHash) {
+        bottomReused = true;
+    } else if (SDL_SetRenderTarget(renderer, bottom) == 0) {
+        again();
+        SDL_SetRenderDrawColor(renderer, clearColour.r, clearColour.g, clearColour.b, 255);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderClear(renderer);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        DrawBottom(pass, area, clearColour, piecesLayer);
+        SDL_SetRenderTarget(renderer, before);
+        bottomHash = noted;
+        bottomValid = true;
+    } else {
+        bottomValid = false;
+    }
+    if (bottomValid) {
+        const SDL_Rect all{0, 0, width, height};
+        SDL_SetTextureBlendMode(bottom, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, bottom, &all, &all);
+    } else {
+        again();
+        DrawBottom(pass, area, clearColour, piecesLayer);
+    }
+}
+
+bool SceneRenderer::Draw(int pixelW, int pixelH) {
+    width = pixelW;
+    height = pixelH;
+    drawn = 0;
+    ++frameNumber;
+    PruneCaches();
+    const auto cameras = engine::Camera::allCameras();
+    const auto graphics = engine::Canvas::GraphicsInDrawOrder();
+    if (cameras.empty() && graphics.empty()) return false;
+    std::vector<engine::Graphic*> overlay;
+    const std::vector<Group> cameraGroups = GroupByCamera(graphics, overlay);
 
     const auto renderers = engine::Renderer::DrawList();
     // Everything on the layers beneath the pieces (the page background, the board's cells) is drawn
@@ -785,134 +919,21 @@ bool SceneRenderer::Draw(int pixelW, int pixelH) {
     bottomReused = false;
     bool first = true;
     for (const engine::Camera* cam : cameras) {
-        std::vector<const Group*> groups;
+        CameraPass pass{cam, {}, &renderers};
         for (const Group& gr : cameraGroups)
-            if (gr.cam == cam) groups.push_back(&gr);
-        size_t next = 0;
-        auto drawGroupsUpTo = [&](int layer, int order, bool all) {
-            while (next < groups.size() && (all || groups[next]->layer < layer ||
-                                            (groups[next]->layer == layer && groups[next]->order <= order))) {
-                for (engine::Graphic* g : groups[next]->items) DrawGraphic(g);
-                SetClip(nullptr);
-                ++next;
-            }
-        };
-        size_t ri = 0;
-        auto drawRenderersBelow = [&](int layer) {
-            for (; ri < renderers.size() && renderers[ri]->sortingLayerValue() < layer; ++ri) {
-                engine::Renderer* r = renderers[ri];
-                const engine::GameObject* go = r->gameObject;
-                if (!go || (cam->cullingMask & (1 << (go->layer & 31))) == 0) continue;
-                drawGroupsUpTo(r->sortingLayerValue(), r->sortingOrder, false);
-                DrawRenderer(*cam, r);
-            }
-        };
+            if (gr.cam == cam) pass.groups.push_back(&gr);
         if (first) {
             first = false;
-            const engine::Rect pr = cam->pixelRect();
-            const SDL_Color clearColour = ToSdlColor(cam->backgroundColor);
-            const SDL_FRect area{pr.x, height - pr.y - pr.height, pr.width, pr.height};
-            auto drawBottom = [&] {
-                // The first camera clears its part of the screen with its colour.
-                const SpriteAtlas::Sprite* bg = backdrop.empty() ? nullptr : atlas.Find(backdrop);
-                if (!bg || !bg->opaque) {
-                    if (noting) {
-                        NoteValue(clearColour);
-                        NoteValue(area);
-                    } else {
-                        // A clear is a plain fill: blending every pixel costs the software renderer dearly.
-                        SDL_SetRenderDrawColor(renderer, clearColour.r, clearColour.g, clearColour.b, 255);
-                        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-                        SDL_RenderFillRectF(renderer, &area);
-                        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-                    }
-                }
-                if (bg) {
-                    // Cover the area, keeping the picture's proportions.
-                    const float k = std::max(area.w / bg->width, area.h / bg->height);
-                    const SDL_FRect dst{area.x + (area.w - bg->width * k) / 2,
-                                        area.y + (area.h - bg->height * k) / 2, bg->width * k, bg->height * k};
-                    SDL_Texture* tex = atlas.Sized(*bg, static_cast<int>(std::lround(dst.w)),
-                                                   static_cast<int>(std::lround(dst.h)));
-                    if (!tex) tex = bg->texture;
-                    if (noting) {
-                        NoteValue(tex);
-                        NoteValue(dst);
-                    } else {
-                        if (atlas.IsOpaque(tex)) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-                        SDL_RenderCopyF(renderer, tex, nullptr, &dst);
-                        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-                    }
-                }
-                if (piecesLayer <= 0) return;
-                drawRenderersBelow(piecesLayer);
-                drawGroupsUpTo(piecesLayer - 1, std::numeric_limits<int>::max(), false);
-                Flush();
-            };
-            // The software renderer blends pixel by pixel, so layers that look the same as last frame
-            // are copied from one kept picture. It must cover the screen, which the clear makes opaque.
-            const bool covers = area.x <= 0.f && area.y <= 0.f && area.x + area.w >= width &&
-                                area.y + area.h >= height;
-            const bool keep = software && bottomCacheOn && piecesLayer > 0 && covers && width > 0 &&
-                              height > 0 && SDL_RenderTargetSupported(renderer);
-            if (keep && (!bottom || bottomW != width || bottomH != height)) {
-                if (bottom) SDL_DestroyTexture(bottom);
-                bottom = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
-                                           height);
-                bottomW = width;
-                bottomH = height;
-                bottomValid = false;
-            }
-            SDL_Texture* before = SDL_GetRenderTarget(renderer);
-            if (!keep || !bottom) {
-                drawBottom();
-            } else {
-                const int drawnBefore = drawn;
-                Flush();
-                noting = true;
-                noted = 14695981039346656037ull;
-                NoteValue(width);
-                NoteValue(height);
-                NoteValue(clearColour);
-                drawBottom();
-                noting = false;
-                if (bottomValid && noted == bottomHash) {
-                    bottomReused = true;
-                } else if (SDL_SetRenderTarget(renderer, bottom) == 0) {
-                    ri = 0;
-                    next = 0;
-                    drawn = drawnBefore;
-                    SDL_SetRenderDrawColor(renderer, clearColour.r, clearColour.g, clearColour.b, 255);
-                    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-                    SDL_RenderClear(renderer);
-                    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-                    drawBottom();
-                    SDL_SetRenderTarget(renderer, before);
-                    bottomHash = noted;
-                    bottomValid = true;
-                } else {
-                    bottomValid = false;
-                }
-                if (bottomValid) {
-                    const SDL_Rect all{0, 0, width, height};
-                    SDL_SetTextureBlendMode(bottom, SDL_BLENDMODE_NONE);
-                    SDL_RenderCopy(renderer, bottom, &all, &all);
-                } else {
-                    ri = 0;
-                    next = 0;
-                    drawn = drawnBefore;
-                    drawBottom();
-                }
-            }
+            DrawFirstCameraBottom(pass, piecesLayer);
         }
-        for (; ri < renderers.size(); ++ri) {
-            engine::Renderer* r = renderers[ri];
+        for (; pass.ri < renderers.size(); ++pass.ri) {
+            engine::Renderer* r = renderers[pass.ri];
             const engine::GameObject* go = r->gameObject;
             if (!go || (cam->cullingMask & (1 << (go->layer & 31))) == 0) continue;
-            drawGroupsUpTo(r->sortingLayerValue(), r->sortingOrder, false);
+            DrawGroupsUpTo(pass, r->sortingLayerValue(), r->sortingOrder, false);
             DrawRenderer(*cam, r);
         }
-        drawGroupsUpTo(0, 0, true);
+        DrawGroupsUpTo(pass, 0, 0, true);
     }
     for (engine::Graphic* g : overlay) DrawGraphic(g);
     SetClip(nullptr);

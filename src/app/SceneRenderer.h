@@ -17,6 +17,7 @@
 #include "engine/Transform.h"
 
 namespace engine {
+class BaseMeshEffect;
 class Camera;
 class GameObject;
 class Canvas;
@@ -76,7 +77,32 @@ class SceneRenderer {
         float alpha = 1.f;
         float flash = 0.f;  // white added over the picture, 0..1
     };
-    Motion PieceMotion(const engine::GameObject* go);
+    // The steps of Draw. Interface groups of a camera canvas, drawn among that camera's renderers.
+    struct Group {
+        const engine::Camera* cam;
+        int layer, order;
+        std::vector<engine::Graphic*> items;
+    };
+    // One camera's walk through its renderers and groups, in draw order.
+    struct CameraPass {
+        const engine::Camera* cam;
+        std::vector<const Group*> groups;
+        const std::vector<engine::Renderer*>* renderers;
+        size_t next = 0;  // groups drawn
+        size_t ri = 0;    // renderers drawn or passed
+    };
+    void PruneCaches();
+    // Graphics of camera canvases by camera and sorting; the overlay ones go to `overlay`.
+    std::vector<Group> GroupByCamera(const std::vector<engine::Graphic*>& graphics,
+                                     std::vector<engine::Graphic*>& overlay);
+    void DrawGroupsUpTo(CameraPass& pass, int layer, int order, bool all);
+    void DrawRenderersBelow(CameraPass& pass, int layer);
+    // The clear or backdrop and what lies beneath the pieces, drawn or (while noting) hashed.
+    void DrawBottom(CameraPass& pass, const SDL_FRect& area, SDL_Color clearColour, int piecesLayer);
+    // DrawBottom through the kept picture where the software renderer can keep one.
+    void DrawFirstCameraBottom(CameraPass& pass, int piecesLayer);
+    // How a picture moves with the clip its object shows (a piece landing, hinting, dying).
+    Motion PieceMotion(const engine::SpriteRenderer& s);
     void DrawSprite(const engine::Camera& cam, const engine::SpriteRenderer& s);
     void DrawLine(const engine::Camera& cam, const engine::LineRenderer& l);
     void DrawTrail(const engine::Camera& cam, const engine::TrailRenderer& t);
@@ -148,6 +174,9 @@ class SceneRenderer {
     std::unordered_map<std::string, ComposedPicture> composed;  // by picture, drawn size and slicing
     // The layers beneath the pieces as one opaque picture, and the hash of the calls that drew it.
     bool software = false;
+    // The colour effect of the graphic being drawn (a gradient), if it has one.
+    const engine::BaseMeshEffect* meshEffect = nullptr;
+    SDL_Color Tinted(SDL_Color col, float fx, float fy) const;
     bool bottomCacheOn = true;
     bool bottomReused = false;
     bool noting = false;

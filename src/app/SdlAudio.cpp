@@ -54,9 +54,10 @@ bool SdlAudio::Open() {
     Mix_AllocateChannels(kChannels);
     Mix_ReserveChannels(kPlayerChannels);
     channelTaken.assign(kPlayerChannels, false);
-    for (const std::string& name : SoundSynth::EffectNames()) Find(name, false);
+    // Effects are synthesized when first played: making all of them here held up the start.
     const char* driver = SDL_GetCurrentAudioDriver();
-    engine::Log::Info("audio: {} effects synthesized, driver {}", chunks.size(), driver ? driver : "?");
+    engine::Log::Info("audio: {} effect recipes, driver {}", SoundSynth::EffectNames().size(),
+                      driver ? driver : "?");
     return true;
 }
 

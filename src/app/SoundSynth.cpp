@@ -5,7 +5,16 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <numbers>
+#include <optional>
+
+#include "engine/Json.h"
+#include "engine/Log.h"
+
+#ifndef ZF_DEFAULT_DATA_DIR
+#define ZF_DEFAULT_DATA_DIR "data"
+#endif
 
 namespace app {
 
@@ -201,364 +210,142 @@ struct Rng {
 
 // ---- effect recipes -------------------------------------------------------------------------
 
-void Pop(Buf& b, double t, double f, double amp) {
-    b.Tone(t, 0.09, f, f * 0.35, Wave::Sine, amp, 0.04, 0.001);
-    b.Noise(t, 0.02, amp * 0.4, 6000, 2000, 800, 0.006, Hash("pop") + static_cast<uint32_t>(f));
+// ---- effect recipes (data/scene/sound_recipes.json) ------------------------------------------
+
+// One entry of a recipe: a note, or a bell (inharmonic partials) at start, pitch, length, level
+// and brightness.
+struct Voice {
+    bool bell = false;
+    Note note;
+    double bellArgs[5] = {0, 0, 0, 0, 1.0};
+};
+using Recipe = std::vector<Voice>;
+using RecipeBook = std::map<std::string, Recipe, std::less<>>;
+
+std::optional<Wave> WaveByName(const std::string& s) {
+    if (s == "sine") return Wave::Sine;
+    if (s == "triangle") return Wave::Triangle;
+    if (s == "square") return Wave::Square;
+    if (s == "saw") return Wave::Saw;
+    if (s == "noise") return Wave::Noise;
+    return std::nullopt;
 }
 
-void Zap(Buf& b, double t, double f0, double f1, double dur, double amp) {
-    b.Add({.start = t,
-           .dur = dur,
-           .f0 = f0,
-           .f1 = f1,
-           .wave = Wave::Saw,
-           .amp = amp,
-           .attack = 0.003,
-           .decay = dur * 0.6,
-           .lowpass = 5000,
-           .lowpassEnd = 1500});
-    b.Tone(t, dur, f0 * 0.5, f1 * 0.5, Wave::Square, amp * 0.3, dur * 0.5);
-}
-
-void Boom(Buf& b, double t, double amp, double len = 0.7) {
-    b.Tone(t, 0.35, 130, 38, Wave::Sine, amp, 0.12, 0.001);
-    b.Noise(t, len, amp * 0.9, 2500, 180, 0, len * 0.3, 99);
-    b.Noise(t, 0.05, amp * 0.5, 8000, 3000, 1000, 0.02, 5);
-}
-
-void Shatter(Buf& b, double t, double amp, uint32_t seed) {
-    b.Noise(t, 0.35, amp * 0.6, 12000, 5000, 2500, 0.08, seed);
-    Rng r{seed};
-    for (int i = 0; i < 7; ++i) b.Bell(t + r.Value() * 0.12, 2200 + r.Value() * 3000, 0.25, amp * 0.18);
-}
-
-void Arpeggio(Buf& b, double t, double root, std::initializer_list<int> steps, double gap, double len, Wave w,
-              double amp) {
-    double at = t;
-    for (int s : steps) {
-        b.Tone(at, len, Midi(root + s), -1, w, amp, len * 0.4);
-        b.Tone(at, len, Midi(root + s + 12), -1, Wave::Sine, amp * 0.25, len * 0.3);
-        at += gap;
+// A voice, or nothing with the reason in why.
+std::optional<Voice> ReadVoice(const nlohmann::json& v, std::string& why) {
+    Voice out;
+    if (!v.is_object()) {
+        why = "an entry is not an object";
+        return std::nullopt;
     }
-}
-
-void Formant(Buf& b, double t, double dur, double f0, double f1, double vowel0, double vowel1, double amp) {
-    // A sawtooth through a sweeping low-pass reads as a cartoon voice.
-    b.Add({.start = t,
-           .dur = dur,
-           .f0 = f0,
-           .f1 = f1,
-           .wave = Wave::Saw,
-           .amp = amp,
-           .attack = 0.03,
-           .release = 0.08,
-           .vibratoHz = 6,
-           .vibratoSemis = 0.4,
-           .lowpass = vowel0,
-           .lowpassEnd = vowel1});
-    b.Add({.start = t,
-           .dur = dur,
-           .f0 = f0 * 2,
-           .f1 = f1 * 2,
-           .wave = Wave::Triangle,
-           .amp = amp * 0.3,
-           .attack = 0.03,
-           .release = 0.08,
-           .vibratoHz = 6,
-           .vibratoSemis = 0.4});
-}
-
-using Recipe = std::function<void(Buf&)>;
-
-const std::map<std::string, Recipe, std::less<>>& Recipes() {
-    static const std::map<std::string, Recipe, std::less<>> recipes = {
-        {"Buy",
-         [](Buf& b) {
-             b.Bell(0, 1318, 0.5, 0.5);
-             b.Bell(0.09, 1760, 0.6, 0.5);
-         }},
-        {"Stamp",
-         [](Buf& b) {
-             b.Tone(0, 0.18, 180, 60, Wave::Sine, 0.9, 0.05, 0.001);
-             b.Noise(0, 0.06, 0.6, 4000, 800, 200, 0.015);
-         }},
-        {"DailySpinBonus",
-         [](Buf& b) {
-             Arpeggio(b, 0, 72, {0, 4, 7, 12, 16, 19, 24}, 0.06, 0.25, Wave::Triangle, 0.4);
-         }},
-        {"RainbowHeartCreate",
-         [](Buf& b) {
-             for (int i = 0; i < 8; ++i)
-                 b.Add({.start = i * 0.04,
-                        .dur = 0.35,
-                        .f0 = Midi(76 + i * 2),
-                        .wave = Wave::Sine,
-                        .amp = 0.3,
-                        .decay = 0.12,
-                        .vibratoHz = 9,
-                        .vibratoSemis = 0.3});
-             b.Noise(0, 0.4, 0.15, 9000, 14000, 4000, 0.15);
-         }},
-        {"RainbowHeartCrush",
-         [](Buf& b) {
-             Rng r{3};
-             for (int i = 0; i < 12; ++i) b.Bell(i * 0.03, Midi(96 - i * 2 + r.Range(0, 3)), 0.3, 0.22);
-             Boom(b, 0, 0.4, 0.4);
-         }},
-        {"GoldCoins",
-         [](Buf& b) {
-             Rng r{11};
-             for (int i = 0; i < 6; ++i)
-                 b.Bell(i * 0.07 + r.Value() * 0.02, 1500 + r.Value() * 900, 0.35, 0.35);
-         }},
-        {"MissionGet",
-         [](Buf& b) {
-             b.Bell(0, Midi(84), 0.5, 0.45);
-             b.Bell(0.11, Midi(91), 0.7, 0.45);
-         }},
-        {"TargetIsReached",
-         [](Buf& b) {
-             Arpeggio(b, 0, 67, {0, 4, 7, 12}, 0.1, 0.4, Wave::Square, 0.25);
-             for (int s : {0, 4, 7}) b.Tone(0.42, 0.7, Midi(79 + s), -1, Wave::Triangle, 0.3, 0.35, 0.01);
-         }},
-        {"NoMoreMoves",
-         [](Buf& b) {
-             b.Tone(0, 0.28, Midi(67), -1, Wave::Triangle, 0.5, 0.2);
-             b.Add({.start = 0.28,
-                    .dur = 0.6,
-                    .f0 = Midi(62),
-                    .f1 = Midi(60),
-                    .wave = Wave::Triangle,
-                    .amp = 0.5,
-                    .decay = 0.35,
-                    .vibratoHz = 5,
-                    .vibratoSemis = 0.3});
-         }},
-        {"Shuffle",
-         [](Buf& b) {
-             for (int i = 0; i < 3; ++i) b.Noise(i * 0.12, 0.16, 0.5, 1200, 6000, 400, 0, 20 + i);
-         }},
-        {"TimeWarrning",
-         [](Buf& b) {
-             b.Tone(0, 0.08, 1760, -1, Wave::Square, 0.35, 0.03, 0.001);
-             b.Tone(0.25, 0.08, 1320, -1, Wave::Square, 0.35, 0.03, 0.001);
-         }},
-        {"YouWin",
-         [](Buf& b) {
-             Arpeggio(b, 0, 72, {0, 4, 7, 12, 7, 12, 16}, 0.11, 0.35, Wave::Square, 0.22);
-             for (int s : {0, 4, 7, 12}) b.Tone(0.8, 1.1, Midi(72 + s), -1, Wave::Triangle, 0.3, 0.5, 0.02);
-         }},
-        {"YouWinFire",
-         [](Buf& b) {
-             b.Noise(0, 0.5, 0.35, 800, 7000, 300, 0, 41);
-             Boom(b, 0.5, 0.5, 0.5);
-             Rng r{42};
-             for (int i = 0; i < 18; ++i)
-                 b.Noise(0.6 + r.Value() * 0.6, 0.02, 0.35, 9000, -1, 2000, 0.008, i);
-         }},
-        {"YouWinVoice", [](Buf& b) { Formant(b, 0, 0.55, 330, 520, 900, 2600, 0.45); }},
-        {"YouLose",
-         [](Buf& b) {
-             double at = 0;
-             for (int s : {67, 66, 65}) {
-                 b.Add({.start = at,
-                        .dur = 0.32,
-                        .f0 = Midi(s),
-                        .wave = Wave::Saw,
-                        .amp = 0.35,
-                        .attack = 0.02,
-                        .decay = 0.4,
-                        .lowpass = 1800});
-                 at += 0.34;
-             }
-             b.Add({.start = at,
-                    .dur = 0.9,
-                    .f0 = Midi(64),
-                    .f1 = Midi(63),
-                    .wave = Wave::Saw,
-                    .amp = 0.35,
-                    .attack = 0.02,
-                    .decay = 0.6,
-                    .vibratoHz = 5,
-                    .vibratoSemis = 0.5,
-                    .lowpass = 1600});
-         }},
-        {"YouLoseVoice",
-         [](Buf& b) {
-             Formant(b, 0, 0.25, 300, 280, 1500, 900, 0.4);
-             Formant(b, 0.3, 0.5, 260, 180, 1200, 500, 0.4);
-         }},
-        {"BoosterShaker",
-         [](Buf& b) {
-             for (int i = 0; i < 8; ++i) b.Noise(i * 0.06, 0.05, 0.45, 9000, -1, 3000, 0.02, 60 + i);
-         }},
-        {"BoosterSpoon",
-         [](Buf& b) {
-             b.Bell(0, 2100, 0.45, 0.45, 1.4);
-             b.Bell(0.12, 2600, 0.35, 0.3, 1.4);
-         }},
-        {"BoosterHand",
-         [](Buf& b) {
-             b.Noise(0, 0.22, 0.4, 500, 4000, 200, 0, 70);
-             Pop(b, 0.2, 700, 0.6);
-         }},
-        {"ChipCrush",
-         [](Buf& b) {
-             Pop(b, 0, 950, 0.7);
-             b.Bell(0.005, 2400, 0.12, 0.12);
-         }},
-        {"ChipDrop", [](Buf& b) { b.Tone(0, 0.06, 420, 300, Wave::Sine, 0.5, 0.02, 0.001); }},
-        {"BombCrush", [](Buf& b) { Boom(b, 0, 0.9); }},
-        {"CreateBomb",
-         [](Buf& b) {
-             Zap(b, 0, 300, 1400, 0.25, 0.45);
-             b.Bell(0.2, 1760, 0.3, 0.25);
-         }},
-        {"CreateColorBomb",
-         [](Buf& b) {
-             Zap(b, 0, 200, 2000, 0.35, 0.35);
-             Arpeggio(b, 0.25, 79, {0, 4, 7, 11, 14}, 0.04, 0.3, Wave::Sine, 0.3);
-         }},
-        {"CreateCrossBomb",
-         [](Buf& b) {
-             Zap(b, 0, 300, 1200, 0.18, 0.4);
-             Zap(b, 0.14, 400, 1800, 0.18, 0.4);
-         }},
-        {"ColorBombCrush",
-         [](Buf& b) {
-             Zap(b, 0, 2400, 150, 0.6, 0.45);
-             Boom(b, 0.1, 0.5, 0.6);
-             Rng r{5};
-             for (int i = 0; i < 10; ++i) b.Bell(0.1 + i * 0.05, 1800 + r.Value() * 2500, 0.25, 0.15);
-         }},
-        {"CrossBombCrush",
-         [](Buf& b) {
-             Zap(b, 0, 2200, 200, 0.35, 0.5);
-             Boom(b, 0.02, 0.45, 0.45);
-         }},
-        {"LadybirdCreate",
-         [](Buf& b) {
-             b.Add({.start = 0,
-                    .dur = 0.45,
-                    .f0 = 180,
-                    .f1 = 260,
-                    .wave = Wave::Saw,
-                    .amp = 0.35,
-                    .attack = 0.02,
-                    .release = 0.08,
-                    .tremoloHz = 38,
-                    .tremoloDepth = 0.8,
-                    .lowpass = 2500});
-         }},
-        {"LadybirdCrush",
-         [](Buf& b) {
-             b.Add({.start = 0,
-                    .dur = 0.25,
-                    .f0 = 260,
-                    .f1 = 160,
-                    .wave = Wave::Saw,
-                    .amp = 0.3,
-                    .release = 0.05,
-                    .tremoloHz = 38,
-                    .tremoloDepth = 0.8,
-                    .lowpass = 2500});
-             Pop(b, 0.2, 800, 0.6);
-         }},
-        {"SugarCreate",
-         [](Buf& b) {
-             Arpeggio(b, 0, 84, {0, 7, 12}, 0.05, 0.3, Wave::Sine, 0.35);
-         }},
-        {"SugarCrush",
-         [](Buf& b) {
-             Arpeggio(b, 0, 84, {12, 7, 4, 0}, 0.06, 0.35, Wave::Triangle, 0.35);
-             b.Noise(0, 0.3, 0.12, 9000, 12000, 5000, 0.1);
-         }},
-        {"BunnyCrush",
-         [](Buf& b) {
-             b.Tone(0, 0.12, 220, 660, Wave::Sine, 0.6, 0, 0.002);
-             b.Tone(0.12, 0.2, 660, 330, Wave::Sine, 0.6, 0.1);
-         }},
-        {"StoneCrush",
-         [](Buf& b) {
-             Rng r{17};
-             for (int i = 0; i < 6; ++i) b.Noise(r.Value() * 0.12, 0.08, 0.5, 1800, 500, 100, 0.03, 80 + i);
-             b.Tone(0, 0.2, 110, 60, Wave::Sine, 0.5, 0.07, 0.001);
-         }},
-        {"BreakIce", [](Buf& b) { Shatter(b, 0, 0.7, 90); }},
-        {"GlassCreate",
-         [](Buf& b) {
-             b.Bell(0, 2637, 0.6, 0.35, 1.2);
-             b.Bell(0.05, 3520, 0.5, 0.2, 1.2);
-         }},
-        {"GlassCrush", [](Buf& b) { Shatter(b, 0, 0.65, 91); }},
-        {"JellyCrush",
-         [](Buf& b) {
-             b.Add({.start = 0,
-                    .dur = 0.3,
-                    .f0 = 300,
-                    .f1 = 120,
-                    .wave = Wave::Sine,
-                    .amp = 0.6,
-                    .decay = 0.12,
-                    .vibratoHz = 22,
-                    .vibratoSemis = 2.5});
-             b.Noise(0, 0.1, 0.25, 900, 300, 0, 0.04, 93);
-         }},
-        {"ChocolateCrush",
-         [](Buf& b) {
-             b.Tone(0, 0.15, 160, 70, Wave::Sine, 0.6, 0.05, 0.001);
-             for (int i = 0; i < 4; ++i) b.Noise(i * 0.03, 0.05, 0.4, 3000, 900, 300, 0.015, 94 + i);
-         }},
-        {"CandleCrush", [](Buf& b) { b.Noise(0, 0.4, 0.55, 600, 200, 80, 0.12, 98); }},
-        {"KeyBox",
-         [](Buf& b) {
-             Rng r{23};
-             for (int i = 0; i < 4; ++i) b.Bell(i * 0.05, 3000 + r.Value() * 1500, 0.2, 0.25, 1.5);
-         }},
-        {"KeyBoxCrush",
-         [](Buf& b) {
-             b.Noise(0, 0.04, 0.6, 6000, 2000, 600, 0.01, 101);
-             b.Tone(0.05, 0.12, 900, 600, Wave::Square, 0.3, 0.04, 0.001);
-             b.Bell(0.1, 2400, 0.3, 0.3);
-         }},
-        {"ThornMove", [](Buf& b) { b.Noise(0, 0.3, 0.45, 2500, 1200, 700, 0, 102); }},
-        {"WeedCreate",
-         [](Buf& b) {
-             for (int i = 0; i < 5; ++i) b.Noise(i * 0.05, 0.06, 0.35, 5000, 2000, 1500, 0.02, 103 + i);
-         }},
-        {"WeedCrush",
-         [](Buf& b) {
-             b.Noise(0, 0.05, 0.6, 9000, 4000, 2500, 0.015, 110);
-             b.Noise(0.08, 0.05, 0.5, 9000, 4000, 2500, 0.015, 111);
-         }},
-        {"BlockCrush",
-         [](Buf& b) {
-             b.Tone(0, 0.18, 200, 90, Wave::Triangle, 0.5, 0.06, 0.001);
-             b.Noise(0, 0.2, 0.45, 2500, 600, 200, 0.06, 120);
-         }},
-        {"SandCrush", [](Buf& b) { b.Noise(0, 0.35, 0.5, 3500, 900, 400, 0.1, 121); }},
-        // A soft wet spread with a small rising blip as the jam takes the cell.
-        {"JamCreate",
-         [](Buf& b) {
-             b.Add({.start = 0,
-                    .dur = 0.22,
-                    .f0 = 180,
-                    .f1 = 340,
-                    .wave = Wave::Sine,
-                    .amp = 0.55,
-                    .decay = 0.1,
-                    .vibratoHz = 16,
-                    .vibratoSemis = 1.5});
-             b.Noise(0, 0.12, 0.2, 1200, 400, 100, 0.05, 122);
-         }},
-        // Short and quiet: it plays on every button.
-        {"UIButton",
-         [](Buf& b) {
-             b.Tone(0, 0.06, 1320, 990, Wave::Triangle, 0.5, 0.02, 0.001);
-             b.Noise(0, 0.015, 0.2, 7000, 3000, 1500, 0.005, 123);
-         }},
+    if (auto b = v.find("bell"); b != v.end()) {
+        if (!b->is_array() || b->size() < 4 || b->size() > 5) {
+            why = "\"bell\" is not 4 or 5 numbers";
+            return std::nullopt;
+        }
+        for (size_t i = 0; i < b->size(); ++i) {
+            if (!(*b)[i].is_number()) {
+                why = "\"bell\" is not 4 or 5 numbers";
+                return std::nullopt;
+            }
+            out.bellArgs[i] = (*b)[i].get<double>();
+        }
+        out.bell = true;
+        return out;
+    }
+    Note& n = out.note;
+    struct Field {
+        const char* key;
+        double* to;
     };
-    return recipes;
+    const Field fields[] = {{"start", &n.start},
+                            {"dur", &n.dur},
+                            {"f0", &n.f0},
+                            {"f1", &n.f1},
+                            {"amp", &n.amp},
+                            {"attack", &n.attack},
+                            {"decay", &n.decay},
+                            {"release", &n.release},
+                            {"vibratoHz", &n.vibratoHz},
+                            {"vibratoSemis", &n.vibratoSemis},
+                            {"tremoloHz", &n.tremoloHz},
+                            {"tremoloDepth", &n.tremoloDepth},
+                            {"lowpass", &n.lowpass},
+                            {"lowpassEnd", &n.lowpassEnd},
+                            {"highpass", &n.highpass}};
+    for (const auto& [key, value] : v.items()) {
+        if (key == "wave") {
+            const auto w = value.is_string() ? WaveByName(value.get<std::string>()) : std::nullopt;
+            if (!w) {
+                why = "\"wave\" is not sine, triangle, square, saw or noise";
+                return std::nullopt;
+            }
+            n.wave = *w;
+            continue;
+        }
+        if (key == "seed") {
+            if (!value.is_number_unsigned() || value.get<uint64_t>() > UINT32_MAX) {
+                why = "\"seed\" is not a whole number from 0 to 4294967295";
+                return std::nullopt;
+            }
+            n.seed = value.get<uint32_t>();
+            continue;
+        }
+        const auto f =
+            std::find_if(std::begin(fields), std::end(fields), [&](const Field& x) { return key == x.key; });
+        if (f == std::end(fields)) {
+            why = "\"" + key + "\" is not a part of a note";
+            return std::nullopt;
+        }
+        if (!value.is_number() || !std::isfinite(value.get<double>())) {
+            why = "\"" + key + "\" is not a number";
+            return std::nullopt;
+        }
+        *f->to = value.get<double>();
+    }
+    // Lengths past a minute are damage, not sound (and would take the memory of one).
+    if (!(n.start >= 0 && n.start <= 60 && n.dur >= 0 && n.dur <= 60)) {
+        why = "\"start\" or \"dur\" is outside 0 to 60 seconds";
+        return std::nullopt;
+    }
+    return out;
+}
+
+RecipeBook ReadRecipes(const std::string& path) {
+    RecipeBook book;
+    const auto doc = engine::ReadJsonObject(path, "sounds", "every effect is a plain blip");
+    if (!doc) return book;
+    const nlohmann::json& effects = engine::JsonObject(*doc, "effects");
+    for (const auto& [name, list] : effects.items()) {
+        if (!list.is_array()) {
+            engine::Log::Error("sounds: the recipe of \"{}\" is not a list; a plain blip stands in", name);
+            continue;
+        }
+        Recipe recipe;
+        std::string why;
+        for (const auto& v : list) {
+            auto voice = ReadVoice(v, why);
+            if (!voice) break;
+            recipe.push_back(*voice);
+        }
+        if (!why.empty()) {
+            engine::Log::Error("sounds: the recipe of \"{}\": {}; a plain blip stands in", name, why);
+            continue;
+        }
+        book.emplace(name, std::move(recipe));
+    }
+    return book;
+}
+
+std::optional<RecipeBook>& Book() {
+    static std::optional<RecipeBook> book;
+    return book;
+}
+
+const RecipeBook& Recipes() {
+    auto& book = Book();
+    if (!book) book = ReadRecipes(SoundSynth::DefaultRecipesPath());
+    return *book;
 }
 
 // ---- music --------------------------------------------------------------------------------
@@ -691,13 +478,19 @@ SynthSound MusicFor(std::string_view name) {
 
 float SynthSound::Seconds() const { return static_cast<float>(samples.size() / kSr); }
 
-const std::vector<std::string>& SoundSynth::EffectNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> v;
-        for (const auto& [name, _] : Recipes()) v.push_back(name);
-        return v;
-    }();
-    return names;
+std::string SoundSynth::DefaultRecipesPath() {
+    return std::string(ZF_DEFAULT_DATA_DIR) + "/scene/sound_recipes.json";
+}
+
+size_t SoundSynth::LoadRecipes(const std::string& path) {
+    Book() = ReadRecipes(path);
+    return Book()->size();
+}
+
+std::vector<std::string> SoundSynth::EffectNames() {
+    std::vector<std::string> v;
+    for (const auto& [name, _] : Recipes()) v.push_back(name);
+    return v;
 }
 
 const std::vector<std::string>& SoundSynth::TrackNames() {
@@ -711,7 +504,12 @@ SynthSound SoundSynth::Effect(std::string_view name) {
     Buf b;
     const auto& recipes = Recipes();
     if (auto it = recipes.find(name); it != recipes.end()) {
-        it->second(b);
+        for (const Voice& v : it->second) {
+            if (v.bell)
+                b.Bell(v.bellArgs[0], v.bellArgs[1], v.bellArgs[2], v.bellArgs[3], v.bellArgs[4]);
+            else
+                b.Add(v.note);
+        }
     } else {
         const uint32_t h = Hash(name);
         b.Tone(0, 0.12, Midi(72 + static_cast<double>(h % 12)), -1, Wave::Triangle, 0.5, 0.05);

@@ -1,6 +1,8 @@
 #pragma once
-// Every sound of the game is made here from oscillators and noise at start-up, so the game
-// ships no recorded audio. Pure computation: no SDL, deterministic for a given name.
+// Every sound of the game is made here from oscillators and noise, so the game ships no recorded
+// audio: effects from the recipes of data/scene/sound_recipes.json (notes and bells), music from
+// the arrangements below. No SDL; deterministic for a given name and recipe.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,8 +21,12 @@ class SoundSynth {
   public:
     static constexpr int SampleRate = 44100;
 
-    // The effect names the game requests; each has its own recipe.
-    static const std::vector<std::string>& EffectNames();
+    // The effect names that have a recipe (read from DefaultRecipesPath() at first use).
+    static std::vector<std::string> EffectNames();
+    static std::string DefaultRecipesPath();
+    // Replaces the recipes by those of the file; a damaged recipe is logged and left out (its
+    // effect is a blip), an unreadable file leaves none. The count of recipes read.
+    static size_t LoadRecipes(const std::string& path);
     // The music loops with their own arrangement; other track names get a loop derived from the name.
     static const std::vector<std::string>& TrackNames();
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/Log.h"
+#include "engine/Texture2D.h"
 
 namespace app {
 
@@ -128,6 +129,9 @@ void SpriteAtlas::ClearSized() {
 
 void SpriteAtlas::Clear() {
     ClearSized();
+    for (auto& [_, r] : runtime)
+        if (r.sprite.texture) SDL_DestroyTexture(r.sprite.texture);
+    runtime.clear();
     for (auto& [_, s] : sprites)
         if (s.texture) SDL_DestroyTexture(s.texture);
     sprites.clear();
@@ -246,8 +250,39 @@ void SpriteAtlas::Rescale(float scale) {
     Load(renderer, directory, scale);
 }
 
+const SpriteAtlas::Sprite* SpriteAtlas::FindRuntime(std::string_view name) const {
+    const auto image = engine::RuntimeSprites::Find(name);
+    auto it = runtime.find(std::string(name));
+    if (!image || !image->Valid() || !renderer) {
+        if (it != runtime.end()) {
+            if (it->second.sprite.texture) SDL_DestroyTexture(it->second.sprite.texture);
+            runtime.erase(it);
+        }
+        return nullptr;
+    }
+    if (it != runtime.end() && it->second.source == image.get()) return &it->second.sprite;
+    if (it != runtime.end() && it->second.sprite.texture) SDL_DestroyTexture(it->second.sprite.texture);
+    SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                         image->width, image->height);
+    if (!tex) return nullptr;
+    SDL_UpdateTexture(tex, nullptr, image->rgba.data(), image->width * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    RuntimeSprite& r = runtime[std::string(name)];
+    r.source = image.get();
+    r.sprite = Sprite{};
+    r.sprite.texture = tex;
+    r.sprite.pixelWidth = image->width;
+    r.sprite.pixelHeight = image->height;
+    r.sprite.width = static_cast<float>(image->width);
+    r.sprite.height = static_cast<float>(image->height);
+    r.sprite.name = std::string(name);
+    return &r.sprite;
+}
+
 const SpriteAtlas::Sprite* SpriteAtlas::Find(std::string_view name) const {
     if (name.empty()) return nullptr;
+    if (name.substr(0, engine::kRuntimeSpritePrefix.size()) == engine::kRuntimeSpritePrefix)
+        return FindRuntime(name);
     auto it = sprites.find(std::string(name));
     if (it != sprites.end()) return &it->second;
     if (reportedMissing.insert(std::string(name)).second)

@@ -84,6 +84,13 @@ class SpriteAtlas {
     float loadedScale = 1.f;
     std::unordered_map<std::string, Sprite> sprites;
     mutable std::unordered_set<std::string> reportedMissing;
+    // Pictures made at run time (a downloaded banner), as textures made when first drawn.
+    struct RuntimeSprite {
+        const void* source = nullptr;  // the pixels it was made from; a new picture makes it again
+        Sprite sprite;
+    };
+    mutable std::unordered_map<std::string, RuntimeSprite> runtime;
+    const Sprite* FindRuntime(std::string_view name) const;
     std::unordered_set<SDL_Texture*> opaqueTextures;
 };
 

@@ -13,8 +13,9 @@
 #include "engine/DataFolderLock.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "services/ContentServerSetting.h"
 #include "script/Steps.h"
+#include "services/ContentServerSetting.h"
+#include "services/ServerAssistant.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     app::AppOptions opt;
     opt.assetsDir = ZF_DEFAULT_ASSETS_DIR;
     uint32_t seed = 0;
-    std::string size, language, server;
+    std::string size, language, server, apiBase, apiKey, caFile;
 
     CLI::App cli{"Zentrafoil, the match-3 puzzle game"};
     cli.add_option("--data-dir", opt.dataDir, "Folder where the game keeps its files (profile, downloads)");
@@ -53,6 +54,14 @@ int main(int argc, char** argv) {
     cli.add_option("--server", server,
                    "Base address of the content server for episodes (default: $ZF_CONTENT_URL, else "
                    "http://127.0.0.1:8470/)");
+    cli.add_option("--api-base", apiBase,
+                   "Address of the game server's function gateway, ending in prod/ (default: $ZF_API_BASE, "
+                   "else api_base of server.json in the data folder; unset: no remote configuration)");
+    cli.add_option("--api-key", apiKey,
+                   "Key of the function gateway (default: $ZF_API_KEY, else api_key of server.json)");
+    cli.add_option("--ca-file", caFile,
+                   "PEM file of certificate authorities trusted besides the system's, for a private server "
+                   "(default: $ZF_CA_FILE, else ca_file of server.json)");
     cli.add_option("--lang", language, "Language of the texts: " + OfferedLanguages());
     auto* shot = cli.add_option("--screenshot", opt.screenshot,
                                 "Render off-screen (no display needed), save this PNG and exit");
@@ -109,6 +118,12 @@ int main(int argc, char** argv) {
                      "--server: expected an https:// address (plain http:// only on 127.0.0.1, localhost or "
                      "[::1]), got \"%s\"\n",
                      server.c_str());
+        return 2;
+    }
+    if (!Korvane::ServerAssistant::ApplySettings(
+            apiBase, apiKey, caFile,
+            opt.dataDir.empty() ? engine::Application::persistentDataPath() : opt.dataDir)) {
+        std::fprintf(stderr, "--api-base, --api-key or --ca-file refused (see the log line above)\n");
         return 2;
     }
     opt.framesGiven = frames->count() > 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <span>
 #include <unordered_set>
 
 #include "board/BoardAudio.h"
@@ -148,18 +149,30 @@ int Chip::GetPotencial(int) { return logic ? logic->GetPotencial() : 0; }
 
 int Chip::GetPotencial() {
     const std::vector<Chip*> d = GetDangeredChips({});
+    return PotencialOf(d.data(), d.size(), nullptr, nullptr);
+}
+
+int Chip::GetPotencialAt(Slot* cell) {
+    Chip* const self[1] = {this};
+    return PotencialOf(self, 1, this, cell);
+}
+
+int Chip::PotencialOf(Chip* const* first, size_t count, const Chip* moved, Slot* movedTo) {
+    const std::span<Chip* const> d(first, count);
+    // The moved piece is read as standing in movedTo (a trial exchange not made on the board).
+    auto cellOf = [&](const Chip* c) { return c == moved ? movedTo : c->slot.get(); };
     int p = 1;
     auto cellAt = [](Slot* s, Side side) { return Slot::GetSlot(s->coord + side); };
     for (Chip* c : d) {
         p += GetPotencial(0);
-        Slot* s = c->slot.get();
+        Slot* s = cellOf(c);
         if (!s) continue;
         for (Side side : Utils::straightSides)
             if (Slot* n = cellAt(s, side); n && n->block) p += 20;
     }
     auto layerBonus = [&](bool glass) {
         for (Chip* c : d) {
-            Slot* s = c->slot.get();
+            Slot* s = cellOf(c);
             if (!s) continue;
             auto has = [glass](Slot* cell) {
                 IBiscuit* b = cell ? cell->biscuit.get() : nullptr;
@@ -177,7 +190,7 @@ int Chip::GetPotencial() {
             if (c->IsColored() && SessionAssistant::main->countOfEachTargetCount[c->id] > 0) p += 10;
     if (HasTarget(FieldTarget::SugarDrop)) {
         for (Chip* c : d) {
-            Slot* start = c->slot.get();
+            Slot* start = cellOf(c);
             if (!start || c->chipType == "Sugar") continue;
             int a = 0;
             std::unordered_set<Slot*> seen{start};
@@ -202,7 +215,7 @@ int Chip::GetPotencial() {
     }
     if (HasTarget(FieldTarget::Jam))
         for (Chip* c : d)
-            if (Slot* s = c->slot.get(); s && !s->jam) p += 100;
+            if (Slot* s = cellOf(c); s && !s->jam) p += 100;
     if (HasTarget(FieldTarget::Stone))
         for (Chip* c : d) p += c->IsStone() ? 100 : 0;
     if (HasTarget(FieldTarget::Bunny))
@@ -332,14 +345,18 @@ void Chip::OnHit() { BoardShot("ChipDrop"); }
 void Chip::Play(const std::string& clip, bool loop) {
     current_clip = clip;
     const float length = ClipLength(clip);
+    // The picture shows the clip too: the renderer reads it there.
+    engine::SpriteRenderer* picture = spr ? spr : GetComponent<engine::SpriteRenderer>();
     if (length <= 0.f && std::none_of(clips_serialized.begin(), clips_serialized.end(),
                                       [&](const Clip& c) { return c.name == clip; })) {
         playingClip.clear();
+        if (picture) picture->clip = {clip, length, 0.0, false, false};
         return;
     }
     playingClip = clip;
     playLoop = loop;
     playEnd = engine::Time::time + length;
+    if (picture) picture->clip = {clip, length, playEnd, loop, true};
 }
 
 void Chip::Stop() {

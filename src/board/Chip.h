@@ -127,6 +127,10 @@ class Chip : public engine::Component {
     std::vector<Chip*> GetDangeredChips(std::vector<Chip*> stack);
     int GetPotencial();
     int GetPotencial(int i);
+    // GetPotencial of a piece that takes only itself (a simple piece), as if it stood in `cell`:
+    // what a trial exchange would give, without making it. Not for sugar-drop levels, whose
+    // bonus reads the pieces around. Allocates nothing.
+    int GetPotencialAt(Slot* cell);
 
     void DestroyChip();
     void HideChip(bool collection = false);
@@ -159,6 +163,8 @@ class Chip : public engine::Component {
     static int RoundScore(float points);
 
   private:
+    // GetPotencial over the pieces d would take; `moved` is read as standing in `movedTo`.
+    int PotencialOf(Chip* const* first, size_t count, const Chip* moved, Slot* movedTo);
     void SetBusy(bool value);
     void SetGravity(bool value);
 

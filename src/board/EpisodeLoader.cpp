@@ -18,6 +18,7 @@
 #include "board/Utils.h"
 #include "engine/Application.h"
 #include "engine/FileRead.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
@@ -118,14 +119,14 @@ void FieldAssistant::LoadLocalEpiversion() {
     std::error_code ec;
     if (fs::exists(path, ec)) {
         const std::string text = ReadWhole(path).value_or("");
-        auto parsed = json::parse(text, nullptr, false);
+        auto parsed = engine::ParseJson(text);
         if (parsed.is_object())
             doc = std::move(parsed);
         else
             engine::Log::Warning("episodes: {} is not a JSON object; the built-in version map is used", path);
     }
     if (!doc) {
-        auto parsed = json::parse(engine::Resources::Load("ep/ep_version").value_or(""), nullptr, false);
+        auto parsed = engine::ParseJson(engine::Resources::Load("ep/ep_version").value_or(""));
         if (parsed.is_object()) doc = std::move(parsed);
     }
     // Read again at entry: the map is rebuilt, so an episode no longer announced is gone.
@@ -143,7 +144,7 @@ void FieldAssistant::LoadLocalEpiversion() {
 }
 
 void FieldAssistant::UpdateEpisodeVer(const std::string& data) {
-    const auto received = json::parse(data, nullptr, false);
+    const auto received = engine::ParseJson(data);
     if (!received.is_object()) {
         engine::Log::Warning("episodes: the announced versions are not a JSON object; ignored");
         return;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/CompressionHelper.h"
+#include "engine/Json.h"
 
 namespace Korvane {
 
@@ -19,7 +20,7 @@ std::string EpisodeText::Plain(std::string_view text, bool* packed) {
 EpisodeContent EpisodeText::Read(std::string_view text) {
     EpisodeContent c;
     const std::string plain = Plain(text, &c.packed);
-    const auto doc = nlohmann::ordered_json::parse(plain, nullptr, false);
+    const auto doc = engine::ParseOrderedJson(plain);
     if (doc.is_discarded() || !doc.is_object()) {
         c.why =
             c.packed ? "its packed text is not a JSON object" : "it is neither packed text nor a JSON object";

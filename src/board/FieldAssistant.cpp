@@ -109,6 +109,178 @@ Vector3 Offset(Side s, float k) {
            k;
 }
 
+// A board cell from its template (the two shades alternate), named and filed under its coordinate;
+// nullptr when the template is missing.
+Slot* MakeCell(ContentAssistant* content, int2 coord, const Vector3& position) {
+    const std::string cellTemplate =
+        std::string("SlotEmpty") + (((coord.x + coord.y) % 2 + 2) % 2 ? "1" : "0");
+    engine::GameObject* go = content->GetItem(cellTemplate, position);
+    Slot* slot = go ? go->GetComponent<Slot>() : nullptr;
+    if (!slot) {
+        missing.Note(cellTemplate, "board cells");
+        if (go) engine::Destroy(go);
+        return nullptr;
+    }
+    go->name = "Slot_" + std::to_string(coord.x) + "x" + std::to_string(coord.y);
+    go->transform->SetParent(Slot::folder->transform, true);
+    slot->coord = coord;
+    Slot::all.TryAdd(coord, slot);
+    return slot;
+}
+
+// The generator, the teleport (its marker) and the gravity of a cell.
+void SetUpCellMotion(Slot* slot, const SlotSettings& settings) {
+    engine::GameObject* go = slot->gameObject;
+    if (settings.generator) go->AddComponent<SlotGenerator>();
+
+    const Side g = settings.gravity;
+    if (settings.teleport != int2::Null && slot->slotTeleport) {
+        slot->slotTeleport->target_postion = settings.teleport;
+        Place("Warp", slot, Offset(g, 0.73f), Vector3(1.f), Utils::SideToAngle(g) + 90.f, "Teleport",
+              "teleport markers");
+    } else if (SlotTeleport* t = slot->slotTeleport.get()) {
+        slot->slotTeleport = nullptr;
+        engine::DestroyImmediate(t);
+    }
+
+    if (slot->slotGravity) slot->slotGravity->gravityDirection = g;
+}
+
+// A sugar-drop exit on a tagged cell of a sugar-drop level.
+void PlaceSugarExit(Slot* slot, const SlotSettings& settings, FieldTarget target) {
+    const Side g = settings.gravity;
+    const auto& tags = settings.tags;
+    const bool sugarTag = tags && std::find(tags->begin(), tags->end(), "SugarDrop") != tags->end();
+    if (HasFlag(target, FieldTarget::SugarDrop) && sugarTag) {
+        slot->sugarDropSlot = true;
+        if (engine::GameObject* m = Place("SugarDrop", slot, Vector3(0.f), Vector3(0.6f, 0.7f, 0.f),
+                                          Utils::SideToAngle(g) + 90.f, "SugarDrop", "sugar exits")) {
+            // Just outside the cell on the side the pieces leave by: the gravity's side (the
+            // marker itself is turned a quarter further, so its own angle would put it beside).
+            float a = std::fmod(Utils::SideToAngle(g), 360.f);
+            if (a < 0.f) a += 360.f;
+            switch (static_cast<int>(std::lround(a)) % 360) {
+                case 270:
+                    m->transform->localPosition = {0.f, -1.331f, 0.f};
+                    break;
+                case 0:
+                    m->transform->localPosition = {1.5f, 0.f, 0.f};
+                    break;
+                case 180:
+                    m->transform->localPosition = {-1.5f, 0.f, 0.f};
+                    break;
+                case 90:
+                    m->transform->localPosition = {0.f, 1.5f, 0.f};
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+}
+
+// The block, the biscuit or glass layer and the jam of a cell.
+void PlaceCellLayers(Slot* slot, int2 coord, const SlotSettings& settings, FieldTarget target) {
+    const std::string suffix = std::to_string(coord.x) + "x" + std::to_string(coord.y);
+    if (!settings.block_type.empty()) {
+        const float s = BlockScaleFor(settings.block_type);
+        if (engine::GameObject* b = Place(settings.block_type, slot, Vector3(0.f), Vector3(s), 0.f,
+                                          settings.block_type + "_" + suffix, "blocks")) {
+            if (IBlock* block = b->GetComponent<IBlock>()) {
+                slot->block = block;
+                block->slot = slot;
+                block->level = std::clamp(settings.block_level, 0, 3);
+                block->Initialize();
+            } else {
+                engine::Log::Warning("board: template '{}' is no block", settings.block_type);
+            }
+        }
+    }
+    if (HasFlag(target, FieldTarget::Biscuit) && settings.biscuit_level > 0) {
+        const float s = Param(&ProjectParameters::biscuit_scale);
+        if (engine::GameObject* b =
+                Place("Biscuit", slot, Vector3(0.f), Vector3(s), 0.f, "Biscuit_" + suffix, "biscuits"))
+            if (IBiscuit* layer = b->GetComponent<IBiscuit>()) {
+                layer->level = settings.biscuit_level;
+                layer->slot = slot;
+                slot->biscuit = layer;
+                layer->Initialize();
+            }
+    }
+    if (HasFlag(target, FieldTarget::Glass) && settings.glass_level > 0) {
+        const float s = Param(&ProjectParameters::jam_scale);
+        if (engine::GameObject* b =
+                Place("Glass", slot, Vector3(0.f, -0.8f, 0.f), Vector3(s), 0.f, "Glass_" + suffix, "glass"))
+            if (IBiscuit* layer = b->GetComponent<IBiscuit>()) {
+                layer->level = settings.glass_level;
+                layer->slot = slot;
+                // One layer per cell: the glass takes the biscuit's place, which goes.
+                if (IBiscuit* old = slot->biscuit.get()) engine::Destroy(old->gameObject);
+                slot->biscuit = layer;
+                layer->Initialize();
+            }
+    }
+    if (HasFlag(target, FieldTarget::Jam) || HasFlag(target, FieldTarget::Duel))
+        Jam::JamIt(slot, settings.jam);
+}
+
+// The level's starting piece of a cell, unless its block holds none.
+void PlaceStartPiece(ContentAssistant* content, SessionAssistant* session, Slot* slot,
+                     const SlotSettings& settings) {
+    IBlock* block = slot->block.get();
+    if (!settings.chip.empty() && !(block && !block->CanItContainChip()) && session) {
+        if (const ChipInfo* info = session->FindChipInfo(settings.chip)) {
+            const std::string templ =
+                info->contentName + (info->color ? ColorName(settings.color_id) : std::string());
+            if (engine::GameObject* piece = content->GetItem(templ)) {
+                piece->name = templ;
+                piece->transform->SetParent(slot->transform(), false);
+                piece->transform->localPosition = Vector3(0.f);
+                piece->transform->localScale = Vector3(ChipScaleFor(info->contentName));
+                if (Chip* c = piece->GetComponent<Chip>())
+                    slot->chip = c;
+                else
+                    engine::Log::Warning("board: template '{}' is no piece", templ);
+            } else {
+                missing.Note(templ, "starting pieces");
+            }
+        }
+    }
+}
+
+// Walls between cells, teleport targets, and a wall segment on every open side of the board.
+void PlaceWalls(const Field& field) {
+    for (const int2& c : field.wall_vertical)
+        if (Slot* s = Slot::GetSlot(c)) {
+            Slot* n = (*s)[Side::Left];
+            s->SetWall(Side::Left);
+            if (n) n->SetWall(Side::Right);
+        }
+    for (const int2& c : field.wall_horizontal)
+        if (Slot* s = Slot::GetSlot(c)) {
+            Slot* n = (*s)[Side::Bottom];
+            s->SetWall(Side::Bottom);
+            if (n) n->SetWall(Side::Top);
+        }
+    for (const auto& [c, s] : Slot::all) {
+        SlotTeleport* t = s->slotTeleport.get();
+        Slot* target = t ? t->target.get() : nullptr;
+        if (!target) continue;
+        const Side tg = target->slotGravity ? target->slotGravity->gravityDirection : Side::Null;
+        Place("Warp", target, Offset(Utils::MirrorSide(tg), 0.73f), Vector3(1.f),
+              Utils::SideToAngle(tg) + 90.f, "TTarget", "teleport markers");
+    }
+    std::unordered_set<Pair<int2>> drawn;
+    for (const auto& [c, s] : Slot::all)
+        for (Side side : Utils::straightSides) {
+            if ((*s)[side]) continue;
+            if (!drawn.insert(Pair<int2>(c, c + side)).second) continue;
+            const bool upright = side == Side::Top || side == Side::Bottom;
+            Place("Wall", s, Offset(side, 0.8f), Vector3(1.f), upright ? 90.f : 0.f,
+                  "Wall_" + std::string(EnumCommon::GetName(side)), "walls");
+        }
+}
+
 }  // namespace
 
 FieldAssistant::FieldAssistant() { name = "FieldAssistant"; }
@@ -199,158 +371,18 @@ engine::Routine FieldAssistant::CreateField() {
     for (const auto& [coord, settings] : field->slots) {
         if (!Slot::folder || !content) break;
         const Vector3 position = Vector3(coord.x, coord.y, 0) * offset - extent * 0.5f;
-        const std::string cellTemplate =
-            std::string("SlotEmpty") + (((coord.x + coord.y) % 2 + 2) % 2 ? "1" : "0");
-        engine::GameObject* go = content->GetItem(cellTemplate, position);
-        Slot* slot = go ? go->GetComponent<Slot>() : nullptr;
-        if (!slot) {
-            missing.Note(cellTemplate, "board cells");
-            if (go) engine::Destroy(go);
-            continue;
-        }
-        go->name = "Slot_" + std::to_string(coord.x) + "x" + std::to_string(coord.y);
-        go->transform->SetParent(Slot::folder->transform, true);
-        slot->coord = coord;
-        Slot::all.TryAdd(coord, slot);
-
-        if (settings.generator) go->AddComponent<SlotGenerator>();
-
-        const Side g = settings.gravity;
-        if (settings.teleport != int2::Null && slot->slotTeleport) {
-            slot->slotTeleport->target_postion = settings.teleport;
-            Place("Warp", slot, Offset(g, 0.73f), Vector3(1.f), Utils::SideToAngle(g) + 90.f, "Teleport",
-                  "teleport markers");
-        } else if (SlotTeleport* t = slot->slotTeleport.get()) {
-            slot->slotTeleport = nullptr;
-            engine::DestroyImmediate(t);
-        }
-
-        if (slot->slotGravity) slot->slotGravity->gravityDirection = g;
-
-        const auto& tags = settings.tags;
-        const bool sugarTag = tags && std::find(tags->begin(), tags->end(), "SugarDrop") != tags->end();
-        if (HasFlag(target, FieldTarget::SugarDrop) && sugarTag) {
-            slot->sugarDropSlot = true;
-            if (engine::GameObject* m = Place("SugarDrop", slot, Vector3(0.f), Vector3(0.6f, 0.7f, 0.f),
-                                              Utils::SideToAngle(g) + 90.f, "SugarDrop", "sugar exits")) {
-                // Just outside the cell on the side the pieces leave by: the gravity's side (the
-                // marker itself is turned a quarter further, so its own angle would put it beside).
-                float a = std::fmod(Utils::SideToAngle(g), 360.f);
-                if (a < 0.f) a += 360.f;
-                switch (static_cast<int>(std::lround(a)) % 360) {
-                    case 270:
-                        m->transform->localPosition = {0.f, -1.331f, 0.f};
-                        break;
-                    case 0:
-                        m->transform->localPosition = {1.5f, 0.f, 0.f};
-                        break;
-                    case 180:
-                        m->transform->localPosition = {-1.5f, 0.f, 0.f};
-                        break;
-                    case 90:
-                        m->transform->localPosition = {0.f, 1.5f, 0.f};
-                        break;
-                    default:
-                        break;
-                }
-            }
-        }
-
-        const std::string suffix = std::to_string(coord.x) + "x" + std::to_string(coord.y);
-        if (!settings.block_type.empty()) {
-            const float s = BlockScaleFor(settings.block_type);
-            if (engine::GameObject* b = Place(settings.block_type, slot, Vector3(0.f), Vector3(s), 0.f,
-                                              settings.block_type + "_" + suffix, "blocks")) {
-                if (IBlock* block = b->GetComponent<IBlock>()) {
-                    slot->block = block;
-                    block->slot = slot;
-                    block->level = std::clamp(settings.block_level, 0, 3);
-                    block->Initialize();
-                } else {
-                    engine::Log::Warning("board: template '{}' is no block", settings.block_type);
-                }
-            }
-        }
-        if (HasFlag(target, FieldTarget::Biscuit) && settings.biscuit_level > 0) {
-            const float s = Param(&ProjectParameters::biscuit_scale);
-            if (engine::GameObject* b =
-                    Place("Biscuit", slot, Vector3(0.f), Vector3(s), 0.f, "Biscuit_" + suffix, "biscuits"))
-                if (IBiscuit* layer = b->GetComponent<IBiscuit>()) {
-                    layer->level = settings.biscuit_level;
-                    layer->slot = slot;
-                    slot->biscuit = layer;
-                    layer->Initialize();
-                }
-        }
-        if (HasFlag(target, FieldTarget::Glass) && settings.glass_level > 0) {
-            const float s = Param(&ProjectParameters::jam_scale);
-            if (engine::GameObject* b = Place("Glass", slot, Vector3(0.f, -0.8f, 0.f), Vector3(s), 0.f,
-                                              "Glass_" + suffix, "glass"))
-                if (IBiscuit* layer = b->GetComponent<IBiscuit>()) {
-                    layer->level = settings.glass_level;
-                    layer->slot = slot;
-                    // One layer per cell: the glass takes the biscuit's place, which goes.
-                    if (IBiscuit* old = slot->biscuit.get()) engine::Destroy(old->gameObject);
-                    slot->biscuit = layer;
-                    layer->Initialize();
-                }
-        }
-        if (HasFlag(target, FieldTarget::Jam) || HasFlag(target, FieldTarget::Duel))
-            Jam::JamIt(slot, settings.jam);
-
-        IBlock* block = slot->block.get();
-        if (!settings.chip.empty() && !(block && !block->CanItContainChip()) && session) {
-            if (const ChipInfo* info = session->FindChipInfo(settings.chip)) {
-                const std::string templ =
-                    info->contentName + (info->color ? ColorName(settings.color_id) : std::string());
-                if (engine::GameObject* piece = content->GetItem(templ)) {
-                    piece->name = templ;
-                    piece->transform->SetParent(slot->transform(), false);
-                    piece->transform->localPosition = Vector3(0.f);
-                    piece->transform->localScale = Vector3(ChipScaleFor(info->contentName));
-                    if (Chip* c = piece->GetComponent<Chip>())
-                        slot->chip = c;
-                    else
-                        engine::Log::Warning("board: template '{}' is no piece", templ);
-                } else {
-                    missing.Note(templ, "starting pieces");
-                }
-            }
-        }
+        Slot* slot = MakeCell(content, coord, position);
+        if (!slot) continue;
+        SetUpCellMotion(slot, settings);
+        PlaceSugarExit(slot, settings, target);
+        PlaceCellLayers(slot, coord, settings, target);
+        PlaceStartPiece(content, session, slot, settings);
     }
     Slot::Initialize();
     co_await engine::NextFrame();
 
     // 3. walls, teleport targets, wall segments
-    for (const int2& c : field->wall_vertical)
-        if (Slot* s = Slot::GetSlot(c)) {
-            Slot* n = (*s)[Side::Left];
-            s->SetWall(Side::Left);
-            if (n) n->SetWall(Side::Right);
-        }
-    for (const int2& c : field->wall_horizontal)
-        if (Slot* s = Slot::GetSlot(c)) {
-            Slot* n = (*s)[Side::Bottom];
-            s->SetWall(Side::Bottom);
-            if (n) n->SetWall(Side::Top);
-        }
-    for (const auto& [c, s] : Slot::all) {
-        SlotTeleport* t = s->slotTeleport.get();
-        Slot* target = t ? t->target.get() : nullptr;
-        if (!target) continue;
-        const Side tg = target->slotGravity ? target->slotGravity->gravityDirection : Side::Null;
-        Place("Warp", target, Offset(Utils::MirrorSide(tg), 0.73f), Vector3(1.f),
-              Utils::SideToAngle(tg) + 90.f, "TTarget", "teleport markers");
-    }
-    std::unordered_set<Pair<int2>> drawn;
-    for (const auto& [c, s] : Slot::all)
-        for (Side side : Utils::straightSides) {
-            if ((*s)[side]) continue;
-            if (!drawn.insert(Pair<int2>(c, c + side)).second) continue;
-            const bool upright = side == Side::Top || side == Side::Bottom;
-            Place("Wall", s, Offset(side, 0.8f), Vector3(1.f), upright ? 90.f : 0.f,
-                  "Wall_" + std::string(EnumCommon::GetName(side)), "walls");
-        }
+    PlaceWalls(*field);
     co_await engine::NextFrame();
 
     // 4. which cells the generators feed

@@ -74,6 +74,9 @@ enum class TutorialType : int32_t {
     MISSION_CANDLE = 21,
     MISSION_GLASS = 22,
     MISSION_KEYBOX = 23,
+    // The two goals that put an opponent on the board.
+    MISSION_DUEL = 24,
+    MISSION_BOSS = 25,
 };
 
 enum class TutorialPageOuterType : int32_t {
@@ -130,7 +133,7 @@ struct EnumNames<Difficults> {
 template <>
 struct EnumNames<TutorialType> {
     static constexpr bool flags = false;
-    static constexpr std::array<EnumEntry<TutorialType>, 24> entries{{
+    static constexpr std::array<EnumEntry<TutorialType>, 26> entries{{
         {"NONE", TutorialType::NONE},
         {"MATCH_BASIC", TutorialType::MATCH_BASIC},
         {"MATCH_4LINE", TutorialType::MATCH_4LINE},
@@ -155,6 +158,8 @@ struct EnumNames<TutorialType> {
         {"MISSION_CANDLE", TutorialType::MISSION_CANDLE},
         {"MISSION_GLASS", TutorialType::MISSION_GLASS},
         {"MISSION_KEYBOX", TutorialType::MISSION_KEYBOX},
+        {"MISSION_DUEL", TutorialType::MISSION_DUEL},
+        {"MISSION_BOSS", TutorialType::MISSION_BOSS},
     }};
 };
 

@@ -39,19 +39,17 @@ void Canvas::Awake() {
     FrameHooks::InstallPointerHook();
 }
 
-bool Canvas::isRootCanvas() const {
-    const Transform* t = transform();
-    for (t = t ? t->parent() : nullptr; t; t = t->parent())
-        if (t->gameObject->GetComponent<Canvas>()) return false;
-    return true;
-}
+bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
 
 Canvas* Canvas::rootCanvas() const {
+    if (rootGen == StructureGeneration() && rootCached) return rootCached;
     const Canvas* found = this;
     const Transform* t = transform();
     for (t = t ? t->parent() : nullptr; t; t = t->parent())
         if (auto* c = t->gameObject->GetComponent<Canvas>()) found = c;
-    return const_cast<Canvas*>(found);
+    rootGen = StructureGeneration();
+    rootCached = const_cast<Canvas*>(found);
+    return rootCached;
 }
 
 Camera* Canvas::EventCamera() const {
@@ -70,8 +68,11 @@ Camera* Canvas::EventCamera() const {
 float Canvas::EffectiveScaleFactor() const {
     const Canvas* root = rootCanvas();
     if (root->renderMode == RenderMode::WorldSpace) return 1.f;
-    if (auto* scaler = root->gameObject ? root->gameObject->GetComponent<CanvasScaler>() : nullptr;
-        scaler && scaler->enabled()) {
+    if (root->scalerGen != StructureGeneration()) {
+        root->scalerGen = StructureGeneration();
+        root->scalerCached = root->gameObject ? root->gameObject->GetComponent<CanvasScaler>() : nullptr;
+    }
+    if (CanvasScaler* scaler = root->scalerCached; scaler && scaler->enabled()) {
         if (const Camera* cam = root->EventCamera()) {
             const Rect pr = cam->pixelRect();
             return scaler->ComputeScaleFactor(pr.width, pr.height);
@@ -97,6 +98,35 @@ void Canvas::DriveRoot() {
     Transform* t = transform();
     if (!rt || !t) return;
     const float s = EffectiveScaleFactor();
+    // The placement follows from plain values: when none of them changed since the last time, the
+    // root stands where it was put and another pass would write the very same numbers.
+    Camera* camera = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.get() : nullptr;
+    const Transform* ct = camera ? camera->transform() : nullptr;
+    const bool plain = !camera || ct;
+    chainNow.clear();
+    for (const Transform* p = t->parent(); p; p = p->parent())
+        chainNow.push_back({p, p->localPosition, p->localEulerAngles, p->localScale});
+    for (const Transform* p = ct; p; p = p->parent())
+        chainNow.push_back({p, p->localPosition, p->localEulerAngles, p->localScale});
+    Driven now{};
+    if (plain) {
+        now.mode = renderMode;
+        now.camera = camera;
+        now.screenW = Screen::width();
+        now.screenH = Screen::height();
+        now.scale = s;
+        now.planeDistance = planeDistance;
+        now.orthographicSize = camera ? camera->orthographicSize : 0.f;
+        now.aspect = camera ? camera->aspect() : 0.f;
+        now.cameraRect = camera ? camera->rect : Rect{};
+        now.size = Vector2(rt->sizeDelta);
+        now.position = t->localPosition;
+        now.euler = t->localEulerAngles;
+        now.localScale = t->localScale;
+        if (drivenKnown && now == driven && chainNow == drivenChain && rt->anchorMin == Vector2(0.f) && rt->anchorMax == Vector2(0.f) &&
+            rt->pivot == Vector2(0.5f))
+            return;
+    }
     rt->anchorMin = rt->anchorMax = Vector2(0.f);
     rt->pivot = Vector2(0.5f);
     rt->sizeDelta = SizeAt(*this, s);
@@ -118,6 +148,15 @@ void Canvas::DriveRoot() {
                             ps.z != 0.f ? scale / ps.z : scale);
     t->SetEulerAngles(Vector3(0.f, 0.f, rotZ));
     t->SetPosition(pos);
+    drivenKnown = plain;
+    if (plain) {
+        now.size = Vector2(rt->sizeDelta);
+        now.position = t->localPosition;
+        now.euler = t->localEulerAngles;
+        now.localScale = t->localScale;
+        driven = now;
+        drivenChain = chainNow;
+    }
 }
 
 Vector2 Canvas::WorldToScreenPoint(const Vector3& world) const {

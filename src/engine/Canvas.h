@@ -2,6 +2,7 @@
 // The root of an interface tree. A root canvas in screen space covers the screen (overlay) or
 // stands in front of a camera (camera mode), scaled by its CanvasScaler; its children lay out in
 // canvas units. Nested canvases only change the draw order (overrideSorting).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 namespace engine {
 
+class CanvasScaler;
 class Graphic;
 class RectTransform;
 
@@ -67,6 +69,33 @@ class Canvas : public Component {
     // The root rectangle its tree was last laid out for.
     bool rootRectKnown = false;
     Rect rootRectUsed{};
+    // The outermost canvas up the tree, as of the structure generation in rootGen.
+    mutable uint64_t rootGen = 0;
+    mutable Canvas* rootCached = nullptr;
+    // This object's scaler, as of the structure generation in scalerGen.
+    mutable uint64_t scalerGen = 0;
+    mutable CanvasScaler* scalerCached = nullptr;
+    // What the last DriveRoot read and wrote: while all of it holds, another would write the same.
+    struct Driven {
+        RenderMode mode;
+        const Camera* camera;
+        int screenW, screenH;
+        float scale, planeDistance, orthographicSize, aspect;
+        Rect cameraRect;
+        Vector2 size;
+        Vector3 position, euler, localScale;
+        bool operator==(const Driven&) const = default;
+    };
+    // The local placement of every transform above the canvas and of the camera's and those above
+    // it, in that order: what world positions, angles and scales the placement reads.
+    struct Placement {
+        const Transform* t;
+        Vector3 position, euler, scale;
+        bool operator==(const Placement&) const = default;
+    };
+    bool drivenKnown = false;
+    Driven driven{};
+    std::vector<Placement> drivenChain, chainNow;
 };
 
 }  // namespace engine

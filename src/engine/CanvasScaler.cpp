@@ -31,7 +31,10 @@ float CanvasScaler::ComputeScaleFactor(float w, float h) const {
             break;
     }
     const float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
-    return std::exp2(std::log2(sx) + (std::log2(sy) - std::log2(sx)) * m);
+    Blend& b = lastBlend;
+    if (b.w == w && b.h == h && b.m == m && b.reference == referenceResolution) return b.result;
+    b = {w, h, m, referenceResolution, std::exp2(std::log2(sx) + (std::log2(sy) - std::log2(sx)) * m)};
+    return b.result;
 }
 
 }  // namespace engine

@@ -23,6 +23,15 @@ class CanvasScaler : public Component {
     // For a screen of the given size in pixels (Screen's size when not given).
     float ComputeScaleFactor() const;
     float ComputeScaleFactor(float screenWidth, float screenHeight) const;
+
+  private:
+    // The last blend of width and height worked out (read several times a frame, rarely new).
+    struct Blend {
+        float w = -1.f, h = -1.f, m = 0.f;
+        Vector2 reference{0.f};
+        float result = 1.f;
+    };
+    mutable Blend lastBlend;
 };
 
 }  // namespace engine

@@ -28,6 +28,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->gameObject = this;
     if (raw->name.empty()) raw->name = name;
     components.push_back(std::move(c));
+    MarkStructureChanged();
     worldPtr->RegisterComponent(raw);
     if (activeInHierarchyFlag) ActivateComponent(raw);
 }

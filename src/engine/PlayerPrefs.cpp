@@ -24,6 +24,12 @@ namespace engine {
 std::function<bool(size_t)> PlayerPrefs::onRowWritten;
 
 namespace {
+bool g_durable = true;
+}
+
+void PlayerPrefs::SetDurable(bool durable) { g_durable = durable; }
+
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -82,7 +88,7 @@ bool WriteKeyFile(const fs::path& path, const std::string& secret) {
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     bool ok = ::write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
-    ok = ::fsync(fd) == 0 && ok;
+    ok = (!g_durable || ::fsync(fd) == 0) && ok;
     ok = ::close(fd) == 0 && ok;
     std::error_code ec;
     if (ok) fs::rename(tmp, path, ec);
@@ -165,7 +171,8 @@ sqlite3* OpenDatabase(const fs::path& path, bool& damaged) {
     }
     sqlite3_busy_timeout(db, 2000);
     // A rollback journal with full syncs: a commit is whole or absent after any crash.
-    if (!Exec(db, "PRAGMA journal_mode=DELETE") || !Exec(db, "PRAGMA synchronous=FULL") ||
+    if (!Exec(db, "PRAGMA journal_mode=DELETE") ||
+        !Exec(db, g_durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF") ||
         !Exec(db,
               "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL, "
               "tag BLOB NOT NULL) WITHOUT ROWID") ||

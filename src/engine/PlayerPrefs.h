@@ -62,6 +62,11 @@ class PlayerPrefs {
     // changes are held in memory and written by the next Save that goes through.
     static bool SaveFailing();
 
+    // A folder thrown away after the run (each game of the simulator's many) needs no flush to
+    // the disk: saves still go through the same transactions, only the waits for the disk go.
+    // Takes effect when the store is next opened. On by default.
+    static void SetDurable(bool durable);
+
     // Test seam: called inside Save after each row is written, with the number written so far.
     // Returning false fails the write as a full disk would.
     static std::function<bool(size_t rowsWritten)> onRowWritten;

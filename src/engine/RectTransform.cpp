@@ -14,9 +14,17 @@ namespace {
 // Bumped by every change the layout depends on; SyncAll remembers the value it last caught up with.
 uint64_t g_layoutGen = 1;
 uint64_t g_syncedGen = 0;
+uint64_t g_structureGen = 1;
 }  // namespace
 
-void MarkLayoutChanged() { ++g_layoutGen; }
+void MarkLayoutChanged() {
+    ++g_layoutGen;
+    ++g_structureGen;
+}
+
+void MarkStructureChanged() { ++g_structureGen; }
+
+uint64_t StructureGeneration() { return g_structureGen; }
 
 RectTransform* RectTransform::Of(const GameObject* go) {
     return go ? go->GetComponent<RectTransform>() : nullptr;
@@ -39,10 +47,19 @@ void RectTransform::OnDisable() { MarkLayoutChanged(); }
 
 void RectTransform::OnDestroy() { MarkLayoutChanged(); }
 
-RectTransform* RectTransform::parentRect() const {
+void RectTransform::Lookup() const {
+    if (lookupGen == g_structureGen) return;
+    lookupGen = g_structureGen;
     const Transform* t = transform();
     const Transform* p = t ? t->parent() : nullptr;
-    return p ? Of(p->gameObject) : nullptr;
+    parentCached = p ? Of(p->gameObject) : nullptr;
+    Canvas* c = gameObject ? gameObject->GetComponent<Canvas>() : nullptr;
+    rootOwnCached = c && c->isRootCanvas() ? c : nullptr;
+}
+
+RectTransform* RectTransform::parentRect() const {
+    Lookup();
+    return parentCached;
 }
 
 Canvas* RectTransform::canvas() const {
@@ -59,9 +76,9 @@ Canvas* RectTransform::rootCanvas() const {
 }
 
 Canvas* RectTransform::DrivingCanvas() const {
-    if (!gameObject) return nullptr;
-    Canvas* c = gameObject->GetComponent<Canvas>();
-    return (c && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace) ? c : nullptr;
+    Lookup();
+    Canvas* c = rootOwnCached;
+    return (c && c->renderMode != RenderMode::WorldSpace) ? c : nullptr;
 }
 
 Rect RectTransform::ParentLocalRect() const {

@@ -22,6 +22,11 @@ enum class RectAxis { Horizontal, Vertical };
 // Something the layout depends on changed (a rectangle's anchors, pivot or size, the hierarchy,
 // activation): the next layout pass walks the trees again instead of skipping them.
 void MarkLayoutChanged();
+// The hierarchy or the components of some object changed (which need not move any rectangle):
+// lookups that follow from them (the parent's rectangle, the canvases up the tree) are redone.
+void MarkStructureChanged();
+// Bumped by both of the above; a lookup cached at one value holds while it stays.
+uint64_t StructureGeneration();
 
 // A layout input of a rectangle. Reads as a Vector2; assigning a different value marks the
 // layout as changed. Assign whole values: a write through .x or [i] is not seen.
@@ -107,6 +112,9 @@ class RectTransform : public Component {
     static void SyncTree(const Transform* t, const Rect& parent);
     Rect ParentLocalRect() const;
     Canvas* DrivingCanvas() const;
+    // The parent's rectangle and this object's own root canvas (null when none or nested), as of
+    // the structure generation in lookupGen.
+    void Lookup() const;
 
     mutable bool inited = false;
     mutable Vector2 refUsed{0.f};
@@ -117,6 +125,9 @@ class RectTransform : public Component {
     mutable uint64_t chainGen = 0;
     mutable const RectTransform* chainTop = nullptr;
     mutable Rect chainTopRect{};
+    mutable uint64_t lookupGen = 0;
+    mutable RectTransform* parentCached = nullptr;
+    mutable Canvas* rootOwnCached = nullptr;
 };
 
 }  // namespace engine

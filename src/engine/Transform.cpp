@@ -50,6 +50,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     }
     parentPtr = p;
     if (p) p->childList.push_back(this);
+    MarkStructureChanged();
     // Only a rectangle lays out against its parent.
     if (RectTransform::Of(gameObject)) MarkLayoutChanged();
     if (worldPositionStays) {

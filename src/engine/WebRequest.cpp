@@ -1,6 +1,10 @@
 #include "engine/WebRequest.h"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +26,33 @@ struct WebRequest::Private {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::string caFile;  // read by the TLS set-up of this transfer
 };
 
+std::string WebRequest::extraCaFile;
+
 namespace {
+
+ResetHook resetExtraCa([] { WebRequest::extraCaFile.clear(); });
+
+// Adds the certificates of the extra CA file to the store of one TLS connection, beside the
+// system's. Returning an error fails the transfer (with the reason in the error buffer).
+CURLcode AddExtraCa(CURL*, void* sslCtx, void* file) {
+    const auto* path = static_cast<const std::string*>(file);
+    BIO* bio = BIO_new_file(path->c_str(), "r");
+    if (!bio) return CURLE_SSL_CACERT_BADFILE;
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
+    int added = 0;
+    while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+        // A certificate the store already holds is no error.
+        X509_STORE_add_cert(store, cert);
+        X509_free(cert);
+        ++added;
+    }
+    ERR_clear_error();  // the end of the file reads as an error
+    BIO_free(bio);
+    return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
 
 // Every transfer under way, by its easy handle; the entry keeps its request alive until done.
 struct Transfers {
@@ -121,6 +149,11 @@ void WebRequest::Start() {
     curl_easy_setopt(e, CURLOPT_USERAGENT, "zentrafoil/" ZF_VERSION);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, verifyTls ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, verifyTls ? 2L : 0L);
+    if (!extraCaFile.empty() && verifyTls) {
+        p_->caFile = extraCaFile;
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCa);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &p_->caFile);
+    }
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, p_->errorBuffer);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebRequest::OnData);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);

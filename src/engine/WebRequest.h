@@ -37,6 +37,10 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
     double timeout = 0.0;
     // Certificates and host names of https addresses are checked unless this is turned off.
     bool verifyTls = true;
+    // A PEM file of certificate authorities trusted besides the system's, for a private server
+    // (every request; empty: the system's only). An unreadable file fails the request, it never
+    // turns verification off.
+    static std::string extraCaFile;
     // The schemes a redirect may lead to.
     std::string redirectProtocols = "http,https";
     // Answers longer than this end the request with DataProcessingError, so a hostile server cannot

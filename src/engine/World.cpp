@@ -323,6 +323,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
 
 void World::DestroyComponentNow(Component* c, bool detach) {
     if (!c->IsAlive() || c->destroying) return;
+    MarkStructureChanged();
     c->destroying = true;
     c->destroyPending = true;
     if (c->onEnableCalled) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "profile/ProfileAssistant.h"
@@ -100,7 +101,7 @@ bool AchievementsAssistant::LoadTiersFile(const std::string& path) {
         engine::Log::Warning("achievements: cannot read '{}'; no tiers", path);
         return false;
     }
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
+    const auto doc = engine::ParseJson(in);
     if (doc.is_discarded()) {
         engine::Log::Warning("achievements: '{}' is not JSON; no tiers", path);
         return false;

@@ -6,6 +6,7 @@
 #include "board/Level.h"
 #include "board/LevelProfile.h"
 #include "engine/FileRead.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -102,7 +103,7 @@ bool ProfileAssistant::LoadSceneFile(const std::string& path) {
         engine::Log::Warning("profile: cannot read '{}' ({}); no starting inventory", path, error);
         return false;
     }
-    const auto doc = nlohmann::json::parse(*text, nullptr, false);
+    const auto doc = engine::ParseJson(*text);
     const auto inv = doc.is_object() ? doc.find("firstStartInventory") : doc.end();
     if (doc.is_discarded() || !doc.is_object() || inv == doc.end() || !inv->is_object()) {
         engine::Log::Warning("profile: '{}' has no starting inventory object", path);
@@ -160,7 +161,7 @@ engine::Routine ProfileAssistant::LifeLostNoticeRoutine() {
 
 void ProfileAssistant::InventoryRefresh() {
     if (firstStartInventory.empty() || !local_profile) return;
-    const auto doc = nlohmann::json::parse(firstStartInventory, nullptr, false);
+    const auto doc = engine::ParseJson(firstStartInventory);
     if (doc.is_discarded() || !doc.is_object()) {
         engine::Log::Warning("profile: the starting inventory is not a JSON object; nothing added");
         return;

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "engine/FileRead.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -274,7 +275,7 @@ bool ProjectParameters::LoadFromFile(const std::string& path) {
         return false;
     }
     const std::string& text = *file;
-    const json values = json::parse(text, nullptr, false);
+    const json values = engine::ParseJson(text);
     if (values.is_discarded()) {
         engine::Log::Warning("project parameters: {} is not a JSON text; defaults kept", path);
         return false;
@@ -290,7 +291,7 @@ bool ProjectParameters::SetFromText(std::string_view name, std::string_view valu
         return false;
     }
     // Text fields take the text as it stands; the others read it as JSON (numbers, lists).
-    json v = json::parse(value.begin(), value.end(), nullptr, false);
+    json v = engine::ParseJson(value);
     if (e->field.index() == 2 || (e->field.index() == 5 && v.is_discarded())) v = std::string(value);
     if (v.is_discarded() || !Assign(*this, e->field, v)) {
         engine::Log::Warning("project parameters: \"{}\" must be {}, got \"{}\"; value kept", name,

@@ -5,6 +5,7 @@
 
 #include "engine/Application.h"
 #include "engine/FileRead.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "profile/AchievementsAssistant.h"
@@ -44,10 +45,6 @@ void SetLoading(bool visible) {
     if (UIAssistant::main) UIAssistant::main->SetPanelVisible("LoadingSimple", visible, true);
 }
 
-std::string Text(const json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 }  // namespace
 
 const std::vector<std::string>& StoreAssistant::Stores() {
@@ -72,7 +69,7 @@ void StoreAssistant::LoadScene(const json& doc) {
     }
     if (auto it = doc.find("items"); it != doc.end() && it->is_array()) {
         for (const auto& e : *it) {
-            ItemInfo info{Text(e, "name"), Text(e, "id")};
+            ItemInfo info{engine::JsonText(e, "name"), engine::JsonText(e, "id")};
             if (!e.is_object() || info.id.empty()) {
                 engine::Log::Error("store: an item without an id; skipped");
                 continue;
@@ -83,9 +80,9 @@ void StoreAssistant::LoadScene(const json& doc) {
     if (auto it = doc.find("iaps"); it != doc.end() && it->is_array()) {
         for (const auto& e : *it) {
             IAP iap;
-            iap.id = Text(e, "id");
-            iap.sku = Text(e, "sku");
-            iap.fbid = Text(e, "fbid");
+            iap.id = engine::JsonText(e, "id");
+            iap.sku = engine::JsonText(e, "sku");
+            iap.fbid = engine::JsonText(e, "fbid");
             if (!e.is_object() || iap.id.empty()) {
                 engine::Log::Error("store: a product without an id; skipped");
                 continue;
@@ -113,7 +110,7 @@ bool StoreAssistant::LoadSceneFile(const std::string& path) {
     std::string error;
     const auto text = engine::ReadFileCapped(path, engine::kMaxSceneFileBytes, error);
     json doc;
-    if (text) doc = json::parse(*text, nullptr, false);
+    if (text) doc = engine::ParseJson(*text);
     if (!text || doc.is_discarded()) {
         engine::Log::Error("store: cannot read {}; nothing is sold", path);
         LoadScene(json());

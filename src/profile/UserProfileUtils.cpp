@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "profile/AchievementsAssistant.h"
@@ -62,7 +63,7 @@ std::optional<int> AsInt(const json& v) {
 std::optional<json> ReadObject(const char* key) {
     const std::string text = KorvanePrefs::GetString(key, "");
     if (text.empty()) return std::nullopt;
-    json doc = json::parse(text, nullptr, false);
+    json doc = engine::ParseJson(text);
     if (doc.is_discarded() || !doc.is_object()) {
         engine::Log::Warning("profile: '{}' is not a JSON object; read as empty", key);
         return std::nullopt;

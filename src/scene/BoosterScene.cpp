@@ -4,6 +4,7 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
@@ -26,33 +27,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string Str(const json& j, const char* key, const std::string& fallback = {}) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
-}
-
-float Num(const json& j, const char* key, float fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
-}
-
-int Int(const json& j, const char* key, int fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number_integer() ? it->get<int>() : fallback;
-}
-
-const json& Obj(const json& j, const char* key) {
-    static const json empty = json::object();
-    auto it = j.find(key);
-    return it != j.end() && it->is_object() ? *it : empty;
-}
-
-const json& List(const json& j, const char* key) {
-    static const json empty = json::array();
-    auto it = j.find(key);
-    return it != j.end() && it->is_array() ? *it : empty;
-}
-
 engine::GameObject* Child(engine::GameObject* go, const std::string& path) {
     if (!go) return nullptr;
     engine::Transform* t = go->transform->Find(path);
@@ -72,17 +46,17 @@ T* ChildComponent(engine::GameObject* go, const std::string& path) {
 void AddAnimation(IBoosterLogic* logic, engine::GameObject* go, const json& spec) {
     engine::GameObject* a = engine::GameObject::Create("Animation", go->transform);
     a->SetActive(false);
-    const float size = Num(spec, "size", 1.2f);
+    const float size = engine::JsonNumber(spec, "size", 1.2f);
     a->transform->localScale = engine::Vector3(size, size, 1.f);
     auto* sr = a->AddComponent<engine::SpriteRenderer>();
-    sr->sprite = Str(spec, "icon");
+    sr->sprite = engine::JsonText(spec, "icon");
     sr->sortingLayerName = "Foreground";
     sr->sortingOrder = 30;
     auto data = std::make_shared<engine::SkeletonData>();
     data->name = go->name;
     auto* look = a->AddComponent<engine::Animation>();
     look->playAutomatically = false;
-    for (const auto& [name, length] : Obj(spec, "animations").items()) {
+    for (const auto& [name, length] : engine::JsonObject(spec, "animations").items()) {
         if (!length.is_number() || length.get<float>() <= 0.f) {
             engine::Log::Error("boosters: animation \"{}\" of {} has no length; skipped", name, go->name);
             continue;
@@ -162,7 +136,7 @@ void AddCounter(engine::GameObject* go) {
 
 std::vector<Limitation> Limits(const json& b) {
     std::vector<Limitation> out;
-    for (const auto& l : List(b, "limitationMask")) {
+    for (const auto& l : engine::JsonList(b, "limitationMask")) {
         const std::string s = l.is_string() ? l.get<std::string>() : std::string();
         if (s == "Moves")
             out.push_back(Limitation::Moves);
@@ -176,7 +150,7 @@ std::vector<Limitation> Limits(const json& b) {
 }
 
 BoosterButtonType TypeOf(const json& b) {
-    const std::string t = Str(b, "type", "Page");
+    const std::string t = engine::JsonText(b, "type", "Page");
     if (t == "Use") return BoosterButtonType::Use;
     if (t == "Tutorial") return BoosterButtonType::Tutorial;
     if (t != "Page") engine::Log::Error("boosters: button type \"{}\" is unknown; Page used", t);
@@ -184,25 +158,25 @@ BoosterButtonType TypeOf(const json& b) {
 }
 
 void BuildBar(const json& spec, engine::GameObject* field, const json& prefabs) {
-    engine::GameObject* bar = BuildHudNode(Obj(spec, "node"), field, prefabs);
+    engine::GameObject* bar = BuildHudNode(engine::JsonObject(spec, "node"), field, prefabs);
     if (!bar) return;
-    for (const auto& b : List(spec, "buttons")) {
-        const std::string id = Str(b, "id");
+    for (const auto& b : engine::JsonList(spec, "buttons")) {
+        const std::string id = engine::JsonText(b, "id");
         if (id.empty()) {
             engine::Log::Error("boosters: a bar button without an id; skipped");
             continue;
         }
-        json node = Obj(b, "node");
+        json node = engine::JsonObject(b, "node");
         if (!node.contains("name")) node["name"] = "Booster_" + id;
         engine::GameObject* go = BuildHudNode(node, bar, prefabs);
         if (!go) continue;
         AddCounter(go);
         auto* button = go->AddComponent<BoosterButton>();
         button->boosterItemId = id;
-        button->logic_content = Str(b, "logic_content");
+        button->logic_content = engine::JsonText(b, "logic_content");
         button->type = TypeOf(b);
-        button->value = Str(b, "value", "OnClick");
-        button->limit_level = Int(b, "limit_level", 0);
+        button->value = engine::JsonText(b, "value", "OnClick");
+        button->limit_level = engine::JsonInt(b, "limit_level", 0);
         button->limitationMask = Limits(b);
         button->active = Child(go, "Active");
         button->inactive = Child(go, "Inactive");
@@ -215,12 +189,12 @@ void BuildBar(const json& spec, engine::GameObject* field, const json& prefabs) 
 
 void BuildGauge(const json& spec, engine::GameObject* field, const json& prefabs) {
     if (spec.empty()) return;
-    engine::GameObject* go = BuildHudNode(Obj(spec, "node"), field, prefabs);
+    engine::GameObject* go = BuildHudNode(engine::JsonObject(spec, "node"), field, prefabs);
     if (!go) return;
     auto* fill = go->AddComponent<BombsFill>();
-    fill->imgFill = ChildComponent<engine::Image>(go, Str(spec, "fill", "Fill"));
-    fill->animationName = Str(spec, "animationName", fill->animationName);
-    const float jump = Num(spec, "jump", 0.6f);
+    fill->imgFill = ChildComponent<engine::Image>(go, engine::JsonText(spec, "fill", "Fill"));
+    fill->animationName = engine::JsonText(spec, "animationName", fill->animationName);
+    const float jump = engine::JsonNumber(spec, "jump", 0.6f);
     auto data = std::make_shared<engine::SkeletonData>();
     data->AddAnimation(fill->animationName, jump);
     auto* skeleton = go->AddComponent<engine::SkeletonAnimation>();
@@ -239,20 +213,22 @@ void BuildGauge(const json& spec, engine::GameObject* field, const json& prefabs
 }
 
 void BuildPageContent(const json& spec, engine::GameObject* panel, const json& prefabs, bool withConfirm) {
-    for (const auto& n : List(spec, "nodes")) BuildHudNode(n, panel, prefabs);
-    if (engine::GameObject* icon = Child(panel, Str(spec, "icon", "Banner/Icon"))) {
+    for (const auto& n : engine::JsonList(spec, "nodes")) BuildHudNode(n, panel, prefabs);
+    if (engine::GameObject* icon = Child(panel, engine::JsonText(spec, "icon", "Banner/Icon"))) {
         auto* sel = icon->AddComponent<SelectedBoosterIcon>();
         sel->image = icon->GetComponent<engine::Image>();
-        for (const auto& [id, sprite] : Obj(spec, "icons").items()) {
+        for (const auto& [id, sprite] : engine::JsonObject(spec, "icons").items()) {
             if (!sprite.is_string()) continue;
             sel->names.push_back(LocalizationAssistant::Get("booster_" + id));
             sel->icons.push_back(sprite.get<std::string>());
         }
     }
-    MakeButton(Child(panel, Str(spec, "cancel", "Banner/Cancel")), [] {
+    MakeButton(Child(panel, engine::JsonText(spec, "cancel", "Banner/Cancel")), [] {
         if (UIAssistant::main) UIAssistant::main->ShowPage("Field");
     });
-    if (withConfirm) MakeButton(Child(panel, Str(spec, "confirm", "Banner/Confirm")), [] { BoosterUse::UseItem(); });
+    if (withConfirm)
+        MakeButton(Child(panel, engine::JsonText(spec, "confirm", "Banner/Confirm")),
+                   [] { BoosterUse::UseItem(); });
 }
 
 void BuildStartButtons(const json& spec, engine::GameObject* popup, const json& prefabs) {
@@ -261,15 +237,16 @@ void BuildStartButtons(const json& spec, engine::GameObject* popup, const json& 
         engine::Log::Error("boosters: the level start window has no \"Window\"; no start boosters");
         return;
     }
-    for (const auto& n : List(spec, "nodes")) BuildHudNode(n, window, prefabs);
-    engine::GameObject* row = Child(window, Str(spec, "row", "StartBoosters"));
+    for (const auto& n : engine::JsonList(spec, "nodes")) BuildHudNode(n, window, prefabs);
+    engine::GameObject* row = Child(window, engine::JsonText(spec, "row", "StartBoosters"));
     if (!row) return;
-    engine::GameObject* title = Child(window, Str(spec, "title", "StartBoosterTitle"));
-    engine::Text* desc = ChildComponent<engine::Text>(window, Str(spec, "desc", "StartBoosterTitle/Desc"));
-    for (const auto& b : List(spec, "buttons")) {
-        const std::string id = Str(b, "id");
+    engine::GameObject* title = Child(window, engine::JsonText(spec, "title", "StartBoosterTitle"));
+    engine::Text* desc =
+        ChildComponent<engine::Text>(window, engine::JsonText(spec, "desc", "StartBoosterTitle/Desc"));
+    for (const auto& b : engine::JsonList(spec, "buttons")) {
+        const std::string id = engine::JsonText(b, "id");
         if (id.empty()) continue;
-        json node = Obj(b, "node");
+        json node = engine::JsonObject(b, "node");
         if (!node.contains("name")) node["name"] = "Start_" + id;
         engine::GameObject* go = BuildHudNode(node, row, prefabs);
         if (!go) continue;
@@ -277,7 +254,7 @@ void BuildStartButtons(const json& spec, engine::GameObject* popup, const json& 
         MakeButton(go, nullptr);
         auto* sub = go->AddComponent<SUBoosterButton>();
         sub->boosterItemId = id;
-        sub->limit_level = Int(b, "limit_level", 0);
+        sub->limit_level = engine::JsonInt(b, "limit_level", 0);
         sub->active = Child(go, "Active");
         sub->inactive = Child(go, "Inactive");
         sub->selected = Child(go, "Active/Selected");
@@ -289,7 +266,7 @@ void BuildStartButtons(const json& spec, engine::GameObject* popup, const json& 
         if (auto it = b.find("unlockFrom"); it != b.end() && it->is_number_integer()) {
             auto* lock = go->AddComponent<SUBoosterLocker>();
             lock->unlockFrom = it->get<int>();
-            lock->lockedIcon = Str(b, "lockedIcon", "map_lock");
+            lock->lockedIcon = engine::JsonText(b, "lockedIcon", "map_lock");
             lock->button = sub->button;
             lock->sub = sub;
         }
@@ -299,8 +276,8 @@ void BuildStartButtons(const json& spec, engine::GameObject* popup, const json& 
 }  // namespace
 
 void AddBoosterTemplates(TemplateList& list, const json& doc) {
-    const json& logics = Obj(doc, "logics");
-    auto spec = [&logics](const char* name) { return Obj(logics, name); };
+    const json& logics = engine::JsonObject(doc, "logics");
+    auto spec = [&logics](const char* name) { return engine::JsonObject(logics, name); };
     AddTemplate(list, "BoosterCross", [s = spec("BoosterCross")] { return MakeLogic<BoosterCross>("BoosterCross", s, true); }, "booster");
     AddTemplate(list, "BoosterCut", [s = spec("BoosterCut")] { return MakeLogic<BoosterCut>("BoosterCut", s, true); }, "booster");
     AddTemplate(list, "BoosterFinger", [s = spec("BoosterFinger")] { return MakeLogic<BoosterFinger>("BoosterFinger", s, true); }, "booster");
@@ -312,11 +289,11 @@ void AddBoosterTemplates(TemplateList& list, const json& doc) {
     AddTemplate(list, "SUBoosterMove", [] { return MakeEffect<SUBoosterMove>("SUBoosterMove"); }, "booster");
     AddTemplate(list, "SUBoosterTime", [] { return MakeEffect<SUBoosterTime>("SUBoosterTime"); }, "booster");
     AddTemplate(list, "SUBoosterCross", [] { return MakeEffect<SUBoosterCross>("SUBoosterCross"); }, "booster");
-    const json& mark = Obj(doc, "highlight");
+    const json& mark = engine::JsonObject(doc, "highlight");
     AddTemplate(
         list, "BoosterTarget",
-        [sprite = Str(mark, "sprite", "ring"), size = Num(mark, "size", 0.9f),
-         color = Str(mark, "color", "#ffffffa0")] {
+        [sprite = engine::JsonText(mark, "sprite", "ring"), size = engine::JsonNumber(mark, "size", 0.9f),
+         color = engine::JsonText(mark, "color", "#ffffffa0")] {
             engine::GameObject* go = engine::GameObject::Create("BoosterTarget");
             go->transform->localScale = engine::Vector3(size, size, 1.f);
             auto* sr = go->AddComponent<engine::SpriteRenderer>();
@@ -334,14 +311,17 @@ void BuildBoosterPages(const json& doc, engine::GameObject* ui) {
         engine::Log::Error("boosters: no interface to dress");
         return;
     }
-    const json& prefabs = Obj(doc, "prefabs");
+    const json& prefabs = engine::JsonObject(doc, "prefabs");
     if (engine::GameObject* field = Panel(ui, "Field")) {
-        BuildBar(Obj(doc, "bar"), field, prefabs);
-        BuildGauge(Obj(doc, "gauge"), field, prefabs);
+        BuildBar(engine::JsonObject(doc, "bar"), field, prefabs);
+        BuildGauge(engine::JsonObject(doc, "gauge"), field, prefabs);
     }
-    if (engine::GameObject* p = Panel(ui, "BoosterSelect")) BuildPageContent(Obj(doc, "select"), p, prefabs, false);
-    if (engine::GameObject* p = Panel(ui, "BoosterUse")) BuildPageContent(Obj(doc, "use"), p, prefabs, true);
-    if (engine::GameObject* p = Panel(ui, "LevelStart")) BuildStartButtons(Obj(doc, "start"), p, prefabs);
+    if (engine::GameObject* p = Panel(ui, "BoosterSelect"))
+        BuildPageContent(engine::JsonObject(doc, "select"), p, prefabs, false);
+    if (engine::GameObject* p = Panel(ui, "BoosterUse"))
+        BuildPageContent(engine::JsonObject(doc, "use"), p, prefabs, true);
+    if (engine::GameObject* p = Panel(ui, "LevelStart"))
+        BuildStartButtons(engine::JsonObject(doc, "start"), p, prefabs);
 }
 
 void AddBoosterTemplatesFromFile(TemplateList& list, const std::string& path) {

@@ -20,12 +20,16 @@
 #include "scene/RewardPagesBuilder.h"
 #include "scene/SpecialTemplates.h"
 #include "scene/StoreScene.h"
+#include "scene/SyncPagesBuilder.h"
 #include "scene/TemplateLooks.h"
 #include "scene/Templates.h"
 #include "scene/TutorialBuilder.h"
+#include "services/CrossAdsAssistant.h"
 #include "services/GameEntry.h"
+#include "services/ServerAssistant.h"
 #include "services/ServiceAssistant.h"
 #include "services/SyncAssistant.h"
+#include "services/WebTextureCacheAssistant.h"
 #include "session/SessionAssistant.h"
 
 namespace Korvane::scene {
@@ -69,6 +73,9 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
     game.session->LoadCatalogueFile(sceneDir + "/catalogue.json");
     game.animation = Add<AnimationAssistant>(game.root, "AnimationAssistant");
     game.field = Add<FieldAssistant>(game.root, "FieldAssistant");
+    Add<ServerAssistant>(game.root, "ServerAssistant");
+    Add<WebTextureCacheAssistant>(game.root, "WebTextureCacheAssistant");
+    Add<CrossAdsAssistant>(game.root, "CrossAdsAssistant");
     Add<SyncAssistant>(game.root, "SyncAssistant");
     const GameParts& parts = options.parts;
     if (parts.profile) {
@@ -88,6 +95,7 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
         Add<ServiceAssistant>(game.root, "ServiceAssistant")->LoadSceneFile(sceneDir + "/services.json");
         Add<GameEntry>(game.root, "GameEntry");
         BuildMapFromFile(sceneDir + "/map.json");
+        BuildSyncPagesFromFile(sceneDir + "/sync_pages.json");
         BuildMapTopBarFromFile(sceneDir + "/profile_pages.json");
     }
     if (parts.boosters) BuildBoosterPagesFromFile(sceneDir + "/boosters.json");

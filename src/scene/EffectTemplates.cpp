@@ -1,4 +1,3 @@
-#include "scene/SceneFile.h"
 #include "scene/EffectTemplates.h"
 
 #include <cmath>
@@ -9,6 +8,7 @@
 
 #include "engine/Animation.h"
 #include "engine/GameObject.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SpriteRenderer.h"
@@ -21,6 +21,7 @@
 #include "pieces/CrashBubble.h"
 #include "pieces/FieldBombs.h"
 #include "pieces/ParticleEffect.h"
+#include "scene/SceneFile.h"
 #include "services/UIEffects.h"
 
 namespace Korvane::scene {
@@ -29,14 +30,6 @@ namespace {
 
 using engine::Vector3;
 using json = nlohmann::json;
-
-float Num(const json& o, const char* key, float fallback) {
-    return o.is_object() && o.contains(key) && o[key].is_number() ? o[key].get<float>() : fallback;
-}
-
-std::string Text(const json& o, const char* key, const std::string& fallback) {
-    return o.is_object() && o.contains(key) && o[key].is_string() ? o[key].get<std::string>() : fallback;
-}
 
 // [a, b], or one number for both.
 std::pair<float, float> Range(const json& o, const char* key, std::pair<float, float> fallback) {
@@ -55,7 +48,7 @@ Vector3 Point(const json& o, const char* key, Vector3 fallback) {
 }
 
 engine::Color Hex(const json& o, const char* key, engine::Color fallback) {
-    const std::string text = Text(o, key, "");
+    const std::string text = engine::JsonText(o, key, "");
     if (text.empty()) return fallback;
     if (auto c = engine::Color::FromHex(text)) return *c;
     engine::Log::Warning("effects: '{}' is not a colour: '{}'; default kept", key, text);
@@ -98,19 +91,19 @@ Look ReadLook(const json& v) {
         for (const json& s : v["sprites"]) {
             if (!s.is_object()) continue;
             SpriteLayer l;
-            l.sprite = Text(s, "sprite", "");
+            l.sprite = engine::JsonText(s, "sprite", "");
             l.scale = Range(s, "scale", l.scale);
             l.alpha = Range(s, "alpha", l.alpha);
-            l.time = std::max(0.01f, Num(s, "time", l.time));
-            l.delay = Num(s, "delay", l.delay);
-            l.rotation = Num(s, "rotation", l.rotation);
-            l.spin = Num(s, "spin", l.spin);
-            l.travel = Num(s, "travel", l.travel);
-            l.fall = Num(s, "fall", l.fall);
-            l.copies = std::max(1, static_cast<int>(Num(s, "copies", 1.f)));
+            l.time = std::max(0.01f, engine::JsonNumber(s, "time", l.time));
+            l.delay = engine::JsonNumber(s, "delay", l.delay);
+            l.rotation = engine::JsonNumber(s, "rotation", l.rotation);
+            l.spin = engine::JsonNumber(s, "spin", l.spin);
+            l.travel = engine::JsonNumber(s, "travel", l.travel);
+            l.fall = engine::JsonNumber(s, "fall", l.fall);
+            l.copies = std::max(1, static_cast<int>(engine::JsonNumber(s, "copies", 1.f)));
             l.tint = s.value("tint", false);
-            l.layer = Text(s, "layer", l.layer);
-            l.order = static_cast<int>(Num(s, "order", static_cast<float>(l.order)));
+            l.layer = engine::JsonText(s, "layer", l.layer);
+            l.order = static_cast<int>(engine::JsonNumber(s, "order", static_cast<float>(l.order)));
             l.color = Hex(s, "color", l.color);
             look.sprites.push_back(l);
         }
@@ -118,17 +111,18 @@ Look ReadLook(const json& v) {
         for (const json& p : v["particles"]) {
             if (!p.is_object()) continue;
             ParticleLayer l;
-            l.sprite = Text(p, "sprite", "");
-            l.burst = std::max(0, static_cast<int>(Num(p, "burst", static_cast<float>(l.burst))));
+            l.sprite = engine::JsonText(p, "sprite", "");
+            l.burst =
+                std::max(0, static_cast<int>(engine::JsonNumber(p, "burst", static_cast<float>(l.burst))));
             l.speed = Range(p, "speed", l.speed);
             l.lifetime = Range(p, "lifetime", l.lifetime);
             l.size = Range(p, "size", l.size);
-            l.radius = Num(p, "radius", l.radius);
-            l.gravity = Num(p, "gravity", l.gravity);
-            l.delay = Num(p, "delay", l.delay);
+            l.radius = engine::JsonNumber(p, "radius", l.radius);
+            l.gravity = engine::JsonNumber(p, "gravity", l.gravity);
+            l.delay = engine::JsonNumber(p, "delay", l.delay);
             l.tint = p.value("tint", false);
-            l.layer = Text(p, "layer", l.layer);
-            l.order = static_cast<int>(Num(p, "order", static_cast<float>(l.order)));
+            l.layer = engine::JsonText(p, "layer", l.layer);
+            l.order = static_cast<int>(engine::JsonNumber(p, "order", static_cast<float>(l.order)));
             l.color = Hex(p, "color", l.color);
             look.particles.push_back(l);
         }
@@ -234,7 +228,7 @@ struct CrackLook {
 
 CrackLook ReadCrack(const json& v) {
     CrackLook c;
-    c.death = std::max(0.f, Num(v, "death", c.death));
+    c.death = std::max(0.f, engine::JsonNumber(v, "death", c.death));
     c.look = ReadLook(v);
     return c;
 }
@@ -285,10 +279,10 @@ struct FlyerLook {
 FlyerLook ReadFlyer(const json& v, const std::string& sprite) {
     FlyerLook f;
     f.look = ReadLook(v);
-    f.sprite = Text(v, "sprite", sprite);
-    f.size = Num(v, "size", f.size);
-    f.layer = Text(v, "layer", f.layer);
-    f.order = static_cast<int>(Num(v, "order", static_cast<float>(f.order)));
+    f.sprite = engine::JsonText(v, "sprite", sprite);
+    f.size = engine::JsonNumber(v, "size", f.size);
+    f.layer = engine::JsonText(v, "layer", f.layer);
+    f.order = static_cast<int>(engine::JsonNumber(v, "order", static_cast<float>(f.order)));
     return f;
 }
 
@@ -409,8 +403,8 @@ void AddEffectTemplates(TemplateList& list, const std::string& sceneDir, engine:
     {
         const json& b = Section(doc, "BoosterBubble");
         booster.flyer = ReadFlyer(b, "");
-        booster.hale = Text(b, "hale", booster.hale);
-        booster.haleSize = Num(b, "haleSize", booster.haleSize);
+        booster.hale = engine::JsonText(b, "hale", booster.hale);
+        booster.haleSize = engine::JsonNumber(b, "haleSize", booster.haleSize);
         if (b.contains("items") && b["items"].is_object())
             for (const auto& [id, sprite] : b["items"].items())
                 if (sprite.is_string()) booster.items.emplace_back(id, sprite.get<std::string>());
@@ -428,8 +422,8 @@ void AddEffectTemplates(TemplateList& list, const std::string& sceneDir, engine:
         const json& c = Section(doc, "Cloud");
         cloud.flyer = ReadFlyer(c, "cloud");
         if (!c.contains("layer")) cloud.flyer.layer = "Background";
-        cloud.force = Num(c, "force", cloud.force);
-        cloud.radius = Num(c, "radius", cloud.radius);
+        cloud.force = engine::JsonNumber(c, "force", cloud.force);
+        cloud.radius = engine::JsonNumber(c, "radius", cloud.radius);
     }
     AddTemplate(
         list, "Cloud", [cloud] { return MakeCloud(cloud); }, "decoration");

@@ -24,6 +24,7 @@
 #include "scene/BackdropFit.h"
 #include "scene/HudRowLayout.h"
 #include "scene/SceneFile.h"
+#include "scene/UiComponents.h"
 #include "services/AndroidBackButton.h"
 #include "services/AudioAssistant.h"
 #include "services/ButtonSound.h"
@@ -510,6 +511,7 @@ struct Builder {
             for (const auto& c : *it) {
                 const std::string type = c.is_object() ? Get<std::string>(c, "type", "", w) : std::string();
                 auto m = Components().find(type);
+                if (m == Components().end() && AddUiComponent(go, type, c, w)) continue;
                 if (m == Components().end()) {
                     engine::Log::Error("hud: {} asks for the unknown component \"{}\"; skipped", w, type);
                     continue;

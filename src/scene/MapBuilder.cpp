@@ -10,6 +10,7 @@
 #include "engine/CanvasScaler.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/RectMask2D.h"
 #include "engine/RectTransform.h"
@@ -21,7 +22,9 @@
 #include "profile/RecyclingListView.h"
 #include "profile/Stage.h"
 #include "profile/StageList.h"
+#include "scene/PagesBuilder.h"
 #include "scene/SceneFile.h"
+#include "services/CrossAdsAssistant.h"
 #include "services/LocalizationAssistant.h"
 #include "services/GameEntry.h"
 #include "session/CPanel.h"
@@ -34,30 +37,9 @@ using nlohmann::json;
 
 namespace {
 
-float Num(const json& j, const char* key, float def) {
-    auto it = j.find(key);
-    if (it == j.end()) return def;
-    if (!it->is_number()) {
-        engine::Log::Error("map: \"{}\" is not a number; {} kept", key, def);
-        return def;
-    }
-    return it->get<float>();
-}
-
-int Int(const json& j, const char* key, int def) {
-    auto it = j.find(key);
-    if (it == j.end()) return def;
-    if (!it->is_number_integer()) {
-        engine::Log::Error("map: \"{}\" is not a whole number; {} kept", key, def);
-        return def;
-    }
-    return it->get<int>();
-}
-
-std::string Str(const json& j, const char* key, const std::string& def = {}) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : def;
-}
+// The map's entries log a damaged value under its name.
+float Num(const json& j, const char* key, float def) { return engine::JsonNumber(j, key, def, "map"); }
+int Int(const json& j, const char* key, int def) { return engine::JsonInt(j, key, def, "map"); }
 
 // n numbers, or nothing (with a log line when the entry is there but damaged).
 bool Nums(const json& j, const char* key, size_t n, float* out) {
@@ -151,9 +133,9 @@ void ApplyRect(engine::GameObject* go, const json& node) {
 
 engine::Image* AddImage(engine::GameObject* go, const json& spec) {
     auto* img = go->AddComponent<engine::Image>();
-    img->sprite = Str(spec, "sprite");
-    img->color = ColorOf(Str(spec, "color"), engine::Color::white());
-    const std::string type = Str(spec, "type", "Simple");
+    img->sprite = engine::JsonText(spec, "sprite");
+    img->color = ColorOf(engine::JsonText(spec, "color"), engine::Color::white());
+    const std::string type = engine::JsonText(spec, "type", "Simple");
     img->type = type == "Sliced"  ? engine::ImageType::Sliced
                 : type == "Tiled" ? engine::ImageType::Tiled
                                   : engine::ImageType::Simple;
@@ -165,12 +147,12 @@ engine::Image* AddImage(engine::GameObject* go, const json& spec) {
 engine::Text* AddText(engine::GameObject* go, const json& spec) {
     auto* t = go->AddComponent<engine::Text>();
     if (spec.contains("key"))
-        LocalizationAssistant::Bind(t, Str(spec, "key"));
+        LocalizationAssistant::Bind(t, engine::JsonText(spec, "key"));
     else
-        t->text = Str(spec, "text");
+        t->text = engine::JsonText(spec, "text");
     t->fontSize = Int(spec, "size", 40);
-    t->color = ColorOf(Str(spec, "color"), engine::Color::white());
-    t->alignment = AnchorOf(Str(spec, "align", "MiddleCenter"));
+    t->color = ColorOf(engine::JsonText(spec, "color"), engine::Color::white());
+    t->alignment = AnchorOf(engine::JsonText(spec, "align", "MiddleCenter"));
     t->fontStyle = spec.value("bold", false) ? engine::FontStyle::Bold : engine::FontStyle::Normal;
     t->horizontalOverflow =
         spec.value("wrap", false) ? engine::HorizontalWrapMode::Wrap : engine::HorizontalWrapMode::Overflow;
@@ -313,12 +295,12 @@ void BuildLevelList(const json& spec, engine::GameObject* panel) {
 
     auto* stages = go->AddComponent<StageList>();
     for (const auto& b : spec.value("bonuses", json::array())) {
-        if (!b.is_object() || Int(b, "level", 0) < 1 || Str(b, "itemid").empty()) {
+        if (!b.is_object() || Int(b, "level", 0) < 1 || engine::JsonText(b, "itemid").empty()) {
             engine::Log::Error("map: a chest without a level of at least 1 and an item; skipped");
             continue;
         }
         stages->bonuses.push_back(
-            {Int(b, "level", 1), Str(b, "itemid"), Int(b, "count", 0), RewardType::Level});
+            {Int(b, "level", 1), engine::JsonText(b, "itemid"), Int(b, "count", 0), RewardType::Level});
     }
     stages->listView = Ref(view);
     // The numbering only matches the scroll position when every row holds levelsPerStage buttons.
@@ -330,6 +312,21 @@ void BuildLevelList(const json& spec, engine::GameObject* panel) {
         engine::GameObject* row = engine::GameObject::Create("InnerAd", parent);
         engine::RectTransform::Ensure(row);
         for (const auto& n : ad.value("nodes", json::array())) BuildMapNode(n, row);
+        // The promotion: loading parts until the banner is in, a tap opens the promoted game.
+        auto* promo = row->AddComponent<InnerAd>();
+        auto part = [&](const char* key) {
+            const std::string path = engine::JsonText(ad, key, "", "map");
+            return path.empty() ? nullptr : Child(row, path.c_str());
+        };
+        promo->objLoading = Ref(part("loading"));
+        promo->objLoadingText = Ref(part("loadingText"));
+        if (engine::GameObject* banner = part("banner")) {
+            promo->imgBanner = Ref(banner->GetComponent<engine::Image>());
+            engine::Button* tap = MakeButton(banner);
+            tap->onClick.AddListener([ref = Ref(promo)] {
+                if (ref) ref->GotoPromotion();
+            });
+        }
         return row;
     };
 
@@ -340,10 +337,11 @@ void BuildLevelList(const json& spec, engine::GameObject* panel) {
         engine::Button* b = p->GetComponent<engine::Button>();
         if (!b) b = p->AddComponent<engine::Button>();
         play->bnt = Ref(b);
-        play->buttons[0] = Str(*it, "playable", play->bntImg.get() ? play->bntImg->sprite : std::string());
-        play->buttons[1] = Str(*it, "finished", play->buttons[0]);
+        play->buttons[0] =
+            engine::JsonText(*it, "playable", play->bntImg.get() ? play->bntImg->sprite : std::string());
+        play->buttons[1] = engine::JsonText(*it, "finished", play->buttons[0]);
         if (engine::GameObject* l = Child(p, "Label")) play->label = Ref(l->GetComponent<engine::Text>());
-        play->labelFormat = Str(*it, "labelFormat", "{0}");
+        play->labelFormat = engine::JsonText(*it, "labelFormat", "{0}");
     }
 }
 
@@ -369,11 +367,11 @@ void BuildLevelStart(engine::GameObject* panel, const json& spec) {
     popup->best = text("Best");
     popup->limit = text("Limit");
     popup->stars = Ref(Child(window, "Stars"));
-    popup->titleFormat = Str(spec, "title", popup->titleFormat);
-    popup->bestFormat = Str(spec, "best", popup->bestFormat);
-    popup->noBestText = Str(spec, "noBest", popup->noBestText);
-    popup->movesFormat = Str(spec, "moves", popup->movesFormat);
-    popup->timeFormat = Str(spec, "time", popup->timeFormat);
+    popup->titleFormat = engine::JsonText(spec, "title", popup->titleFormat);
+    popup->bestFormat = engine::JsonText(spec, "best", popup->bestFormat);
+    popup->noBestText = engine::JsonText(spec, "noBest", popup->noBestText);
+    popup->movesFormat = engine::JsonText(spec, "moves", popup->movesFormat);
+    popup->timeFormat = engine::JsonText(spec, "time", popup->timeFormat);
     const json goals = spec.value("goals", json::object());
     for (const auto& [goal, format] : goals.items())
         if (format.is_string()) popup->goalFormats[goal] = format.get<std::string>();
@@ -421,8 +419,8 @@ engine::GameObject* BuildMapNode(const json& node, engine::GameObject* parent) {
         engine::Log::Error("map: a node is not an object; skipped");
         return nullptr;
     }
-    engine::GameObject* go =
-        engine::GameObject::Create(Str(node, "name", "Node"), parent ? parent->transform : nullptr);
+    engine::GameObject* go = engine::GameObject::Create(engine::JsonText(node, "name", "Node"),
+                                                        parent ? parent->transform : nullptr);
     ApplyRect(go, node);
     if (auto it = node.find("image"); it != node.end() && it->is_object()) AddImage(go, *it);
     if (auto it = node.find("text"); it != node.end() && it->is_object()) AddText(go, *it);

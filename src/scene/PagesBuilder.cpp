@@ -7,6 +7,7 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "services/ButtonSound.h"
 #include "session/CPanel.h"
@@ -21,11 +22,6 @@ namespace Korvane::scene {
 using nlohmann::json;
 
 namespace {
-
-std::string Text(const json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 }  // namespace
 
@@ -49,7 +45,7 @@ std::map<std::string, float> ReadClips(const json& doc, const char* who) {
 
 engine::GameObject* AddPanel(const json& entry, engine::GameObject* root,
                              const std::map<std::string, float>& clips, const char* who) {
-    const std::string name = Text(entry, "name");
+    const std::string name = engine::JsonText(entry, "name");
     if (!entry.is_object() || name.empty()) {
         engine::Log::Error("{}: a panel without a name; skipped", who);
         return nullptr;
@@ -62,7 +58,7 @@ engine::GameObject* AddPanel(const json& entry, engine::GameObject* root,
     auto* panel = go->AddComponent<CPanel>();
     panel->anim = anim;
     for (const char* key : {"show", "hide"}) {
-        const std::string clip = Text(entry, key);
+        const std::string clip = engine::JsonText(entry, key);
         if (clip.empty()) continue;
         auto c = clips.find(clip);
         if (c == clips.end()) {
@@ -128,7 +124,7 @@ engine::GameObject* BuildPages(const json& doc, engine::Transform* parent) {
     auto* ui = root->AddComponent<UIAssistant>();
     if (auto it = doc.find("pages"); it != doc.end() && it->is_array()) {
         for (const auto& entry : *it) {
-            const std::string name = Text(entry, "name");
+            const std::string name = engine::JsonText(entry, "name");
             if (!entry.is_object() || name.empty()) {
                 engine::Log::Error("pages: a page without a name; skipped");
                 continue;
@@ -175,7 +171,7 @@ engine::GameObject* BuildPagesFromFile(const std::string& path, engine::Transfor
     if (!in) {
         engine::Log::Error("pages: cannot read {}; the interface has no pages", path);
     } else {
-        doc = json::parse(in, nullptr, false);
+        doc = engine::ParseJson(in);
         if (doc.is_discarded())
             engine::Log::Error("pages: {} is not valid JSON; the interface has no pages", path);
     }

@@ -7,6 +7,7 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/RectMask2D.h"
 #include "engine/RectTransform.h"
@@ -37,21 +38,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string Text(const json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-int Int(const json& j, const char* key, int fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number_integer() ? it->get<int>() : fallback;
-}
-
-float Num(const json& j, const char* key, float fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
-}
-
 engine::GameObject* At(engine::GameObject* root, const std::string& path) {
     if (!root || path.empty()) return nullptr;
     engine::Transform* t = root->transform->Find(path);
@@ -66,7 +52,7 @@ T* ComponentAt(engine::GameObject* root, const std::string& path) {
 
 // A part the data names but the looks lack: logged, and the page works without it.
 engine::GameObject* Need(engine::GameObject* root, const json& spec, const char* key, const char* page) {
-    const std::string path = Text(spec, key);
+    const std::string path = engine::JsonText(spec, key);
     if (path.empty()) return nullptr;
     engine::GameObject* go = At(root, path);
     if (!go) engine::Log::Error("profile pages: {} has no \"{}\" for its {}", page, path, key);
@@ -92,7 +78,7 @@ void ShowPage(const char* page) {
 void AddPanels(const json& doc, engine::GameObject* ui) {
     const auto clips = ReadClips(doc, "profile pages");
     for (const auto& entry : doc.value("panels", json::array())) {
-        const std::string name = Text(entry, "name");
+        const std::string name = engine::JsonText(entry, "name");
         if (!name.empty() && At(ui, name)) {
             engine::Log::Error("profile pages: panel \"{}\" is there already; skipped", name);
             continue;
@@ -107,8 +93,8 @@ std::vector<engine::Ref<CPanel>> PanelList(const json& page, const char* key, en
         engine::GameObject* go = n.is_string() ? At(ui, n.get<std::string>()) : nullptr;
         CPanel* p = go ? go->GetComponent<CPanel>() : nullptr;
         if (!p) {
-            engine::Log::Error("profile pages: {} lists {}, which is no panel; ignored", Text(page, "name"),
-                               n.dump());
+            engine::Log::Error("profile pages: {} lists {}, which is no panel; ignored",
+                               engine::JsonText(page, "name"), n.dump());
             continue;
         }
         out.emplace_back(p);
@@ -120,7 +106,7 @@ void AddPages(const json& doc, engine::GameObject* ui) {
     auto* assistant = ui->GetComponent<UIAssistant>();
     if (!assistant) return;
     for (const auto& entry : doc.value("pages", json::array())) {
-        const std::string name = Text(entry, "name");
+        const std::string name = engine::JsonText(entry, "name");
         if (name.empty()) {
             engine::Log::Error("profile pages: a page without a name; skipped");
             continue;
@@ -133,7 +119,8 @@ void AddPages(const json& doc, engine::GameObject* ui) {
         page.name = name;
         page.panels = PanelList(entry, "panels", ui);
         page.ignoring_panels = PanelList(entry, "ignoring_panels", ui);
-        if (const std::string music = Text(entry, "soundtrack"); !music.empty()) page.soundtrack = music;
+        if (const std::string music = engine::JsonText(entry, "soundtrack"); !music.empty())
+            page.soundtrack = music;
         // A window over a running level holds its clock while it asks.
         if (auto t = entry.find("timeScale"); t != entry.end()) {
             if (t->is_number() && t->get<float>() >= 0.f)
@@ -150,7 +137,7 @@ void AddPages(const json& doc, engine::GameObject* ui) {
 
 // One row: the looks of the row prefab, the entry's parts by their names.
 engine::GameObject* MakeAchievementRow(const json& spec, const json& prefabs, engine::Transform* parent) {
-    json node{{"prefab", Text(spec, "row")}, {"name", "Row"}, {"active", false}};
+    json node{{"prefab", engine::JsonText(spec, "row")}, {"name", "Row"}, {"active", false}};
     engine::GameObject* row = BuildHudNode(node, parent ? parent->gameObject : nullptr, prefabs);
     if (!row) return nullptr;
     auto* entry = row->AddComponent<Achievements>();
@@ -194,9 +181,9 @@ void BuildAchievements(engine::GameObject* panel, const json& spec, const json& 
     list->GetComponent<engine::Image>()->raycastTarget = true;
     list->AddComponent<engine::RectMask2D>();
     auto* view = list->AddComponent<RecyclingListView>();
-    view->rowHeight = Num(spec, "rowHeight", 200.f);
-    view->spacing = Num(spec, "spacing", 10.f);
-    view->padding = Num(spec, "padding", 10.f);
+    view->rowHeight = engine::JsonNumber(spec, "rowHeight", 200.f);
+    view->spacing = engine::JsonNumber(spec, "spacing", 10.f);
+    view->padding = engine::JsonNumber(spec, "padding", 10.f);
     auto* page = panel->AddComponent<AchievementsPage>();
     page->listView = view;
     page->rowTemplate = [spec, prefabs](engine::Transform* parent) {
@@ -209,8 +196,8 @@ void BuildAchievements(engine::GameObject* panel, const json& spec, const json& 
 // --- lives --------------------------------------------------------------------------------------
 
 void AddLivesIndicator(engine::GameObject* root, const json& spec, const char* page) {
-    engine::Text* lives = ComponentAt<engine::Text>(root, Text(spec, "lives"));
-    engine::Text* time = ComponentAt<engine::Text>(root, Text(spec, "time"));
+    engine::Text* lives = ComponentAt<engine::Text>(root, engine::JsonText(spec, "lives"));
+    engine::Text* time = ComponentAt<engine::Text>(root, engine::JsonText(spec, "time"));
     if (!lives && !time) {
         engine::Log::Error("profile pages: {} shows no lives", page);
         return;
@@ -218,11 +205,12 @@ void AddLivesIndicator(engine::GameObject* root, const json& spec, const char* p
     auto* indicator = root->AddComponent<LivesIndicator>();
     indicator->txtLives = lives;
     indicator->txtTime = time;
-    if (const std::string full = Text(spec, "fullText"); !full.empty()) indicator->fullText = full;
+    if (const std::string full = engine::JsonText(spec, "fullText"); !full.empty())
+        indicator->fullText = full;
 }
 
 void AddCoins(engine::GameObject* root, const json& spec, const char* page) {
-    if (auto* label = ComponentAt<engine::Text>(root, Text(spec, "coins"))) {
+    if (auto* label = ComponentAt<engine::Text>(root, engine::JsonText(spec, "coins"))) {
         auto* counter = label->gameObject->AddComponent<ItemCounter>();
         counter->itemID = "coins";
         counter->label = label;
@@ -260,11 +248,11 @@ void BuildNoLives(engine::GameObject* panel, const json& spec, const json& prefa
     if (engine::GameObject* buy = Need(panel, refill, "button", "NoLives")) {
         auto* p = buy->AddComponent<FrellStorePurchaser>();
         p->bntPurchase = MakeButton(buy);
-        p->price = ComponentAt<engine::Text>(buy, Text(refill, "price"));
-        p->seedsCount = std::max(0, Int(refill, "seedsCount", 900));
+        p->price = ComponentAt<engine::Text>(buy, engine::JsonText(refill, "price"));
+        p->seedsCount = std::max(0, engine::JsonInt(refill, "seedsCount", 900));
         p->goodId = "life";
         const int lives = ProjectParameters::main ? ProjectParameters::main->lifes_limit : 5;
-        p->goods = {{"life", std::max(1, Int(refill, "lives", lives))}};
+        p->goods = {{"life", std::max(1, engine::JsonInt(refill, "lives", lives))}};
     }
     if (engine::Button* wait = MakeButton(Need(panel, spec, "wait", "NoLives")))
         wait->onClick.AddListener([] {
@@ -277,7 +265,7 @@ void BuildLeaveLevel(engine::GameObject* panel, const json& spec, const json& pr
     Nodes(spec, panel, prefabs);
     auto* notice = panel->AddComponent<LivesNotice>();
     notice->kind = LivesNotice::Kind::Leave;
-    notice->txtMessage = ComponentAt<engine::Text>(panel, Text(spec, "text"));
+    notice->txtMessage = ComponentAt<engine::Text>(panel, engine::JsonText(spec, "text"));
     if (engine::Button* leave = MakeButton(Need(panel, spec, "leave", "LeaveLevel")))
         leave->onClick.AddListener([] {
             SessionAssistant* session = SessionAssistant::main;
@@ -296,7 +284,7 @@ void BuildLifeLost(engine::GameObject* panel, const json& spec, const json& pref
     Nodes(spec, panel, prefabs);
     auto* notice = panel->AddComponent<LivesNotice>();
     notice->kind = LivesNotice::Kind::Lost;
-    notice->txtMessage = ComponentAt<engine::Text>(panel, Text(spec, "text"));
+    notice->txtMessage = ComponentAt<engine::Text>(panel, engine::JsonText(spec, "text"));
     if (engine::Button* ok = MakeButton(Need(panel, spec, "ok", "LifeLost")))
         ok->onClick.AddListener([] {
             if (ProfileAssistant::main) ProfileAssistant::main->lifeLostFor = 0;

@@ -7,6 +7,7 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
@@ -14,6 +15,7 @@
 #include "profile/Bonus.h"
 #include "profile/BonusTab.h"
 #include "profile/DailyBonus.h"
+#include "profile/DailyRewardBox.h"
 #include "profile/FreeCoins.h"
 #include "profile/HourlyBonus.h"
 #include "profile/SpinWheel.h"
@@ -40,16 +42,6 @@ namespace {
 
 const char* kWho = "reward pages";
 
-std::string Text(const json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-float Num(const json& j, const char* key, float fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
-}
-
 engine::GameObject* At(engine::GameObject* root, const std::string& path) {
     if (!root || path.empty()) return nullptr;
     engine::Transform* t = root->transform->Find(path);
@@ -59,7 +51,7 @@ engine::GameObject* At(engine::GameObject* root, const std::string& path) {
 // A part the data names but the looks lack: logged, and the page works without it.
 engine::GameObject* Need(engine::GameObject* root, const json& spec, const char* key,
                          const std::string& page) {
-    const std::string path = Text(spec, key);
+    const std::string path = engine::JsonText(spec, key);
     if (path.empty()) return nullptr;
     engine::GameObject* go = At(root, path);
     if (!go) engine::Log::Error("{}: {} has no \"{}\" for its {}", kWho, page, path, key);
@@ -84,12 +76,12 @@ void AddSway(engine::GameObject* root, const json& spec) {
             continue;
         }
         auto* a = go->AddComponent<LinearAnimatior>();
-        a->rotZvelocity = Num(f, "rotZvelocity", 0.f);
-        a->rotZampl = Num(f, "rotZampl", 0.f);
-        a->rotZfreq = Num(f, "rotZfreq", 0.f);
+        a->rotZvelocity = engine::JsonNumber(f, "rotZvelocity", 0.f);
+        a->rotZampl = engine::JsonNumber(f, "rotZampl", 0.f);
+        a->rotZfreq = engine::JsonNumber(f, "rotZfreq", 0.f);
         a->rotZ = a->rotZvelocity != 0.f || a->rotZampl != 0.f;
-        a->sizeXampl = a->sizeYampl = Num(f, "sizeAmpl", 0.f);
-        a->sizeXfreq = a->sizeYfreq = Num(f, "sizeFreq", 0.f);
+        a->sizeXampl = a->sizeYampl = engine::JsonNumber(f, "sizeAmpl", 0.f);
+        a->sizeXfreq = a->sizeYfreq = engine::JsonNumber(f, "sizeFreq", 0.f);
         a->sizeX = a->sizeY = a->sizeXampl != 0.f;
     }
 }
@@ -117,10 +109,24 @@ const std::map<std::string, std::function<void()>>& Actions() {
         {"developerpage", [] { Service(&ServiceAssistant::OpenDeveloperGames); }},
         {"achievements", [] { Service(&ServiceAssistant::ShowAchivements); }},
         {"leaderboard", [] { Service(&ServiceAssistant::ShowLeaderBoard); }},
-        {"share", [] { Service(&ServiceAssistant::SharingJust); }},
+        {"share",
+         [] {
+             if (ServiceAssistant* s = ServiceAssistant::main) s->SharingJust();
+         }},
         {"update", [] { Service(&ServiceAssistant::DownloadUpdate); }},
         {"quit", [] { Service(&ServiceAssistant::Quit); }},
         {"map", [] { ShowPage("LevelList"); }},
+        {"coinstore", [] { ShowPage("StoreCoin"); }},
+        // Back to the page it was opened over (the map when there is none).
+        {"previous",
+         [] {
+             UIAssistant* ui = UIAssistant::main;
+             if (!ui || CPanel::uiAnimation > 0) return;
+             if (ui->IsExistStackPage() || !ui->previousPage.empty())
+                 ui->ShowPreviousPage();
+             else
+                 ui->ShowPage("LevelList");
+         }},
     };
     return actions;
 }
@@ -206,8 +212,8 @@ void BuildSpin(engine::GameObject* panel, const json& spec, const Ctx& c) {
     Nodes(spec, panel, c.prefabs);
     engine::GameObject* wheel = Need(panel, spec, "wheel", "Spin");
     if (!wheel) return;
-    const float radius = Num(spec, "radius", 250.f);
-    const float icon = Num(spec, "iconSize", 120.f);
+    const float radius = engine::JsonNumber(spec, "radius", 250.f);
+    const float icon = engine::JsonNumber(spec, "iconSize", 120.f);
     // Segment i sits i segments clockwise of the pointer, so turning the wheel by i x 45 degrees
     // brings it under the pointer.
     for (int i = 0; i < 8; ++i) {
@@ -236,8 +242,8 @@ void BuildSpin(engine::GameObject* panel, const json& spec, const Ctx& c) {
     }
     auto* spin = panel->AddComponent<SpinWheel>();
     spin->wheel = engine::Ref(wheel);
-    spin->maxspeed = Num(spec, "maxspeed", spin->maxspeed);
-    spin->accelate = Num(spec, "accelate", spin->accelate);
+    spin->maxspeed = engine::JsonNumber(spec, "maxspeed", spin->maxspeed);
+    spin->accelate = engine::JsonNumber(spec, "accelate", spin->accelate);
     if (engine::GameObject* stop = Need(panel, spec, "stop", "Spin"))
         spin->stopButton = engine::Ref(MakeButton(stop));
     if (engine::GameObject* wait = Need(panel, spec, "wait", "Spin")) spin->nextSpinDaily = engine::Ref(wait);
@@ -265,8 +271,8 @@ void BuildWeek(engine::GameObject* panel, const json& spec, const Ctx& c) {
     Nodes(spec, panel, c.prefabs);
     if (engine::GameObject* days = Need(panel, spec, "days", "WeekReward")) {
         const json day = spec.value("day", json::object());
-        const int slots = std::max(1, static_cast<int>(Num(spec, "slots", 3.f)));
-        const int columns = std::max(1, static_cast<int>(Num(spec, "columns", 3.f)));
+        const int slots = std::max(1, static_cast<int>(engine::JsonNumber(spec, "slots", 3.f)));
+        const int columns = std::max(1, static_cast<int>(engine::JsonNumber(spec, "columns", 3.f)));
         const json cell = spec.value("cell", json::array({236, 300}));
         const json gap = spec.value("spacing", json::array({24, 24}));
         const float cw = cell.is_array() && cell.size() == 2 ? cell[0].get<float>() : 236.f;
@@ -277,7 +283,7 @@ void BuildWeek(engine::GameObject* panel, const json& spec, const Ctx& c) {
             // Rows from the top, each centred (the last holds what is left).
             const int r = d / columns, inRow = std::min(columns, 7 - r * columns), col = d % columns;
             const float x = (static_cast<float>(col) - (inRow - 1) / 2.f) * (cw + gx);
-            json node{{"prefab", Text(day, "prefab")},
+            json node{{"prefab", engine::JsonText(day, "prefab")},
                       {"name", "Day" + std::to_string(d + 1)},
                       {"anchor", {0.5, 1, 0.5, 1}},
                       {"pivot", {0.5, 1}},
@@ -291,13 +297,15 @@ void BuildWeek(engine::GameObject* panel, const json& spec, const Ctx& c) {
             if (engine::GameObject* items = Need(go, day, "items", "a calendar day")) {
                 for (int i = 0; i < slots; ++i) {
                     engine::GameObject* slot = BuildHudNode(
-                        json{{"prefab", Text(day, "slot")}, {"name", "Slot" + std::to_string(i)}}, items,
-                        c.prefabs);
-                    AddItemIcons(At(slot, Text(day, "slotIcons")) ? At(slot, Text(day, "slotIcons")) : slot,
+                        json{{"prefab", engine::JsonText(day, "slot")}, {"name", "Slot" + std::to_string(i)}},
+                        items, c.prefabs);
+                    AddItemIcons(At(slot, engine::JsonText(day, "slotIcons"))
+                                     ? At(slot, engine::JsonText(day, "slotIcons"))
+                                     : slot,
                                  c.sprites, c.prefabs);
                     // The slot's item pictures are its direct children, beside its count, and keep
                     // the place the holder had.
-                    if (engine::GameObject* icons = At(slot, Text(day, "slotIcons"))) {
+                    if (engine::GameObject* icons = At(slot, engine::JsonText(day, "slotIcons"))) {
                         const auto* place = engine::RectTransform::Ensure(icons);
                         for (engine::Transform* t :
                              std::vector<engine::Transform*>(icons->transform->children())) {
@@ -368,7 +376,7 @@ void ExtendBoardSettings(engine::GameObject* panel, const json& spec, const Ctx&
     engine::GameObject* window = Need(panel, spec, "window", "Settings");
     if (!window) return;
     auto* rt = engine::RectTransform::Ensure(window);
-    rt->sizeDelta = engine::Vector2(rt->sizeDelta.x, rt->sizeDelta.y + Num(spec, "grow", 0.f));
+    rt->sizeDelta = engine::Vector2(rt->sizeDelta.x, rt->sizeDelta.y + engine::JsonNumber(spec, "grow", 0.f));
     Nodes(spec, window, c.prefabs);
     AddToggles(window, spec, "Settings");
     AddLanguageControls(window, spec, "Settings");
@@ -384,17 +392,37 @@ void BuildMapButtons(engine::GameObject* panel, const json& spec, const Ctx& c) 
     rt->sizeDelta = {0.f, 0.f};
     bar->SetActive(false);
     Nodes(spec, bar, c.prefabs);
-    OnClick(Need(bar, spec, "spin", "the map"), [] { ShowPage("Spin"); });
+    // The daily reward is the spin wheel unless the scene asks for the box.
+    const std::string daily = engine::JsonText(spec, "daily");
+    const bool box = daily == "box";
+    if (!daily.empty() && daily != "wheel" && !box)
+        engine::Log::Error("{}: the daily reward \"{}\" is neither \"wheel\" nor \"box\"; the wheel used",
+                           kWho, daily);
+    engine::GameObject* spinButton = Need(bar, spec, "spin", "the map");
+    engine::GameObject* boxButton = Need(bar, spec, "box", "the map");
+    if (box && boxButton) {
+        auto* b = boxButton->AddComponent<DailyRewardBox>();
+        b->button = engine::Ref(MakeButton(boxButton));
+        if (auto* t = At(boxButton, engine::JsonText(spec, "timer")))
+            b->txtTimer = engine::Ref(t->GetComponent<engine::Text>());
+        if (auto* g = At(boxButton, engine::JsonText(spec, "particle"))) b->ready = engine::Ref(g);
+        if (spinButton) spinButton->SetActive(false);
+    } else {
+        OnClick(spinButton, [] { ShowPage("Spin"); });
+        if (boxButton) boxButton->SetActive(false);
+    }
     if (engine::GameObject* h = Need(bar, spec, "hourly", "the map")) {
         auto* b = h->AddComponent<HourlyBonus>();
         b->button = engine::Ref(MakeButton(h));
-        if (auto* t = At(h, Text(spec, "timer"))) b->txtTimer = engine::Ref(t->GetComponent<engine::Text>());
-        if (auto* p = At(h, Text(spec, "particle"))) b->particle = engine::Ref(p);
+        if (auto* t = At(h, engine::JsonText(spec, "timer")))
+            b->txtTimer = engine::Ref(t->GetComponent<engine::Text>());
+        if (auto* p = At(h, engine::JsonText(spec, "particle"))) b->particle = engine::Ref(p);
     }
     if (engine::GameObject* w = Need(bar, spec, "week", "the map")) {
         auto* b = w->AddComponent<DailyBonus>();
         b->button = engine::Ref(MakeButton(w));
-        if (auto* t = At(w, Text(spec, "timer"))) b->txtTimer = engine::Ref(t->GetComponent<engine::Text>());
+        if (auto* t = At(w, engine::JsonText(spec, "timer")))
+            b->txtTimer = engine::Ref(t->GetComponent<engine::Text>());
         // Its call for attention while the day's bundle waits.
         auto* anim = w->AddComponent<engine::Animation>();
         anim->playAutomatically = false;
@@ -417,7 +445,7 @@ void BuildMapButtons(engine::GameObject* panel, const json& spec, const Ctx& c) 
         auto* free = bar->AddComponent<FreeCoins>();
         free->content = engine::Ref(f);
         free->placement = AdsAssistantS::Placement::Main_Menu;
-        const int coins = static_cast<int>(Num(spec, "freeCoinsAmount", 50.f));
+        const int coins = static_cast<int>(engine::JsonNumber(spec, "freeCoinsAmount", 50.f));
         engine::Ref<FreeCoins> ref(free);
         OnClick(f, [ref, coins] {
             if (FreeCoins* fc = ref.get()) fc->Claim(coins);
@@ -427,6 +455,7 @@ void BuildMapButtons(engine::GameObject* panel, const json& spec, const Ctx& c) 
         fps->AddComponent<FPSCounter>();
         fps->SetActive(FPSCounter::enabledByOption);
     }
+    WireActions(bar, spec, "the map");
     bar->SetActive(true);
 }
 
@@ -473,6 +502,13 @@ void BuildRewardPages(const json& doc, engine::GameObject* ui) {
         if (engine::GameObject* p = At(ui, "Settings")) ExtendBoardSettings(p, Section(doc, "Settings"), c);
     if (doc.contains("LevelList"))
         if (engine::GameObject* p = At(ui, "LevelList")) BuildMapButtons(p, Section(doc, "LevelList"), c);
+    // Pages that only gain a few parts here (the board's level badges, the social login's answer).
+    for (const char* page : {"Field", "FbLoginRequest"})
+        if (doc.contains(page))
+            if (engine::GameObject* p = Panel(ui, page)) {
+                Nodes(Section(doc, page), p, c.prefabs);
+                WireActions(p, Section(doc, page), page);
+            }
 }
 
 void BuildRewardPanelsFromFile(const std::string& path, engine::GameObject* ui) {

@@ -5,6 +5,7 @@
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "services/AudioAssistant.h"
 
@@ -77,7 +78,7 @@ engine::GameObject* BuildAudioFromFile(const std::string& path, engine::Transfor
     if (!in) {
         engine::Log::Error("sounds: cannot read {}; the game is silent", path);
     } else {
-        doc = json::parse(in, nullptr, false);
+        doc = engine::ParseJson(in);
         if (doc.is_discarded()) engine::Log::Error("sounds: {} is not valid JSON; the game is silent", path);
     }
     return BuildAudio(doc, parent);

@@ -6,6 +6,7 @@
 
 #include "board/Chip.h"
 #include "engine/GameObject.h"
+#include "engine/Json.h"
 #include "engine/LineRenderer.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
@@ -47,10 +48,6 @@ Vector3 Scale2(const json& v, Vector3 fallback) {
     if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
         return Vector3(v[0].get<float>(), v[1].get<float>(), 1.f);
     return fallback;
-}
-
-float Num(const json& o, const char* key, float fallback) {
-    return o.contains(key) && o[key].is_number() ? o[key].get<float>() : fallback;
 }
 
 engine::Color Hex(const json& o, const char* key, engine::Color fallback) {
@@ -105,7 +102,7 @@ struct LightningLook {
 
 EffectLook ReadEffect(const std::string& name, const json& v) {
     EffectLook e;
-    e.life = Num(v, "life", e.life);
+    e.life = engine::JsonNumber(v, "life", e.life);
     if (v.contains("sprites") && v["sprites"].is_array())
         for (const json& s : v["sprites"]) {
             if (!s.is_object()) continue;
@@ -123,11 +120,11 @@ EffectLook ReadEffect(const std::string& name, const json& v) {
             const auto [a0, a1] = Pair2(s, "alpha", {l.alphaFrom, l.alphaTo});
             l.alphaFrom = a0;
             l.alphaTo = a1;
-            l.time = Num(s, "time", l.time);
-            l.delay = Num(s, "delay", l.delay);
-            l.rotation = Num(s, "rotation", l.rotation);
+            l.time = engine::JsonNumber(s, "time", l.time);
+            l.delay = engine::JsonNumber(s, "delay", l.delay);
+            l.rotation = engine::JsonNumber(s, "rotation", l.rotation);
             l.layer = s.value("layer", l.layer);
-            l.order = static_cast<int>(Num(s, "order", static_cast<float>(l.order)));
+            l.order = static_cast<int>(engine::JsonNumber(s, "order", static_cast<float>(l.order)));
             l.color = Hex(s, "color", l.color);
             e.sprites.push_back(l);
         }
@@ -136,17 +133,17 @@ EffectLook ReadEffect(const std::string& name, const json& v) {
             if (!p.is_object()) continue;
             ParticleLayer l;
             l.sprite = p.value("sprite", std::string());
-            l.burst = static_cast<int>(Num(p, "burst", static_cast<float>(l.burst)));
+            l.burst = static_cast<int>(engine::JsonNumber(p, "burst", static_cast<float>(l.burst)));
             l.speed = Pair2(p, "speed", l.speed);
             l.lifetime = Pair2(p, "lifetime", l.lifetime);
             l.size = Pair2(p, "size", l.size);
-            l.radius = Num(p, "radius", l.radius);
-            l.angle = Num(p, "angle", l.angle);
-            l.gravity = Num(p, "gravity", l.gravity);
-            l.rotation = Num(p, "rotation", l.rotation);
-            l.delay = Num(p, "delay", l.delay);
+            l.radius = engine::JsonNumber(p, "radius", l.radius);
+            l.angle = engine::JsonNumber(p, "angle", l.angle);
+            l.gravity = engine::JsonNumber(p, "gravity", l.gravity);
+            l.rotation = engine::JsonNumber(p, "rotation", l.rotation);
+            l.delay = engine::JsonNumber(p, "delay", l.delay);
             l.layer = p.value("layer", l.layer);
-            l.order = static_cast<int>(Num(p, "order", static_cast<float>(l.order)));
+            l.order = static_cast<int>(engine::JsonNumber(p, "order", static_cast<float>(l.order)));
             l.color = Hex(p, "color", l.color);
             const std::string shape = p.value("shape", std::string("Circle"));
             if (shape == "Point")
@@ -334,9 +331,10 @@ void AddSpecialTemplates(TemplateList& list, const TemplateLooks& fallback, cons
         const auto [w0, w1] = Pair2(l, "width", {lightning.width, lightning.endWidth});
         lightning.width = w0;
         lightning.endWidth = w1;
-        lightning.frequency = Num(l, "frequency", lightning.frequency);
-        lightning.fadeOut = Num(l, "fadeOut", lightning.fadeOut);
-        lightning.order = static_cast<int>(Num(l, "order", static_cast<float>(lightning.order)));
+        lightning.frequency = engine::JsonNumber(l, "frequency", lightning.frequency);
+        lightning.fadeOut = engine::JsonNumber(l, "fadeOut", lightning.fadeOut);
+        lightning.order =
+            static_cast<int>(engine::JsonNumber(l, "order", static_cast<float>(lightning.order)));
         lightning.sprite = l.value("sprite", std::string());
         lightning.layer = l.value("layer", lightning.layer);
     }

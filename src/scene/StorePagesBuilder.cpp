@@ -7,6 +7,7 @@
 #include "engine/CanvasScaler.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
@@ -30,16 +31,6 @@ namespace Korvane::scene {
 using nlohmann::json;
 
 namespace {
-
-std::string Text(const json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-int Int(const json& j, const char* key, int fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number_integer() ? it->get<int>() : fallback;
-}
 
 engine::Vector2 Vec2(const json& j, const char* key, engine::Vector2 fallback) {
     auto it = j.find(key);
@@ -77,8 +68,8 @@ std::vector<Goods> ReadGoods(const json& offer, const std::string& where) {
     auto it = offer.find("goods");
     if (it == offer.end() || !it->is_array()) return out;
     for (const auto& g : *it) {
-        const std::string id = Text(g, "id");
-        const int count = Int(g, "count", -1);
+        const std::string id = engine::JsonText(g, "id");
+        const int count = engine::JsonInt(g, "count", -1);
         if (id.empty() || count < 0) {
             engine::Log::Error("store pages: {} lists goods without an item or a count; skipped", where);
             continue;
@@ -99,7 +90,7 @@ struct Context {
     std::string Sprite(const std::string& item) const {
         if (icons.is_array())
             for (const auto& i : icons)
-                if (Text(i, "id") == item) return Text(i, "sprite");
+                if (engine::JsonText(i, "id") == item) return engine::JsonText(i, "sprite");
         return {};
     }
 
@@ -124,14 +115,15 @@ void CoinBalance(engine::GameObject* root, const json& spec, const char* page) {
         for (const auto& path : *it)
             if (engine::GameObject* go = path.is_string() ? At(root, path.get<std::string>()) : nullptr)
                 go->SetActive(false);
-    if (auto* label = ComponentAt<engine::Text>(root, Text(spec, "coins"))) {
+    if (auto* label = ComponentAt<engine::Text>(root, engine::JsonText(spec, "coins"))) {
         auto* counter = label->gameObject->AddComponent<ItemCounter>();
         counter->itemID = "coins";
         counter->label = label;
-    } else if (!Text(spec, "coins").empty()) {
-        engine::Log::Error("store pages: {} has no coin counter at \"{}\"", page, Text(spec, "coins"));
+    } else if (!engine::JsonText(spec, "coins").empty()) {
+        engine::Log::Error("store pages: {} has no coin counter at \"{}\"", page,
+                           engine::JsonText(spec, "coins"));
     }
-    if (engine::Button* add = ButtonAt(root, Text(spec, "addCoins"), page, "coin store button"))
+    if (engine::Button* add = ButtonAt(root, engine::JsonText(spec, "addCoins"), page, "coin store button"))
         add->onClick.AddListener([] {
             if (UIAssistant::main && UIAssistant::main->CurrentPage != "StoreCoin")
                 UIAssistant::main->StackPage("StoreCoin", true);
@@ -139,7 +131,7 @@ void CoinBalance(engine::GameObject* root, const json& spec, const char* page) {
 }
 
 void CloseButton(engine::GameObject* root, const json& spec, const char* page) {
-    if (engine::Button* close = ButtonAt(root, Text(spec, "close"), page, "close button"))
+    if (engine::Button* close = ButtonAt(root, engine::JsonText(spec, "close"), page, "close button"))
         close->onClick.AddListener([] {
             if (UIAssistant::main) UIAssistant::main->ShowPreviousPage();
         });
@@ -149,38 +141,39 @@ int BuildCoinStore(const Context& c, engine::GameObject* panel, const json& spec
     c.Nodes(spec.value("nodes", json()), panel, "StoreCoin");
     CoinBalance(panel, spec, "StoreCoin");
     CloseButton(panel, spec, "StoreCoin");
-    if (engine::GameObject* to = At(panel, Text(spec, "toBoosters"))) {
+    if (engine::GameObject* to = At(panel, engine::JsonText(spec, "toBoosters"))) {
         // Opens the booster store on every booster.
         auto* shop = to->AddComponent<BoosterShopButton>();
         shop->button = MakeButton(to);
     }
-    engine::GameObject* list = At(panel, Text(spec, "list"));
+    engine::GameObject* list = At(panel, engine::JsonText(spec, "list"));
     if (!list) {
         engine::Log::Error("store pages: StoreCoin has no list for its products");
         return 0;
     }
-    const float step = static_cast<float>(Int(spec, "rowStep", 178));
+    const float step = static_cast<float>(engine::JsonInt(spec, "rowStep", 178));
     const json offers = store.value("coinStore", json::array());
     int n = 0;
     for (const auto& offer : offers) {
-        const std::string product = Text(offer, "product");
+        const std::string product = engine::JsonText(offer, "product");
         if (product.empty()) {
             engine::Log::Error("store pages: a coin store offer without a product; skipped");
             continue;
         }
-        engine::GameObject* row =
-            c.Node(json{{"prefab", Text(spec, "row")}, {"name", product}, {"pos", {0, -step * n}}}, list);
+        engine::GameObject* row = c.Node(
+            json{{"prefab", engine::JsonText(spec, "row")}, {"name", product}, {"pos", {0, -step * n}}},
+            list);
         if (!row) continue;
         engine::GameObject* goods = At(row, "Goods");
         if (goods)
-            for (const auto& icon : c.icons) c.Icon(goods, Text(icon, "id"));
+            for (const auto& icon : c.icons) c.Icon(goods, engine::JsonText(icon, "id"));
         auto* p = row->AddComponent<FrellStorePurchaserIAP>();
         p->price = ComponentAt<engine::Text>(row, "Buy/Price");
         p->purchaseButton = MakeButton(At(row, "Buy"));
         p->parentGoods = goods;
         p->txtbonusCoins = ComponentAt<engine::Text>(row, "Bonus");
         p->goods = ReadGoods(offer, product);
-        p->bonusCoins = Int(offer, "bonusCoins", 0);
+        p->bonusCoins = engine::JsonInt(offer, "bonusCoins", 0);
         ++n;
     }
     return n;
@@ -191,17 +184,17 @@ int BuildBoosterStore(const Context& c, engine::GameObject* panel, const json& s
     CoinBalance(panel, spec, "StoreBooster");
     CloseButton(panel, spec, "StoreBooster");
 
-    if (engine::GameObject* tabs = At(panel, Text(spec, "tabs"))) {
+    if (engine::GameObject* tabs = At(panel, engine::JsonText(spec, "tabs"))) {
         for (const auto& t : store.value("boosterTabs", json::array())) {
-            const std::string id = Text(t, "boosterItemId");
-            engine::GameObject* tab = c.Node(json{{"prefab", Text(spec, "tab")},
+            const std::string id = engine::JsonText(t, "boosterItemId");
+            engine::GameObject* tab = c.Node(json{{"prefab", engine::JsonText(spec, "tab")},
                                                   {"name", id.empty() ? "All" : id},
-                                                  {"params", {{"icon", Text(t, "icon")}}}},
+                                                  {"params", {{"icon", engine::JsonText(t, "icon")}}}},
                                              tabs);
             if (!tab) continue;
             auto* b = tab->AddComponent<BoosterShopButton>();
             b->boosterItemId = id;
-            b->limit_level = Int(t, "limit_level", 0);
+            b->limit_level = engine::JsonInt(t, "limit_level", 0);
             b->active = At(tab, "active");
             b->inactive = At(tab, "inactive");
             b->txtLimitLevel = ComponentAt<engine::Text>(tab, "inactive/Level");
@@ -209,27 +202,28 @@ int BuildBoosterStore(const Context& c, engine::GameObject* panel, const json& s
         }
     }
 
-    engine::GameObject* grid = At(panel, Text(spec, "grid"));
+    engine::GameObject* grid = At(panel, engine::JsonText(spec, "grid"));
     if (!grid) {
         engine::Log::Error("store pages: StoreBooster has no grid for its bundles");
         return 0;
     }
     grid->AddComponent<StoreBoosterTab>();
     auto* layout = grid->AddComponent<StoreGridLayout>();
-    layout->columns = Int(spec, "columns", 4);
+    layout->columns = engine::JsonInt(spec, "columns", 4);
     layout->cell = Vec2(spec, "cell", layout->cell);
     layout->spacing = Vec2(spec, "spacing", layout->spacing);
     int n = 0;
     for (const auto& offer : store.value("boosterStore", json::array())) {
-        const std::string goodId = Text(offer, "goodId");
-        const int price = Int(offer, "seedsCount", -1);
+        const std::string goodId = engine::JsonText(offer, "goodId");
+        const int price = engine::JsonInt(offer, "seedsCount", -1);
         const std::vector<Goods> goods = ReadGoods(offer, "booster bundle " + goodId);
         if (goodId.empty() || price < 0 || goods.empty()) {
             engine::Log::Error("store pages: a booster bundle without an item, a price or goods; skipped");
             continue;
         }
-        engine::GameObject* card =
-            c.Node(json{{"prefab", Text(spec, "card")}, {"name", goodId + "_" + std::to_string(n)}}, grid);
+        engine::GameObject* card = c.Node(
+            json{{"prefab", engine::JsonText(spec, "card")}, {"name", goodId + "_" + std::to_string(n)}},
+            grid);
         if (!card) continue;
         if (engine::GameObject* row = At(card, "Goods"))
             for (const Goods& g : GoodsByItem(goods)) {
@@ -249,7 +243,7 @@ int BuildBoosterStore(const Context& c, engine::GameObject* panel, const json& s
 }
 
 ExtraMoves* BuildOutOfMoves(const Context& c, engine::GameObject* panel, const json& spec) {
-    engine::GameObject* parent = At(panel, Text(spec, "parent"));
+    engine::GameObject* parent = At(panel, engine::JsonText(spec, "parent"));
     if (!parent) parent = panel;
     c.Nodes(spec.value("nodes", json()), parent, "NoMoreMoves");
     c.Nodes(spec.value("panelNodes", json()), panel, "NoMoreMoves");
@@ -261,17 +255,17 @@ ExtraMoves* BuildOutOfMoves(const Context& c, engine::GameObject* panel, const j
         return go;
     };
     auto* extra = panel->AddComponent<ExtraMoves>();
-    extra->videoOffer = find(Text(spec, "videoOffer"));
+    extra->videoOffer = find(engine::JsonText(spec, "videoOffer"));
     extra->videoButton = MakeButton(extra->videoOffer.get());
-    extra->coinOffer = find(Text(spec, "coinOffer"));
+    extra->coinOffer = find(engine::JsonText(spec, "coinOffer"));
     // The coin offer's value is both its price and, in hundreds, its moves.
-    extra->coinSeeds = Int(spec, "coinSeeds", extra->coinSeeds);
+    extra->coinSeeds = engine::JsonInt(spec, "coinSeeds", extra->coinSeeds);
     if (extra->coinSeeds <= 0) {
         engine::Log::Error("store pages: NoMoreMoves sells moves for {} coins; 900 used", extra->coinSeeds);
         extra->coinSeeds = 900;
     }
     extra->coinButton = MakeButton(extra->coinOffer.get());
-    if (engine::GameObject* price = find(Text(spec, "coinPrice")))
+    if (engine::GameObject* price = find(engine::JsonText(spec, "coinPrice")))
         extra->coinPrice = price->GetComponent<engine::Text>();
     if (!extra->videoOffer) engine::Log::Error("store pages: NoMoreMoves has no video offer");
     return extra;
@@ -279,11 +273,11 @@ ExtraMoves* BuildOutOfMoves(const Context& c, engine::GameObject* panel, const j
 
 AdBooster* BuildAdBooster(const Context& c, engine::GameObject* panel, const json& spec) {
     c.Nodes(spec.value("nodes", json()), panel, "Field");
-    engine::GameObject* holder = At(panel, Text(spec, "adBooster"));
+    engine::GameObject* holder = At(panel, engine::JsonText(spec, "adBooster"));
     if (!holder) return nullptr;
     auto* ad = holder->AddComponent<AdBooster>();
-    ad->content = At(panel, Text(spec, "content"));
-    if (engine::GameObject* list = At(panel, Text(spec, "boosters")))
+    ad->content = At(panel, engine::JsonText(spec, "content"));
+    if (engine::GameObject* list = At(panel, engine::JsonText(spec, "boosters")))
         for (engine::Transform* t : list->transform->children()) ad->boosters.emplace_back(t->gameObject);
     ad->button = MakeButton(ad->content.get());
     return ad;
@@ -297,7 +291,7 @@ engine::GameObject* BuildOverlay(const Context& c, const json& spec, engine::Tra
     engine::RectTransform::Ensure(root);
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-    canvas->sortingOrder = Int(spec, "sortingOrder", 1000);
+    canvas->sortingOrder = engine::JsonInt(spec, "sortingOrder", 1000);
     auto* scaler = root->AddComponent<engine::CanvasScaler>();
     scaler->referenceResolution = Vec2(spec, "reference", scaler->referenceResolution);
     scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
@@ -349,7 +343,7 @@ engine::GameObject* Panel(engine::GameObject* uiRoot, const char* name) {
 json ReadFile(const std::string& path, const char* what) {
     std::ifstream in(path);
     json doc;
-    if (in) doc = json::parse(in, nullptr, false);
+    if (in) doc = engine::ParseJson(in);
     if (!in || doc.is_discarded()) {
         engine::Log::Error("store pages: cannot read the {} {}", what, path);
         return json();

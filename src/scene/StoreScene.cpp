@@ -5,6 +5,7 @@
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "profile/StoreAssistant.h"
 #include "scene/StorePagesBuilder.h"
@@ -19,7 +20,7 @@ namespace {
 nlohmann::json ReadJson(const std::string& path) {
     std::ifstream in(path);
     nlohmann::json doc;
-    if (in) doc = nlohmann::json::parse(in, nullptr, false);
+    if (in) doc = engine::ParseJson(in);
     return in && !doc.is_discarded() ? doc : nlohmann::json();
 }
 }  // namespace

@@ -11,8 +11,10 @@
 #include "engine/RectTransform.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
+#include "engine/Tween.h"
 #include "scene/HudBuilder.h"
 #include "scene/SceneFile.h"
+#include "services/LocalizationAssistant.h"
 #include "session/BossAI.h"
 #include "session/CPanel.h"
 #include "session/DuelModeAI.h"
@@ -63,7 +65,15 @@ engine::Button* MakeButton(engine::GameObject* go) {
 // Its text and its steps' looks from the step prefab; the cells and the hand from the entry.
 engine::GameObject* BuildStep(const json& entry, engine::GameObject* parent, const json& prefabs,
                               const std::string& prefab, const std::string& where) {
-    json node = {{"prefab", prefab}, {"params", {{"text", Get<std::string>(entry, "text", "")}}}};
+    // The words come from the phrases by the step's key, so each language has its own; the step
+    // prefab's label takes the key, so it follows a change of language too.
+    std::string text = Get<std::string>(entry, "text", "");
+    if (const std::string key = Get<std::string>(entry, "key", ""); !key.empty()) {
+        if (LocalizationAssistant::main && LocalizationAssistant::Get(key) == key)
+            engine::Log::Warning("tutorials: no phrase \"{}\" for {}", key, where);
+        text = key;
+    }
+    json node = {{"prefab", prefab}, {"params", {{"text", text}}}};
     if (entry.contains("node") && entry["node"].is_object())
         for (const auto& [k, v] : entry["node"].items()) node[k] = v;
     node["name"] = where;
@@ -187,7 +197,7 @@ void BuildTutorials(const json& doc, engine::GameObject* ui) {
     const std::string prefab = Get<std::string>(doc, "step", "TutorialStep");
 
     if (engine::GameObject* panel = PanelObject(ui, "Tutorial")) {
-        panel->AddComponent<TutorialPageTab>();
+        panel->AddComponent<TutorialPageTab>()->Install();
         if (auto it = doc.find("tutorials"); it != doc.end() && it->is_object()) {
             for (const auto& [name, steps] : it->items()) {
                 TutorialType type;
@@ -209,7 +219,7 @@ void BuildTutorials(const json& doc, engine::GameObject* ui) {
         }
     }
     if (engine::GameObject* panel = PanelObject(ui, "Tutorial_Outer")) {
-        panel->AddComponent<TutorialPageOuterTab>();
+        panel->AddComponent<TutorialPageOuterTab>()->Install();
         const std::string outerPrefab = Get<std::string>(doc, "outerStep", prefab);
         if (auto it = doc.find("outer"); it != doc.end() && it->is_object()) {
             for (const auto& [name, steps] : it->items()) {
@@ -278,6 +288,15 @@ void BuildTutorials(const json& doc, engine::GameObject* ui) {
                     for (const auto& [anim, length] : animations.items())
                         if (length.is_number()) data->AddAnimation(anim, length.get<float>());
                     skeleton->skeletonData = data;
+                    // The figure has no bones to move: its hit reads as a short shake of the picture.
+                    const float shake = Get(*it, "hitShake", 0.25f);
+                    engine::Ref<engine::GameObject> figure(ai);
+                    skeleton->onStart.push_back([figure, shake](engine::TrackEntry& e) {
+                        engine::GameObject* f = figure.get();
+                        if (!f || e.animationName() != "hit") return;
+                        engine::Tween::KillAll(f, true);
+                        engine::Tween::ShakeScale(f->transform, e.duration(), shake, 12).SetTarget(f);
+                    });
                     ai->AddComponent<BossAI>()->skeleton = skeleton;
                 }
                 go->SetActive(true);

@@ -6,8 +6,8 @@
 //    "prefabs": {"TutorialStep": node, ...},                           // interface nodes
 //    "step": "TutorialStep",                                           // the prefab of a step
 //    "tutorials": {"MATCH_BASIC": [{"cells": [[x, y], ...], "hand": true, "wait": true,
-//                                    "text": "..."}, ...], ...},
-//    "outer": {"SUBOOSTER_BOMBS": [{"text": "..."}], ...},
+//                                    "key": "phrase key"}, ...], ...},
+//    "outer": {"SUBOOSTER_BOMBS": [{"key": "phrase key"}], ...},
 //    "duel": node, "boss": node}                                        // into the "Field" panel
 //
 // A step's node holds "Dim" (the dimming picture), "Area" (hidden once the player acts), and the

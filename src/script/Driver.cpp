@@ -29,6 +29,7 @@
 #include "pieces/IBlock.h"
 #include "pieces/Jam.h"
 #include "profile/ProjectParameters.h"
+#include "script/StateHash.h"
 #include "services/AudioAssistant.h"
 #include "services/TrackingAssistant.h"
 #include "session/DuelTargetPanel.h"
@@ -420,64 +421,55 @@ int Driver::MovesLeft() const {
     return std::max(s->movesCount, s->remainMoves);
 }
 
-ordered_json Driver::Dump() {
-    ordered_json d;
-    d["frame"] = frameCount;
-    d["time"] = std::round(seconds() * 100.0) / 100.0;
-    const LevelProfile* level = LevelProfile::main.get();
-    d["level"] = level ? ordered_json(level->level) : ordered_json(nullptr);
-    d["width"] = level ? ordered_json(level->width) : ordered_json(nullptr);
-    d["height"] = level ? ordered_json(level->height) : ordered_json(nullptr);
-    const auto page = CurrentPage();
-    d["page"] = page ? ordered_json(*page) : ordered_json(nullptr);
-    d["result"] = result.empty() ? ordered_json(nullptr) : ordered_json(result);
+namespace {
 
-    if (const SessionAssistant* s = SessionAssistant::main) {
-        ordered_json j;
-        j["isPlaying"] = s->isPlaying;
-        j["iteraction"] = s->iteraction;
-        j["swaping"] = s->swaping;
-        j["wait"] = s->wait;
-        j["isBurstTime"] = s->isBurstTime;
-        j["outOfLimit"] = s->outOfLimit;
-        j["targetRoutineIsOver"] = s->targetRoutineIsOver;
-        j["limitationRoutineIsOver"] = s->limitationRoutineIsOver;
-        j["movesCount"] = s->movesCount;
-        j["timeLeft"] = Num(s->timeLeft);
-        j["score"] = s->score;
-        j["stars"] = s->stars;
-        j["bombsCount"] = Num(s->bombsCount);
-        j["eventCount"] = s->eventCount;
-        j["swapEvent"] = s->swapEvent;
-        j["lastMovementId"] = s->lastMovementId;
-        j["colorMask"] = s->colorMask;
-        j["countOfEachTargetCount"] = s->countOfEachTargetCount;
-        ordered_json c;
-        c["blockCountTotal"] = s->blockCountTotal;
-        c["chocolateCountTotal"] = s->chocolateCountTotal;
-        c["biscuitCountTotal"] = s->biscuitCountTotal;
-        c["glassCountTotal"] = s->glassCountTotal;
-        c["stoneCountRemain"] = s->stoneCountRemain;
-        c["jamCountRemain"] = s->jamCountRemain;
-        c["bossCountRemain"] = s->bossCountRemain;
-        c["bunnyCountRemain"] = s->bunnyCountRemain;
-        c["cakeCountTotal"] = s->cakeCountTotal;
-        c["bagCountTotal"] = s->bagCountTotal;
-        c["weedCountTotal"] = s->weedCountTotal;
-        c["lollipopCountTotal"] = s->lollipopCountTotal;
-        c["targetSugarDropsCount"] = s->targetSugarDropsCount;
-        c["creatingSugarDropsCount"] = s->creatingSugarDropsCount;
-        j["counters"] = std::move(c);
-        ordered_json reached = ordered_json::object();
-        for (const auto& [target, done] : s->reachedTheTargets) reached[TargetName(target)] = done;
-        j["reachedTheTargets"] = std::move(reached);
-        d["session"] = std::move(j);
-    } else {
-        d["session"] = nullptr;
-    }
+// The session's flags and counters, or null without a session.
+ordered_json SessionDump() {
+    const SessionAssistant* s = SessionAssistant::main;
+    if (!s) return nullptr;
+    ordered_json j;
+    j["isPlaying"] = s->isPlaying;
+    j["iteraction"] = s->iteraction;
+    j["swaping"] = s->swaping;
+    j["wait"] = s->wait;
+    j["isBurstTime"] = s->isBurstTime;
+    j["outOfLimit"] = s->outOfLimit;
+    j["targetRoutineIsOver"] = s->targetRoutineIsOver;
+    j["limitationRoutineIsOver"] = s->limitationRoutineIsOver;
+    j["movesCount"] = s->movesCount;
+    j["timeLeft"] = Num(s->timeLeft);
+    j["score"] = s->score;
+    j["stars"] = s->stars;
+    j["bombsCount"] = Num(s->bombsCount);
+    j["eventCount"] = s->eventCount;
+    j["swapEvent"] = s->swapEvent;
+    j["lastMovementId"] = s->lastMovementId;
+    j["colorMask"] = s->colorMask;
+    j["countOfEachTargetCount"] = s->countOfEachTargetCount;
+    ordered_json c;
+    c["blockCountTotal"] = s->blockCountTotal;
+    c["chocolateCountTotal"] = s->chocolateCountTotal;
+    c["biscuitCountTotal"] = s->biscuitCountTotal;
+    c["glassCountTotal"] = s->glassCountTotal;
+    c["stoneCountRemain"] = s->stoneCountRemain;
+    c["jamCountRemain"] = s->jamCountRemain;
+    c["bossCountRemain"] = s->bossCountRemain;
+    c["bunnyCountRemain"] = s->bunnyCountRemain;
+    c["cakeCountTotal"] = s->cakeCountTotal;
+    c["bagCountTotal"] = s->bagCountTotal;
+    c["weedCountTotal"] = s->weedCountTotal;
+    c["lollipopCountTotal"] = s->lollipopCountTotal;
+    c["targetSugarDropsCount"] = s->targetSugarDropsCount;
+    c["creatingSugarDropsCount"] = s->creatingSugarDropsCount;
+    j["counters"] = std::move(c);
+    ordered_json reached = ordered_json::object();
+    for (const auto& [target, done] : s->reachedTheTargets) reached[TargetName(target)] = done;
+    j["reachedTheTargets"] = std::move(reached);
+    return j;
+}
 
-    d["busy"] = Chip::busyList.size();
-
+// Every cell in Slot.all order: its piece, block, layer, jam and kind.
+ordered_json CellsDump() {
     ordered_json cells = ordered_json::array();
     for (const auto& [coord, slot] : Slot::all) {
         if (!slot) continue;
@@ -502,7 +494,27 @@ ordered_json Driver::Dump() {
         cell["sugarDrop"] = slot->sugarDropSlot;
         cells.push_back(std::move(cell));
     }
-    d["cells"] = std::move(cells);
+    return cells;
+}
+
+}  // namespace
+
+ordered_json Driver::Dump() {
+    ordered_json d;
+    d["frame"] = frameCount;
+    d["time"] = std::round(seconds() * 100.0) / 100.0;
+    const LevelProfile* level = LevelProfile::main.get();
+    d["level"] = level ? ordered_json(level->level) : ordered_json(nullptr);
+    d["width"] = level ? ordered_json(level->width) : ordered_json(nullptr);
+    d["height"] = level ? ordered_json(level->height) : ordered_json(nullptr);
+    const auto page = CurrentPage();
+    d["page"] = page ? ordered_json(*page) : ordered_json(nullptr);
+    d["result"] = result.empty() ? ordered_json(nullptr) : ordered_json(result);
+
+    d["session"] = SessionDump();
+    d["busy"] = Chip::busyList.size();
+
+    d["cells"] = CellsDump();
 
     ordered_json events = ordered_json::array();
     const auto& recorded = TrackingAssistant::Recorded();
@@ -524,6 +536,8 @@ ordered_json Driver::Dump() {
     DumpBoosters(d);
     d["tutorial"] = TutorialDump();
     d["duel"] = DuelDump();
+    // Last, so dumps from before it keep their prefix.
+    d["hash"] = StateHashText();
     return d;
 }
 

@@ -39,7 +39,7 @@ constexpr double kLineMade = 8.0;
 constexpr double kCrossMade = 10.0;
 constexpr double kColourBombMade = 16.0;
 constexpr double kLadybirdHit = 15.0;
-constexpr double kHintWorth = 1.0;
+constexpr double kHintWorth = 0.35;
 
 bool Has(FieldTarget bit) {
     const LevelProfile* level = LevelProfile::main.get();
@@ -122,7 +122,8 @@ class Judge {
             for (Slot* s : hit)
                 if (Chip* c = s->chip.get(); c && c->IsColored()) ++byColour[c->id];
             for (const auto& [id, n] : byColour)
-                v += kGoalHit * std::min(n, std::max(session.countOfEachTargetCount[static_cast<size_t>(id)], 0));
+                v += kGoalHit *
+                     std::min(n, std::max(session.countOfEachTargetCount[static_cast<size_t>(id)], 0));
         }
         std::set<IBlock*> blocks;
         std::set<Slot*> stones;

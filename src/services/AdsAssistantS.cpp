@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "board/LevelProfile.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Screen.h"
@@ -136,7 +137,7 @@ void AdsAssistantS::LoadScene(const nlohmann::json& doc) {
 bool AdsAssistantS::LoadSceneFile(const std::string& path) {
     std::ifstream in(path);
     nlohmann::json doc;
-    if (in) doc = nlohmann::json::parse(in, nullptr, false);
+    if (in) doc = engine::ParseJson(in);
     if (!in || doc.is_discarded()) {
         engine::Log::Error("ads: cannot read {}; settings kept", path);
         return false;

@@ -5,6 +5,7 @@
 #include "engine/World.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/StageList.h"
+#include "profile/UserProfile.h"
 #include "session/CPanel.h"
 #include "session/SessionHooks.h"
 #include "session/UIAssistant.h"
@@ -37,6 +38,7 @@ void GameEntry::OnDestroy() {
 }
 
 void GameEntry::Begin() {
+    begun = true;
     StopCoroutine(titleRoutine);
     titleRoutine = StartCoroutine(TitleRoutine());
 }
@@ -51,6 +53,17 @@ engine::Routine GameEntry::TitleRoutine() {
         engine::Coroutine step = configurationStep();
         co_await step;
         if (UIAssistant::main) UIAssistant::main->SetPanelVisible("LoadingSimple", false);
+        // Terms the server raised above what this profile accepted are asked for before play.
+        auto accepted = [] {
+            return !ProfileAssistant::main || !ProfileAssistant::main->local_profile ||
+                   ProfileAssistant::main->local_profile->IsAgeeTerms();
+        };
+        if (!accepted()) {
+            ShowPage("Terms");
+            // The game goes on by itself only once they are accepted (the page's accept control).
+            co_await engine::Until(accepted);
+            co_await engine::Until(NoPanelAnimates);
+        }
     }
     if (autoStartSeconds > 0.f) {
         co_await engine::Seconds(autoStartSeconds);

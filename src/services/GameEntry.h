@@ -35,9 +35,12 @@ class GameEntry : public engine::Component {
     engine::Routine StartImmediateRoutine();
 
     bool Entered() const { return entered; }
+    // The title has been asked for (it then runs the configuration step).
+    bool Begun() const { return begun; }
 
   private:
     bool entered = false;
+    bool begun = false;
     engine::Coroutine titleRoutine;
 };
 

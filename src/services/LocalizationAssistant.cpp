@@ -5,6 +5,7 @@
 
 #include "engine/Application.h"
 #include "engine/FileRead.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
@@ -89,7 +90,7 @@ std::map<std::string, std::string> LocalizationAssistant::Load(engine::SystemLan
         engine::Log::Warning("phrases: no resource {}; every text shows its key", path);
         return out;
     }
-    const auto doc = nlohmann::json::parse(*text, nullptr, false);
+    const auto doc = engine::ParseJson(*text);
     if (!doc.is_object()) {
         engine::Log::Error("phrases: {} is not a JSON object; every text shows its key", path);
         return out;
@@ -136,7 +137,7 @@ void LocalizationAssistant::LoadSceneFile(const std::string& path) {
         engine::Log::Error("languages: cannot read {}: {}; English only", path, error);
         return;
     }
-    const auto doc = nlohmann::json::parse(*text, nullptr, false);
+    const auto doc = engine::ParseJson(*text);
     if (!doc.is_object()) {
         engine::Log::Error("languages: {} is not a JSON object; English only", path);
         return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -34,7 +35,7 @@ void LocalNotifications::Initialize() {
     pending.clear();
     const std::string stored = KorvanePrefs::GetString(prefsKey, "");
     if (stored.empty()) return;
-    const auto doc = nlohmann::json::parse(stored, nullptr, false);
+    const auto doc = engine::ParseJson(stored);
     if (!doc.is_array()) {
         engine::Log::Warning("notifications: the stored list is damaged; none kept");
         return;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/Application.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 
@@ -29,7 +30,7 @@ std::string ReceiptLedger::Encode(const std::set<std::pair<std::string, std::str
 }
 
 bool ReceiptLedger::Decode(const std::string& text, std::set<std::pair<std::string, std::string>>& out) {
-    const json doc = json::parse(text, nullptr, false);
+    const json doc = engine::ParseJson(text);
     if (doc.is_discarded() || !doc.is_array()) return false;
     std::set<std::pair<std::string, std::string>> entries;
     for (const auto& e : doc) {
@@ -81,7 +82,7 @@ bool ReceiptLedger::ImportLegacyFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    const json doc = json::parse(text.str(), nullptr, false);
+    const json doc = engine::ParseJson(text.str());
     if (!in.good() && !in.eof()) return false;
     if (doc.is_discarded() || !doc.is_array()) return false;
     for (const auto& e : doc) {

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Json.h"
+
 namespace Korvane {
 
 using nlohmann::json;
@@ -14,11 +16,6 @@ namespace {
 
 // Receipts larger than this are not receipts; refusing them early bounds the work.
 constexpr size_t kMaxReceiptBytes = 16 * 1024;
-
-std::string Field(const json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 }  // namespace
 
@@ -97,7 +94,7 @@ ReceiptValidator::Result ReceiptValidator::Validate(std::string_view receipt) co
     if (receipt.empty()) return refuse("empty receipt");
     if (receipt.size() > kMaxReceiptBytes) return refuse("receipt too large");
 
-    const json outer = json::parse(receipt, nullptr, false);
+    const json outer = engine::ParseJson(receipt);
     if (outer.is_discarded() || !outer.is_object()) return refuse("receipt is not a JSON object");
     const auto payloadIt = outer.find("Payload");
     const auto sigIt = outer.find("Signature");
@@ -112,13 +109,14 @@ ReceiptValidator::Result ReceiptValidator::Validate(std::string_view receipt) co
         CRYPTO_memcmp(given.data(), expected.data(), expected.size()) != 0)
         return refuse("signature does not verify");
 
-    const json payload = json::parse(payloadText, nullptr, false);
+    const json payload = engine::ParseJson(payloadText);
     if (payload.is_discarded() || !payload.is_object()) return refuse("payload is not a JSON object");
-    if (Field(payload, "app") != appIdentifier) return refuse("receipt is for another application");
+    if (engine::JsonText(payload, "app") != appIdentifier)
+        return refuse("receipt is for another application");
     PurchaseReceipt p;
-    p.store = Field(payload, "store");
-    p.productID = Field(payload, "product");
-    p.transactionID = Field(payload, "transaction");
+    p.store = engine::JsonText(payload, "store");
+    p.productID = engine::JsonText(payload, "product");
+    p.transactionID = engine::JsonText(payload, "transaction");
     if (p.productID.empty()) return refuse("receipt names no product");
     if (p.transactionID.empty()) return refuse("receipt names no transaction");
     if (auto t = payload.find("time"); t != payload.end() && t->is_number_integer())

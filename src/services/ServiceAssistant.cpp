@@ -4,8 +4,10 @@
 
 #include "board/FieldAssistant.h"
 #include "board/Utils.h"
+#include "engine/Clipboard.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "profile/AchievementsAssistant.h"
 #include "profile/ProfileAssistant.h"
@@ -15,6 +17,7 @@
 #include "session/CPanel.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionHooks.h"
+#include "session/ShareConfirmation.h"
 #include "session/UIAssistant.h"
 
 namespace Korvane {
@@ -92,12 +95,15 @@ void ServiceAssistant::LoadScene(const nlohmann::json& doc) {
         engine::Log::Warning("services: the links are not an object; none set");
         return;
     }
-    const std::pair<const char*, std::string*> fields[] = {
-        {"fanpage", &links.fanpage},         {"helpdesk", &links.helpdesk},
-        {"privacy", &links.privacy},         {"terms", &links.terms},
-        {"developer", &links.developer},     {"appStorePrefix", &links.appStorePrefix},
-        {"webStorePrefix", &links.webStorePrefix}, {"oneLinkService", &links.oneLinkService},
-        {"shareSubject", &links.shareSubject}};
+    const std::pair<const char*, std::string*> fields[] = {{"fanpage", &links.fanpage},
+                                                           {"helpdesk", &links.helpdesk},
+                                                           {"privacy", &links.privacy},
+                                                           {"terms", &links.terms},
+                                                           {"developer", &links.developer},
+                                                           {"appStorePrefix", &links.appStorePrefix},
+                                                           {"webStorePrefix", &links.webStorePrefix},
+                                                           {"oneLinkService", &links.oneLinkService},
+                                                           {"shareSubject", &links.shareSubject}};
     for (const auto& [key, field] : fields) {
         auto it = doc.find(key);
         if (it == doc.end()) continue;
@@ -111,7 +117,7 @@ void ServiceAssistant::LoadScene(const nlohmann::json& doc) {
 
 bool ServiceAssistant::LoadSceneFile(const std::string& path) {
     std::ifstream in(path);
-    const auto doc = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    const auto doc = in ? engine::ParseJson(in) : nlohmann::json();
     if (!in || doc.is_discarded()) {
         engine::Log::Warning("services: cannot read the links of '{}'; the link buttons open nothing", path);
         return false;
@@ -178,8 +184,8 @@ void ServiceAssistant::Open(const std::string& url, const char* button) {
 bool ServiceAssistant::ShowRateIt() {
     UserProfile* p = ProfileAssistant::main ? ProfileAssistant::main->local_profile.get() : nullptr;
     UIAssistant* ui = UIAssistant::main;
-    if (!p || !ui || rate_it_showed || p->current_level < rateFromLevel || !(p->rateit_time < TickTime::Now()) ||
-        !ui->FindPage("RateIt"))
+    if (!p || !ui || rate_it_showed || p->current_level < rateFromLevel ||
+        !(p->rateit_time < TickTime::Now()) || !ui->FindPage("RateIt"))
         return false;
     ui->ShowPage("RateIt");
     return true;
@@ -248,11 +254,26 @@ void ServiceAssistant::DownloadUpdate() {
 void ServiceAssistant::ShowAchivements() { LogButton("link_achivements"); }
 void ServiceAssistant::ShowLeaderBoard() { LogButton("link_leaderboard"); }
 
-void ServiceAssistant::SharingJust() {
+void ServiceAssistant::SharingJust(std::function<void()> callback) {
+    StartCoroutine(SharingRoutine(std::move(callback)));
+}
+
+engine::Routine ServiceAssistant::SharingRoutine(std::function<void()> callback) {
+    co_await engine::EndOfFrame();
     const std::string link = GetOneLink();
-    if (SessionHooks::share && !SessionHooks::share(links.shareSubject, link)) return;
-    if (AchievementsAssistant::main) AchievementsAssistant::main->RegisterEvent(AchievementType::facebook_share, 1);
+    if (SessionHooks::share) {
+        if (!SessionHooks::share(links.shareSubject, link)) co_return;
+    } else if (engine::Clipboard::SetText(link)) {
+        // The desktop has no sharing of its own: the link goes to the clipboard, and a note says so.
+        ShareConfirmation::Notify();
+    } else {
+        engine::Log::Info("services: sharing is not available here");
+        co_return;
+    }
+    if (AchievementsAssistant::main)
+        AchievementsAssistant::main->RegisterEvent(AchievementType::facebook_share, 1);
     TrackingAssistant::LogEvent("c_scene_win", SessionHooks::CurrentLevelString(), "share");
+    if (callback) callback();
 }
 
 }  // namespace Korvane

@@ -3,6 +3,7 @@
 // start-up or after a level, the back key, the rate page, and the links to the game's pages on
 // the web (fan page, help desk, privacy, terms, developer, store), each opened with the desktop's
 // URL opener and logged.
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -75,7 +76,9 @@ class ServiceAssistant : public engine::Component {
     void DownloadUpdate();
     void ShowAchivements();
     void ShowLeaderBoard();
-    void SharingJust();
+    // Shares the game's link once the frame is drawn (a screenshot share needs the finished
+    // frame); then counts the share, logs it and calls back. Nothing is counted when it fails.
+    void SharingJust(std::function<void()> callback = {});
 
     // The store page of the game on that platform; empty where there is none (nothing opens).
     std::string GetAppLink(engine::RuntimePlatform platform) const;
@@ -86,6 +89,7 @@ class ServiceAssistant : public engine::Component {
 
     void LevelMapPopup(EventPopup evt);
     engine::Routine LevelMapPopupRoutine(EventPopup evt);
+    engine::Routine SharingRoutine(std::function<void()> callback);
 
   private:
     void Open(const std::string& url, const char* button);

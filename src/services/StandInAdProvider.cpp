@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/RectTransform.h"
@@ -26,22 +27,6 @@ std::string Fill(std::string phrase, int n) {
     if (const size_t at = phrase.find("{0}"); at != std::string::npos)
         phrase.replace(at, 3, std::to_string(n));
     return phrase;
-}
-
-bool ReadNumber(const json& j, const char* key, float lo, float hi, float& out) {
-    auto it = j.find(key);
-    if (it == j.end()) return true;
-    if (!it->is_number() || !(it->get<double>() >= lo && it->get<double>() <= hi)) return false;
-    out = it->get<float>();
-    return true;
-}
-
-bool ReadFlag(const json& j, const char* key, bool& out) {
-    auto it = j.find(key);
-    if (it == j.end()) return true;
-    if (!it->is_boolean()) return false;
-    out = it->get<bool>();
-    return true;
 }
 
 std::optional<float> EnvNumber(const char* name, float lo, float hi) {
@@ -66,13 +51,13 @@ StandInAdProvider::Settings StandInAdProvider::Settings::FromJson(const json& j)
     auto bad = [](const char* key) {
         engine::Log::Error("ads: stand-in setting \"{}\" is not valid; default kept", key);
     };
-    if (!ReadNumber(j, "fillRate", 0.f, 1.f, s.fillRate)) bad("fillRate");
-    if (!ReadNumber(j, "loadDelay", 0.f, 600.f, s.loadDelay)) bad("loadDelay");
-    if (!ReadNumber(j, "videoSeconds", 0.f, 600.f, s.videoSeconds)) bad("videoSeconds");
-    if (!ReadNumber(j, "interstitialSkipSeconds", 0.f, 600.f, s.interstitialSkipSeconds))
+    if (!engine::ReadJsonNumber(j, "fillRate", 0.f, 1.f, s.fillRate)) bad("fillRate");
+    if (!engine::ReadJsonNumber(j, "loadDelay", 0.f, 600.f, s.loadDelay)) bad("loadDelay");
+    if (!engine::ReadJsonNumber(j, "videoSeconds", 0.f, 600.f, s.videoSeconds)) bad("videoSeconds");
+    if (!engine::ReadJsonNumber(j, "interstitialSkipSeconds", 0.f, 600.f, s.interstitialSkipSeconds))
         bad("interstitialSkipSeconds");
-    if (!ReadFlag(j, "failLoad", s.failLoad)) bad("failLoad");
-    if (!ReadFlag(j, "failShow", s.failShow)) bad("failShow");
+    if (!engine::ReadJsonFlag(j, "failLoad", s.failLoad)) bad("failLoad");
+    if (!engine::ReadJsonFlag(j, "failShow", s.failShow)) bad("failShow");
     if (auto it = j.find("seed"); it != j.end()) {
         if (it->is_number_unsigned())
             s.seed = it->get<uint32_t>();

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/Application.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/World.h"
@@ -58,22 +59,6 @@ std::string DeviceLocale() {
     return kDefaultLocale;
 }
 
-bool ReadFlag(const json& j, const char* key, bool& out) {
-    auto it = j.find(key);
-    if (it == j.end()) return true;
-    if (!it->is_boolean()) return false;
-    out = it->get<bool>();
-    return true;
-}
-
-bool ReadSeconds(const json& j, const char* key, float& out) {
-    auto it = j.find(key);
-    if (it == j.end()) return true;
-    if (!it->is_number() || it->get<double>() < 0.0 || it->get<double>() > 600.0) return false;
-    out = it->get<float>();
-    return true;
-}
-
 std::optional<StandInStore::ReceiptFault> FaultByName(const std::string& s) {
     using F = StandInStore::ReceiptFault;
     if (s == "none") return F::None;
@@ -111,10 +96,10 @@ StandInStore::Settings StandInStore::Settings::FromJson(const json& j) {
         else
             bad("locale");
     }
-    if (!ReadFlag(j, "failInitialize", s.failInitialize)) bad("failInitialize");
-    if (!ReadFlag(j, "failPurchases", s.failPurchases)) bad("failPurchases");
-    if (!ReadSeconds(j, "initDelay", s.initDelay)) bad("initDelay");
-    if (!ReadSeconds(j, "purchaseDelay", s.purchaseDelay)) bad("purchaseDelay");
+    if (!engine::ReadJsonFlag(j, "failInitialize", s.failInitialize)) bad("failInitialize");
+    if (!engine::ReadJsonFlag(j, "failPurchases", s.failPurchases)) bad("failPurchases");
+    if (!engine::ReadJsonNumber(j, "initDelay", 0.0, 600.0, s.initDelay)) bad("initDelay");
+    if (!engine::ReadJsonNumber(j, "purchaseDelay", 0.0, 600.0, s.purchaseDelay)) bad("purchaseDelay");
     if (auto it = j.find("receipt"); it != j.end()) {
         auto f = it->is_string() ? FaultByName(it->get<std::string>()) : std::nullopt;
         if (f)
@@ -216,7 +201,7 @@ bool StandInStore::LoadCatalogueFile(const std::string& path) {
         LoadCatalogue(json());
         return false;
     }
-    const json doc = json::parse(in, nullptr, false);
+    const json doc = engine::ParseJson(in);
     if (doc.is_discarded()) {
         engine::Log::Error("store: {} is not valid JSON; the stand-in store sells nothing", path);
         LoadCatalogue(json());

@@ -17,7 +17,21 @@ void SetChildrenActive(engine::Component& c, bool show) {
         if (engine::GameObject* g = k.get()) g->SetActive(show);
 }
 
-void HardMask::OnEnable() {
+namespace {
+template <class M>
+int OnEveryPage(M* mask) {
+    engine::Ref<M> self(mask);
+    return UIAssistant::onShowPage.AddListener([self](const std::string&) {
+        if (M* m = self.get()) m->Evaluate();
+    });
+}
+}  // namespace
+
+void HardMask::Awake() { listener = OnEveryPage(this); }
+void HardMask::OnDestroy() { UIAssistant::onShowPage.RemoveListener(listener); }
+void HardMask::OnEnable() { Evaluate(); }
+
+void HardMask::Evaluate() {
     SetChildrenActive(*this, LevelProfile::main && LevelProfile::main->difficult == visibleMask);
 }
 
@@ -29,7 +43,10 @@ bool ModeMask::Shows(const std::vector<int>& mask, const LevelProfile* level) {
     return false;
 }
 
-void ModeMask::OnEnable() { gameObject->SetActive(Shows(visibleMask, LevelProfile::main.get())); }
+void ModeMask::Awake() { listener = OnEveryPage(this); }
+void ModeMask::OnDestroy() { UIAssistant::onShowPage.RemoveListener(listener); }
+void ModeMask::OnEnable() { Evaluate(); }
+void ModeMask::Evaluate() { gameObject->SetActive(Shows(visibleMask, LevelProfile::main.get())); }
 
 bool IsPlatform::IsMobile() { return false; }
 

@@ -17,10 +17,18 @@ namespace Korvane {
 // Shows or hides every child of a component's object.
 void SetChildrenActive(engine::Component& c, bool show);
 
+// The level masks also look again whenever a page is shown: the board page can stay up from one
+// level to the next, and a mask that hid itself gets no enable to wake it.
 class HardMask : public engine::Component {
   public:
     Difficults visibleMask = Difficults::Normal;
+    void Awake() override;
     void OnEnable() override;
+    void OnDestroy() override;
+    void Evaluate();
+
+  private:
+    int listener = 0;
 };
 
 class ModeMask : public engine::Component {
@@ -28,7 +36,13 @@ class ModeMask : public engine::Component {
     std::vector<int> visibleMask;
     // Itself: while a level is loaded and a value shares a bit with its target.
     static bool Shows(const std::vector<int>& mask, const LevelProfile* level);
+    void Awake() override;
     void OnEnable() override;
+    void OnDestroy() override;
+    void Evaluate();
+
+  private:
+    int listener = 0;
 };
 
 class IsPlatform : public engine::Component {

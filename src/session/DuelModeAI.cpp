@@ -89,6 +89,7 @@ bool Over() {
     return !m || m->targetRoutineIsOver;
 }
 bool QuietOrOver() { return Over() || SessionAssistant::main->CanIWait(); }
+bool TutorialUp() { return SessionHooks::tutorialRunning && SessionHooks::tutorialRunning(); }
 }  // namespace
 
 engine::Routine DuelModeAI::Run(SessionAssistant* s) {
@@ -98,6 +99,9 @@ engine::Routine DuelModeAI::Run(SessionAssistant* s) {
         co_await engine::Until([] { return Over() || SessionAssistant::main->swapEvent > lastSwap; });
         if (!SessionAssistant::main) co_return;
         SessionAssistant::main->iteraction = false;
+        // A tutorial step still up after the player's swap is read first: the computer's hand
+        // would play under its dimming.
+        co_await engine::Until([] { return Over() || !TutorialUp(); });
         co_await Utils::WaitFor(QuietOrOver, 0.5f);
         if (Over()) break;
         DuelTargetPanel::playerTurn = false;

@@ -5,6 +5,7 @@
 
 #include "board/Chip.h"
 #include "board/Level.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "profile/ProjectParameters.h"
@@ -128,7 +129,7 @@ bool SessionAssistant::LoadCatalogueFile(const std::string& path) {
         engine::Log::Warning("catalogue: cannot open {}; nothing loaded", path);
         return false;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j = engine::ParseJson(in);
     if (j.is_discarded()) {
         engine::Log::Warning("catalogue: {} is not valid JSON; nothing loaded", path);
         return false;

@@ -249,6 +249,10 @@ class SessionAssistant : public engine::Component {
     // What the move search reads of a quiet board (SessionHints.cpp).
     struct HintGrid;
 
+    // A piece whose kind takes only itself when it goes (a simple piece): its potential follows
+    // from its cell alone, so it can be asked without building the list of what it takes.
+    static bool TakesOnlyItself(const Chip* c);
+
 private:
     std::optional<Solution> AnalizColor(Slot* slot, Chip* start);
     // Reused by the analysis so that trying a cell allocates only the group it finds.

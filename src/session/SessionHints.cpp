@@ -2,6 +2,7 @@
 // player, and the shuffle of a board without moves. FindHints, the move search, serves all three
 // and the computer opponent.
 #include <algorithm>
+#include <array>
 
 #include "board/Chip.h"
 #include "board/LevelProfile.h"
@@ -10,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"
+#include "pieces/Jam.h"
 #include "profile/ProjectParameters.h"
 #include "session/CPanel.h"
 #include "session/SessionAssistant.h"
@@ -33,18 +35,38 @@ float Param(float ProjectParameters::*field, float fallback) {
 // A snapshot of what the analysis looks at on a quiet board: for each cell of the level rectangle
 // whether it exists, the colour of its piece and whether that piece is matchable where it stands.
 // On a quiet board matchability does not depend on where a piece stands (no block in either cell
-// of a tried swap), so a trial exchange can be judged on the snapshot alone; only the swaps that do
-// form a group are tried on the real board, to get their groups and potentials.
+// of a tried swap), so a trial exchange can be judged on the snapshot alone. A group of simple
+// pieces is also built from it: their potentials depend on their own cells only. Other groups
+// are found by trying the exchange on the real board.
 struct SessionAssistant::HintGrid {
+    // Longest line a group walk on the snapshot follows; wider levels are analysed on the board.
+    static constexpr int kMaxSide = 32;
     int width = 0;
     int height = 0;
+    // Cells are stored column by column with a border of "no cell" around the rectangle, so a
+    // walk stops at the edge without a bounds test: x steps by `stride`, y by 1.
+    int stride = 0;
     // -2: no cell; -1: no matchable piece; otherwise the colour id (10 universal).
     std::vector<int> cell;
+    std::vector<Chip*> chip;
+    // The piece's colour id, matchable or not (pairs of one colour are not tried).
+    std::vector<int> id;
+    std::vector<Slot*> slot;
+    // A piece named simple (for the mix table), and one whose kind takes only itself, so that its
+    // potential follows from its cell.
+    std::vector<char> simple, alone;
+    // The cells in the order of Slot::all, with their right and upper neighbours (-1: none, or a
+    // cell a trial exchange leaves alone: blocked, or no piece).
+    struct Pair {
+        int cell, right, top;
+    };
+    std::vector<Pair> order;
+    // Every cell of the level lies in the rectangle: the snapshot stands for the whole board.
+    bool covers = true;
 
-    int At(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) return -2;
-        return cell[static_cast<size_t>(x) * height + y];
-    }
+    int Index(int x, int y) const { return (x + 1) * stride + y + 1; }
+    int2 Coord(int i) const { return {i / stride - 1, i % stride - 1}; }
+    void Read();
 };
 
 namespace {
@@ -52,98 +74,240 @@ namespace {
 constexpr int kNoCell = -2;
 constexpr int kNoPiece = -1;
 
-// Whether the piece colour `start` at (x, y) would find two more of its colour in a line, with the
-// board of `g` where `ox, oy` holds `other` instead.
-bool WouldMatch(const SessionAssistant::HintGrid& g, int x, int y, int start, int ox, int oy, int other) {
-    auto at = [&](int cx, int cy) { return (cx == ox && cy == oy) ? other : g.At(cx, cy); };
-    auto run = [&](int colour, int dx, int dy) {
-        int n = 0;
-        for (int cx = x + dx, cy = y + dy;; cx += dx, cy += dy) {
-            const int c = at(cx, cy);
-            if (c == kNoCell || c == kNoPiece) break;
-            if (c != colour && c != Chip::universalColorId) break;
-            ++n;
-        }
-        return n;
-    };
+bool LevelHas(FieldTarget bit) { return LevelProfile::main && HasFlag(LevelProfile::main->target, bit); }
+
+// Pieces next to cell i, one way (step), that a line of `colour` takes.
+int Run(const int* cell, int i, int step, int colour) {
+    int n = 0;
+    for (int k = i + step;; k += step) {
+        const int c = cell[k];
+        if (c < 0 || (c != colour && c != Chip::universalColorId)) return n;
+        ++n;
+    }
+}
+
+// Whether the piece in cell i finds two more of its colour in a line (a universal one: of any colour).
+bool WouldMatch(const SessionAssistant::HintGrid& g, int i) {
+    const int* cell = g.cell.data();
     auto matches = [&](int colour) {
-        return run(colour, 1, 0) + run(colour, -1, 0) >= 2 || run(colour, 0, 1) + run(colour, 0, -1) >= 2;
+        return Run(cell, i, g.stride, colour) + Run(cell, i, -g.stride, colour) >= 2 ||
+               Run(cell, i, 1, colour) + Run(cell, i, -1, colour) >= 2;
     };
-    if (start == kNoPiece || start == kNoCell) return false;
+    const int start = cell[i];
+    if (start < 0) return false;
     if (start != Chip::universalColorId) return matches(start);
-    for (int i = 0; i < SessionAssistant::colorsCount; ++i)
-        if (matches(i)) return true;
+    for (int c = 0; c < SessionAssistant::colorsCount; ++c)
+        if (matches(c)) return true;
     return false;
 }
 
+// The group MatchAnaliz would find at cell `at`, read from the snapshot with the trial exchange of
+// `at` and `other` made in it (colours only; `chip` and `simple` still hold the pieces where they
+// stand). False when the snapshot cannot tell (a universal start piece, or a piece in the group
+// that is not simple): then the exchange is tried on the board.
+bool GroupAfterExchange(const SessionAssistant::HintGrid& g, int at, int other, std::optional<Solution>& out) {
+    auto sourceOf = [&](int i) { return i == at ? other : i == other ? at : i; };
+    out.reset();
+    const int id = g.cell[at];
+    if (id < 0) return true;  // no matchable piece: no group
+    if (id == Chip::universalColorId || !g.alone[other]) return false;
+
+    // Cells met walking outwards, per direction of straightSides (Top, Bottom, Right, Left).
+    constexpr int kDirs = 4;
+    std::array<std::array<int, SessionAssistant::HintGrid::kMaxSide>, kDirs> found;
+    std::array<int, kDirs> n{};
+    for (int d = 0; d < kDirs; ++d) {
+        const int2 o = Utils::SideOffset(Utils::straightSides[d]);
+        const int step = o.x * g.stride + o.y;
+        for (int k = at + step; n[d] < SessionAssistant::HintGrid::kMaxSide; k += step) {
+            const int c = g.cell[k];
+            if (c < 0 || (c != id && c != Chip::universalColorId)) break;
+            if (!g.alone[sourceOf(k)]) return false;
+            found[d][n[d]++] = k;
+        }
+    }
+    const int top = 0, bottom = 1, right = 2, left = 3;
+    const int H = n[right] + n[left];
+    const int V = n[top] + n[bottom];
+    if (H < 2 && V < 2) return true;
+
+    Solution s;
+    s.h = H >= 2;
+    s.v = V >= 2;
+    s.chips.reserve(1 + (s.h ? H : 0) + (s.v ? V : 0));
+    const bool jamLevel = LevelHas(FieldTarget::Jam);
+    int onJam = 0;
+    // The piece that will stand in cell i, scored there.
+    auto take = [&](int i) {
+        Chip* p = g.chip[sourceOf(i)];
+        Slot* cell = g.slot[i];
+        s.chips.push_back(p);
+        if (!p->IsBombable()) s.b = true;
+        s.potential += p->GetPotencialAt(cell);
+        if (jamLevel && !Jam::GetType(cell).empty()) ++onJam;
+    };
+    take(at);
+    auto takeAll = [&](int d) {
+        for (int k = 0; k < n[d]; ++k) take(found[d][k]);
+    };
+    if (s.h) {
+        takeAll(right);
+        takeAll(left);
+    }
+    if (s.v) {
+        takeAll(top);
+        takeAll(bottom);
+    }
+    s.count = static_cast<int>(s.chips.size());
+    const int2 c = g.Coord(at);
+    s.x = c.x;
+    s.y = c.y;
+    s.id = id;
+    // Pulling a group partly onto jam is worth more than one that is all on or all off it.
+    if (onJam > 0) s.potential += (s.count - onJam) * 10;
+    out = std::move(s);
+    return true;
+}
+
+// The better of the two groups is the move's solution; both add to its potential.
+void TakeGroups(Move& move, std::optional<Solution>&& sa, std::optional<Solution>&& sb) {
+    if (sa) move.potencial += sa->potential;
+    if (sb) move.potencial += sb->potential;
+    if (sa && sb)
+        move.solution = sa->potential > sb->potential ? std::move(sa) : std::move(sb);
+    else if (sa)
+        move.solution = std::move(sa);
+    else if (sb)
+        move.solution = std::move(sb);
+}
+
+const std::string kSimple = "SimpleChip";
+
 }  // namespace
+
+void SessionAssistant::HintGrid::Read() {
+    width = std::max(LevelProfile::main->width, 0);
+    height = std::max(LevelProfile::main->height, 0);
+    stride = height + 2;
+    const size_t size = static_cast<size_t>(width + 2) * stride;
+    cell.assign(size, kNoCell);
+    chip.assign(size, nullptr);
+    id.assign(size, 0);
+    slot.assign(size, nullptr);
+    simple.assign(size, 0);
+    alone.assign(size, 0);
+    order.clear();
+    covers = true;
+    for (auto& [coord, s] : Slot::all) {
+        if (coord.x < 0 || coord.y < 0 || coord.x >= width || coord.y >= height) {
+            covers = false;
+            return;
+        }
+        const int i = Index(coord.x, coord.y);
+        Chip* c = s->chip.get();
+        cell[i] = (c && c->IsMatcheble()) ? c->id : kNoPiece;
+        chip[i] = c;
+        id[i] = c ? c->id : 0;
+        slot[i] = s;
+        simple[i] = c && c->chipType == kSimple;
+        alone[i] = simple[i] && TakesOnlyItself(c);
+    }
+    // A pair is tried when both cells are free of blocks and hold pieces of different colours.
+    auto partner = [&](Slot* s, Side side) {
+        Slot* n = (*s)[side];
+        if (!n || n->block) return -1;
+        const int j = Index(n->coord.x, n->coord.y);
+        return chip[j] ? j : -1;
+    };
+    order.reserve(Slot::all.size());
+    for (auto& [coord, s] : Slot::all) {
+        const int i = Index(coord.x, coord.y);
+        if (s->block || !chip[i])
+            order.push_back({i, -1, -1});
+        else
+            order.push_back({i, partner(s, Side::Right), partner(s, Side::Top)});
+    }
+}
 
 std::vector<Move> SessionAssistant::FindHints() {
     std::vector<Move> moves;
     if (!Slot::folder || !Slot::folder->activeInHierarchy() || !LevelProfile::main) return moves;
 
-    // The snapshot only stands in for the real analysis while nothing moves.
-    const bool quiet = Chip::busyList.empty();
-    HintGrid grid;
-    if (quiet) {
-        grid.width = std::max(LevelProfile::main->width, 0);
-        grid.height = std::max(LevelProfile::main->height, 0);
-        grid.cell.assign(static_cast<size_t>(grid.width) * grid.height, kNoCell);
-        for (auto& [coord, slot] : Slot::all) {
-            if (coord.x < 0 || coord.y < 0 || coord.x >= grid.width || coord.y >= grid.height) continue;
-            Chip* c = slot->chip.get();
-            grid.cell[static_cast<size_t>(coord.x) * grid.height + coord.y] =
-                (c && c->IsMatcheble()) ? c->id : kNoPiece;
-        }
-    }
-    auto inGrid = [&](const int2& c) {
-        return c.x >= 0 && c.y >= 0 && c.x < grid.width && c.y < grid.height;
-    };
-
     // Most neighbours are two simple pieces; ask the mix table about that pair once (its rows are
     // compared by text, which adds up over a whole board).
-    static const std::string kSimple = "SimpleChip";
     const bool simplesMix = Mix::ContainsThisMix(kSimple, kSimple);
+    auto mixBonus = [&](Chip* a, Chip* b, bool simplePair) {
+        return (simplePair ? simplesMix : Mix::ContainsThisMix(a->chipType, b->chipType)) ? 100 : 0;
+    };
 
-    for (Side d : {Side::Right, Side::Top}) {
-        for (auto& [coord, s] : Slot::all) {
-            Slot* n = (*s)[d];
-            if (!n || s->block || n->block) continue;
-            Chip* a = s->chip.get();
-            Chip* b = n->chip.get();
-            if (!a || !b || a->id == b->id) continue;
+    // The snapshot only stands in for the real analysis while nothing moves. Its storage is kept
+    // from call to call: the search runs every move of a game.
+    static HintGrid grid;
+    if (Chip::busyList.empty()) grid.Read();
+    if (!Chip::busyList.empty() || !grid.covers) {
+        // Pieces on the way, or cells the snapshot does not hold: every pair is tried on the board.
+        for (Side d : {Side::Right, Side::Top}) {
+            for (auto& [coord, s] : Slot::all) {
+                Slot* n = (*s)[d];
+                if (!n || s->block || n->block) continue;
+                Chip* a = s->chip.get();
+                Chip* b = n->chip.get();
+                if (!a || !b || a->id == b->id) continue;
+                Move move;
+                move.from = s->coord;
+                move.to = n->coord;
+                AnalizSwap(move);
+                std::optional<Solution> sa = MatchAnaliz(s);
+                std::optional<Solution> sb = MatchAnaliz(n);
+                AnalizSwap(move);
+                TakeGroups(move, std::move(sa), std::move(sb));
+                move.potencial += mixBonus(a, b, a->chipType == kSimple && b->chipType == kSimple);
+                if (move.potencial > 0) moves.push_back(std::move(move));
+            }
+        }
+        return moves;
+    }
 
+    // A sugar drop's bonus reads the pieces along its fall, which an exchange moves.
+    const bool groupsFromGrid =
+        grid.width <= HintGrid::kMaxSide && grid.height <= HintGrid::kMaxSide && !LevelHas(FieldTarget::SugarDrop);
+    int* cell = grid.cell.data();
+    for (const bool right : {true, false}) {
+        for (const HintGrid::Pair& pair : grid.order) {
+            const int i = pair.cell;
+            const int j = right ? pair.right : pair.top;
+            if (j < 0) continue;
+            if (grid.id[i] == grid.id[j]) continue;
+
+            // The trial exchange, on the snapshot's colours: which of the two cells holds a group.
+            std::swap(cell[i], cell[j]);
+            const bool atFrom = WouldMatch(grid, i);
+            const bool atTo = WouldMatch(grid, j);
+            const bool mix = grid.simple[i] && grid.simple[j] ? simplesMix
+                                                               : mixBonus(grid.chip[i], grid.chip[j], false) > 0;
+            if (!atFrom && !atTo) {
+                std::swap(cell[i], cell[j]);
+                if (!mix) continue;
+            }
             Move move;
-            move.from = s->coord;
-            move.to = n->coord;
-
-            // Which of the two cells may hold a group after the exchange; on a quiet board the
-            // snapshot tells, and a cell it rules out is not analysed.
-            bool atFrom = true, atTo = true;
-            if (quiet && inGrid(move.from) && inGrid(move.to)) {
-                const int ca = grid.At(move.from.x, move.from.y);
-                const int cb = grid.At(move.to.x, move.to.y);
-                // After the exchange: b stands in s, a in n.
-                atFrom = WouldMatch(grid, move.from.x, move.from.y, cb, move.to.x, move.to.y, ca);
-                atTo = WouldMatch(grid, move.to.x, move.to.y, ca, move.from.x, move.from.y, cb);
-            }
+            move.from = grid.Coord(i);
+            move.to = grid.Coord(j);
             if (atFrom || atTo) {
-                AnalizSwap(move);
-                std::optional<Solution> sa = atFrom ? MatchAnaliz(s) : std::nullopt;
-                std::optional<Solution> sb = atTo ? MatchAnaliz(n) : std::nullopt;
-                if (sa) move.potencial += sa->potential;
-                if (sb) move.potencial += sb->potential;
-                if (sa && sb)
-                    move.solution = sa->potential > sb->potential ? std::move(sa) : std::move(sb);
-                else if (sa)
-                    move.solution = std::move(sa);
-                else if (sb)
-                    move.solution = std::move(sb);
-                AnalizSwap(move);
+                std::optional<Solution> sa, sb;
+                const bool fromGrid = groupsFromGrid && (!atFrom || GroupAfterExchange(grid, i, j, sa)) &&
+                                      (!atTo || GroupAfterExchange(grid, j, i, sb));
+                std::swap(cell[i], cell[j]);
+                if (!fromGrid) {
+                    Slot* s = grid.slot[i];
+                    Slot* n = grid.slot[j];
+                    AnalizSwap(move);
+                    sa = atFrom ? MatchAnaliz(s) : std::nullopt;
+                    sb = atTo ? MatchAnaliz(n) : std::nullopt;
+                    AnalizSwap(move);
+                }
+                TakeGroups(move, std::move(sa), std::move(sb));
             }
-            const bool simplePair = a->chipType == kSimple && b->chipType == kSimple;
-            if (simplePair ? simplesMix : Mix::ContainsThisMix(a->chipType, b->chipType))
-                move.potencial += 100;
+            if (mix) move.potencial += 100;
             if (move.potencial > 0) moves.push_back(std::move(move));
         }
     }

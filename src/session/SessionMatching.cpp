@@ -2,6 +2,7 @@
 // and where their special piece is born.
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "board/Chip.h"
 #include "board/FieldAssistant.h"
@@ -20,6 +21,14 @@ namespace {
 bool LevelHas(FieldTarget bit) { return LevelProfile::main && HasFlag(LevelProfile::main->target, bit); }
 
 }  // namespace
+
+bool SessionAssistant::TakesOnlyItself(const Chip* c) {
+    // The exact kind: its GetDangeredChips answers with the piece alone. The type records are
+    // compared by address (one program has one of each); were they not, the piece only goes the
+    // longer way.
+    const IChipLogic* logic = c ? c->GetLogic() : nullptr;
+    return logic && &typeid(*logic) == &typeid(SimpleChip);
+}
 
 std::optional<Solution> SessionAssistant::AnalizColor(Slot* slot, Chip* start) {
     // Pieces met walking outwards, per direction of straightSides (Top, Bottom, Right, Left).
@@ -68,7 +77,7 @@ std::optional<Solution> SessionAssistant::AnalizColor(Slot* slot, Chip* start) {
     const bool jamLevel = LevelHas(FieldTarget::Jam);
     for (Chip* p : s.chips) {
         if (!p->IsBombable()) s.b = true;
-        s.potential += p->GetPotencial();
+        s.potential += TakesOnlyItself(p) ? p->GetPotencialAt(p->slot.get()) : p->GetPotencial();
         if (jamLevel && p->slot.get() && !Jam::GetType(p->slot.get()).empty()) ++onJam;
     }
     // Pulling a group partly onto jam is worth more than one that is all on or all off it.
@@ -153,17 +162,10 @@ std::vector<Solution> SessionAssistant::FindSolutions() {
     return result;
 }
 
-void SessionAssistant::MatchSolutions(std::vector<Solution>& solutions) {
-    if (!isPlaying) return;
-    const auto profile = LevelProfile::main;
-    if (!profile) return;
+namespace {
 
-    // Richest first; equal ones keep the board's order so a run is reproducible.
-    std::stable_sort(solutions.begin(), solutions.end(),
-                     [](const Solution& a, const Solution& b) { return a.potential > b.potential; });
-
-    const int width = std::max(profile->width, 0);
-    const int height = std::max(profile->height, 0);
+// Overlapping groups: the richer one (first in the list) takes the pieces, the other is dropped whole.
+std::vector<Solution*> WithoutOverlaps(std::vector<Solution>& solutions, int width, int height) {
     std::vector<char> free(static_cast<size_t>(width) * height, 0);
     auto index = [&](int x, int y) -> int {
         if (x < 0 || y < 0 || x >= width || y >= height) return -1;
@@ -172,95 +174,120 @@ void SessionAssistant::MatchSolutions(std::vector<Solution>& solutions) {
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height; ++y) {
             Slot* s = Slot::GetSlot(int2(x, y));
-            free[index(x, y)] = (s && s->chip.get()) ? 1 : 0;
+            free[static_cast<size_t>(x) * height + y] = (s && s->chip.get()) ? 1 : 0;
         }
-
-    // Overlapping groups: the richer one takes the pieces, the other is dropped whole.
     std::vector<Solution*> accepted;
+    std::vector<size_t> cells;
     for (Solution& s : solutions) {
-        bool ok = true;
+        cells.clear();
         for (Chip* p : s.chips) {
             Slot* ps = p->slot.get();
             const int i = ps ? index(ps->x(), ps->y()) : -1;
-            if (i < 0 || !free[i]) {
-                ok = false;
-                break;
-            }
+            if (i < 0 || !free[static_cast<size_t>(i)]) break;
+            cells.push_back(static_cast<size_t>(i));
         }
-        if (!ok) continue;
-        for (Chip* p : s.chips) free[index(p->slot.get()->x(), p->slot.get()->y())] = 0;
+        if (cells.size() != s.chips.size()) continue;
+        for (const size_t i : cells) free[i] = 0;
         accepted.push_back(&s);
     }
+    return accepted;
+}
+
+// Whose jam the group spreads: on a jam level the player's when it touches it; in a duel the side
+// whose turn it is, when the group touches that side's jam (the player may also take the other's).
+std::string JamTypeOf(const Solution& s, bool jamLevel, bool duelLevel) {
+    auto anyOn = [&](const char* type) {
+        for (Chip* p : s.chips)
+            if (p->slot.get() && Jam::GetType(p->slot.get()) == type) return true;
+        return false;
+    };
+    std::string jamType;
+    if (jamLevel && anyOn("Jam A")) jamType = "Jam A";
+    if (duelLevel) {
+        if (SessionSeams::DuelPlayerTurn()) {
+            if (anyOn("Jam A"))
+                jamType = "Jam A";
+            else if (anyOn("Jam B"))
+                jamType = "Jam B";
+        } else if (anyOn("Jam B")) {
+            jamType = "Jam B";
+        }
+    }
+    return jamType;
+}
+
+// Destroys the group's pieces of its colour, with the blocks and biscuits under them.
+void CrushGroup(const Solution& s, const std::string& jamType) {
+    for (Chip* p : s.chips) {
+        if (p->id != s.id && !p->IsUniversalColor()) continue;
+        Slot* cell = p->slot.get();
+        if (!cell) continue;
+        const int2 coord = cell->coord;
+        FieldAssistant* field = FieldAssistant::main;
+        if (!cell->block && field) field->BlockCrush(coord, true, false);
+        p->jamType = jamType;
+        p->DestroyChip();
+        if (cell->biscuit && field) field->BiscuitCrush(coord);
+    }
+}
+
+// The special piece of the first combination the group fits, born on its first simple piece
+// (the others fly there).
+void BirthSpecial(Solution& s, const std::vector<Combinations>& combinations) {
+    for (const Combinations& row : combinations) {
+        const bool fits =
+            row.square ? s.q : (s.count >= row.minCount && row.horizontal == s.h && row.vertical == s.v);
+        if (!fits) continue;
+        Chip* birthChip = nullptr;
+        for (Chip* p : s.chips)
+            if (p->chipType == "SimpleChip" && p->slot.get()) {
+                birthChip = p;
+                break;
+            }
+        if (!birthChip) continue;
+        Slot* birth = birthChip->slot.get();
+        for (Chip* p : s.chips) {
+            if (p == birthChip || p->chipType != "SimpleChip") continue;
+            if (auto* simple = dynamic_cast<SimpleChip*>(p->logic)) simple->target = birth;
+        }
+        if (FieldAssistant::main)
+            FieldAssistant::main->GetNewBomb(birth->coord, row.chip, birth->transform()->position(), s.id);
+        break;
+    }
+}
+
+}  // namespace
+
+void SessionAssistant::MatchSolutions(std::vector<Solution>& solutions) {
+    if (!isPlaying) return;
+    const auto profile = LevelProfile::main;
+    if (!profile) return;
+
+    // Richest first; equal ones keep the board's order so a run is reproducible.
+    std::stable_sort(solutions.begin(), solutions.end(),
+                     [](const Solution& a, const Solution& b) { return a.potential > b.potential; });
+    const std::vector<Solution*> accepted =
+        WithoutOverlaps(solutions, std::max(profile->width, 0), std::max(profile->height, 0));
 
     const bool jamLevel = HasFlag(profile->target, FieldTarget::Jam);
     const bool duelLevel = HasFlag(profile->target, FieldTarget::Duel);
     for (Solution* sp : accepted) {
         Solution& s = *sp;
         ++eventCount;
-
-        std::string jamType;
-        auto anyOn = [&](const char* type) {
-            for (Chip* p : s.chips)
-                if (p->slot.get() && Jam::GetType(p->slot.get()) == type) return true;
-            return false;
-        };
-        if (jamLevel && anyOn("Jam A")) jamType = "Jam A";
-        if (duelLevel) {
-            if (SessionSeams::DuelPlayerTurn()) {
-                if (anyOn("Jam A"))
-                    jamType = "Jam A";
-                else if (anyOn("Jam B"))
-                    jamType = "Jam B";
-            } else if (anyOn("Jam B")) {
-                jamType = "Jam B";
-            }
-        }
+        const std::string jamType = JamTypeOf(s, jamLevel, duelLevel);
 
         // A piece that started moving since the analysis: this and the later groups wait for the
         // next pass, which finds them again.
         for (Chip* p : s.chips)
             if (!p->IsMatcheble()) return;
 
-        for (Chip* p : s.chips) {
-            if (p->id != s.id && !p->IsUniversalColor()) continue;
-            Slot* cell = p->slot.get();
-            if (!cell) continue;
-            const int2 coord = cell->coord;
-            FieldAssistant* field = FieldAssistant::main;
-            if (!cell->block && field) field->BlockCrush(coord, true, false);
-            p->jamType = jamType;
-            p->DestroyChip();
-            if (cell->biscuit && field) field->BiscuitCrush(coord);
-        }
-
+        CrushGroup(s, jamType);
         s.chips[s.count / 2]->SetScore(std::ldexp(1.f, s.count - 3));
 
         // The special piece goes where the player (or the last fall) put a piece.
         std::stable_sort(s.chips.begin(), s.chips.end(),
                          [](const Chip* a, const Chip* b) { return a->movementID > b->movementID; });
-
-        if (s.b) continue;
-        for (const Combinations& row : combinations) {
-            const bool fits =
-                row.square ? s.q : (s.count >= row.minCount && row.horizontal == s.h && row.vertical == s.v);
-            if (!fits) continue;
-            Chip* birthChip = nullptr;
-            for (Chip* p : s.chips)
-                if (p->chipType == "SimpleChip" && p->slot.get()) {
-                    birthChip = p;
-                    break;
-                }
-            if (!birthChip) continue;
-            Slot* birth = birthChip->slot.get();
-            for (Chip* p : s.chips) {
-                if (p == birthChip || p->chipType != "SimpleChip") continue;
-                if (auto* simple = dynamic_cast<SimpleChip*>(p->logic)) simple->target = birth;
-            }
-            if (FieldAssistant::main)
-                FieldAssistant::main->GetNewBomb(birth->coord, row.chip, birth->transform()->position(),
-                                                 s.id);
-            break;
-        }
+        if (!s.b) BirthSpecial(s, combinations);
     }
 }
 

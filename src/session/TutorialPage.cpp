@@ -13,6 +13,7 @@
 #include "board/Utils.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Json.h"
 #include "engine/LayerMask.h"
 #include "engine/Log.h"
 #include "engine/Tween.h"
@@ -20,6 +21,7 @@
 #include "pieces/IBiscuit.h"
 #include "pieces/IBlock.h"
 #include "pieces/Jam.h"
+#include "pieces/SUBoosterButton.h"
 #include "profile/KorvanePrefs.h"
 #include "profile/LevelStartPopup.h"
 #include "session/CPanel.h"
@@ -51,7 +53,7 @@ std::vector<std::string> ReadSeen() {
     std::vector<std::string> out;
     const std::string text = KorvanePrefs::GetString(kSeenKey, "");
     if (text.empty()) return out;
-    const auto doc = nlohmann::json::parse(text, nullptr, false);
+    const auto doc = engine::ParseJson(text);
     if (!doc.is_array()) {
         engine::Log::Warning("profile: '{}' is not a list of tutorials; read as none seen", kSeenKey);
         return out;
@@ -100,7 +102,9 @@ TutorialPageTab::~TutorialPageTab() {
     if (main == this) main = nullptr;
 }
 
-void TutorialPageTab::Awake() {
+void TutorialPageTab::Awake() { Install(); }
+
+void TutorialPageTab::Install() {
     main = this;
     SessionHooks::tutorialRunning = [] { return TutorialPageTab::currentTutorial != TutorialType::NONE; };
     SessionHooks::filterTutorial = [](LevelProfile& level) { TutorialPageTab::FilterLevel(level); };
@@ -294,19 +298,19 @@ void TutorialPage::EndTutorial(const std::string& action) {
 
 TutorialPageOuterTab::~TutorialPageOuterTab() {
     if (main == this) main = nullptr;
+    // A panel never shown is never woken, so its listener goes here too.
+    OnDestroy();
 }
 
-void TutorialPageOuterTab::Awake() {
+void TutorialPageOuterTab::Awake() { Install(); }
+
+void TutorialPageOuterTab::Install() {
     main = this;
-    // The start window of a level that introduces a start booster explains it the first time.
+    // The start window explains each start booster the first time it can be equipped there.
     if (pageListener) return;
     pageListener = UIAssistant::onShowPage.AddListener([](const std::string& page) {
-        if (page != LevelStartPopup::pageName || !LevelStartPopup::main) return;
-        auto it = Level::all.find(LevelStartPopup::main->level);
-        if (it == Level::all.end() || !it->second) return;
-        const TutorialPageOuterType type = it->second->tutorial_outer;
-        if (type != TutorialPageOuterType::NONE && UIAssistant::main)
-            UIAssistant::main->StartCoroutine(OfferWhenShown(type));
+        if (page == LevelStartPopup::pageName && LevelStartPopup::main && UIAssistant::main)
+            UIAssistant::main->StartCoroutine(OfferWhenShown());
     });
 }
 
@@ -315,9 +319,49 @@ void TutorialPageOuterTab::OnDestroy() {
     pageListener = 0;
 }
 
-engine::Routine TutorialPageOuterTab::OfferWhenShown(TutorialPageOuterType type) {
+engine::Routine TutorialPageOuterTab::OfferWhenShown() {
+    // The buttons know whether they are open once the window has come in.
     co_await engine::Until([] { return CPanel::uiAnimation == 0; });
-    Offer(type);
+    if (UIAssistant::main && UIAssistant::main->CurrentPage == LevelStartPopup::pageName)
+        Offer(ForStartWindow());
+}
+
+TutorialPageOuterType TutorialPageOuterTab::ForBooster(std::string_view itemId) {
+    if (itemId == "bombs") return TutorialPageOuterType::SUBOOSTER_BOMBS;
+    if (itemId == "ladybird") return TutorialPageOuterType::SUBOOSTER_LADYBIRD;
+    if (itemId == "rainbow") return TutorialPageOuterType::SUBOOSTER_RAINBOW;
+    if (itemId == "move") return TutorialPageOuterType::SUBOOSTER_MOVE;
+    return TutorialPageOuterType::NONE;
+}
+
+TutorialPageOuterType TutorialPageOuterTab::ForStartWindow() {
+    const LevelStartPopup* popup = LevelStartPopup::main;
+    if (!popup) return TutorialPageOuterType::NONE;
+    auto seen = [](TutorialPageOuterType t) { return TutorialPageTab::Seen(SeenName(t)); };
+    // A level may name its own.
+    if (auto it = Level::all.find(popup->level); it != Level::all.end() && it->second) {
+        const TutorialPageOuterType own = it->second->tutorial_outer;
+        if (own != TutorialPageOuterType::NONE && !seen(own)) return own;
+    }
+    // Otherwise the start booster that opened first among those not explained yet.
+    TutorialPageOuterType best = TutorialPageOuterType::NONE;
+    int bestLevel = 0;
+    for (SUBoosterButton* b : popup->gameObject->GetComponentsInChildren<SUBoosterButton>(false)) {
+        const TutorialPageOuterType t = ForBooster(b->boosterItemId);
+        if (t == TutorialPageOuterType::NONE || seen(t)) continue;
+        const engine::Button* button = b->button.get();
+        const engine::GameObject* open = b->active.get();
+        if ((button && !button->interactable) || (open && !open->activeSelf())) continue;
+        if (best == TutorialPageOuterType::NONE || b->limit_level < bestLevel) {
+            best = t;
+            bestLevel = b->limit_level;
+        }
+    }
+    return best;
+}
+
+std::string TutorialPageOuterTab::SeenName(TutorialPageOuterType type) {
+    return "outer_" + std::string(EnumCommon::GetName(type));
 }
 
 void TutorialPageOuterTab::OnEnable() {
@@ -336,10 +380,13 @@ void TutorialPageOuterTab::OnEnable() {
 
 bool TutorialPageOuterTab::Offer(TutorialPageOuterType type) {
     if (type == TutorialPageOuterType::NONE || !main) return false;
-    const std::string name = "outer_" + std::string(EnumCommon::GetName(type));
+    const std::string name = SeenName(type);
     if (TutorialPageTab::Seen(name)) return false;
     UIAssistant* ui = UIAssistant::main;
-    if (!ui || !ui->FindPanel("Tutorial_Outer")) return false;
+    CPanel* panel = ui ? ui->FindPanel("Tutorial_Outer") : nullptr;
+    if (!panel) return false;
+    // Over the window it explains, which comes later among the panels.
+    panel->transform()->SetAsLastSibling();
     TutorialPageTab::MarkSeen(name);
     currentTutorial = type;
     ui->SetPanelVisible("Tutorial_Outer", true);
@@ -351,8 +398,8 @@ void TutorialPageOuter::OnEnable() {
 }
 
 engine::Routine TutorialPageOuter::WaitForPress() {
-    co_await engine::Until([] { return CPanel::uiAnimation == 0; });
-    co_await engine::Until([] { return engine::Input::GetMouseButtonDown(0); });
+    // One wait for both: a press in the very frame the panel settles counts.
+    co_await engine::Until([] { return CPanel::uiAnimation == 0 && engine::Input::GetMouseButtonDown(0); });
     TutorialPageOuterTab::currentTutorial = TutorialPageOuterType::NONE;
     if (UIAssistant* ui = UIAssistant::main) ui->SetPanelVisible("Tutorial_Outer", false);
 }

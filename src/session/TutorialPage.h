@@ -33,6 +33,9 @@ class TutorialPageTab : public engine::Component {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    // Takes up its duties from the start, not from its page's first showing (a hidden page's
+    // components do not wake): the running check, and dropping tutorials seen before.
+    void Install();
 
     // The step shown now, or null.
     static TutorialPage* CurrentStep();
@@ -94,13 +97,21 @@ class TutorialPageOuterTab : public engine::Component {
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
+    // Listens for the level start window from the start, while its own panel is still hidden.
+    void Install();
 
     // Shows the outer tutorial once: nothing when it was seen before or another page is busy.
     // True when it opened.
     static bool Offer(TutorialPageOuterType type);
+    // What the level start window explains now: the level's own outer tutorial, else that of the
+    // earliest start booster the window lets the player equip and no outer tutorial showed yet.
+    static TutorialPageOuterType ForStartWindow();
+    // The outer tutorial of a start booster's item id; NONE for one without.
+    static TutorialPageOuterType ForBooster(std::string_view itemId);
 
   private:
-    static engine::Routine OfferWhenShown(TutorialPageOuterType type);
+    static engine::Routine OfferWhenShown();
+    static std::string SeenName(TutorialPageOuterType type);
     int pageListener = 0;
 };
 

@@ -15,6 +15,8 @@
 #if ZF_HAVE_SDL
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include "engine/Json.h"
 #endif
 
 namespace gametest {
@@ -69,7 +71,7 @@ inline std::vector<nlohmann::json> Dumps(const std::string& output) {
         size_t end = output.find('\n', at);
         if (end == std::string::npos) end = output.size();
         if (output[at] == '{') {
-            auto j = nlohmann::json::parse(output.substr(at, end - at), nullptr, false);
+            auto j = engine::ParseJson(output.substr(at, end - at));
             if (j.is_object()) dumps.push_back(std::move(j));
         }
         at = end + 1;

@@ -1,6 +1,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/Json.h"
 #include "engine/Random.h"
 #include "pieces/special_support.h"
 #include "session/Mix.h"
@@ -79,7 +80,7 @@ namespace {
 // The rows of the game's mix table, read from the scene data as the game reads them.
 std::vector<Mix> MixRows() {
     std::ifstream in(std::string(ZF_DEFAULT_DATA_DIR) + "/scene/catalogue.json");
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
+    const auto doc = engine::ParseJson(in);
     std::vector<Mix> rows;
     if (doc.is_discarded() || !doc.contains("mixes")) return rows;
     for (const auto& m : doc["mixes"]) {

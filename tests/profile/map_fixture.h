@@ -114,6 +114,15 @@ class MapTest : public GameTest {
         engine::Transform* play =
             UIAssistant::main->FindPanel(LevelStartPopup::pageName)->transform()->Find("Window/Play");
         ASSERT_NE(play, nullptr);
+        // A start booster explained on this window first: a press puts the explanation away.
+        Step();
+        ASSERT_TRUE(StepUntil([] { return CPanel::uiAnimation == 0; }));
+        if (UIAssistant::main->GetPanelVisible("Tutorial_Outer")) {
+            Tap(play->gameObject);
+            ASSERT_TRUE(StepUntil([] {
+                return !UIAssistant::main->GetPanelVisible("Tutorial_Outer") && CPanel::uiAnimation == 0;
+            }));
+        }
         Tap(play->gameObject);
     }
 

@@ -10,6 +10,7 @@
 #include "map_fixture.h"
 #include "profile/LevelStartPopup.h"
 #include "session/SessionAssistant.h"
+#include "session/TutorialPage.h"
 
 namespace Korvane {
 namespace {
@@ -18,6 +19,9 @@ class MapStartPopup : public MapTest {
   protected:
     void SetUp() override {
         MapTest::SetUp();
+        // These are about the window itself: its start boosters have been explained before.
+        for (const char* t : {"SUBOOSTER_MOVE", "SUBOOSTER_BOMBS", "SUBOOSTER_RAINBOW", "SUBOOSTER_LADYBIRD"})
+            TutorialPageTab::MarkSeen(std::string("outer_") + t);
         // Levels 2 and 3 of their own when asked; the rest as the map fixture makes them.
         auto levels = StageList::loadEpisode;
         StageList::loadEpisode = [this, levels](int stage, bool show) {

@@ -3,7 +3,6 @@
 // states frame by frame; another seed does not.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,45 +17,13 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "scene/BuildGame.h"
-#include "support/ScopedDataDir.h"
+#include "script/StateHash.h"
 #include "session/SessionAssistant.h"
+#include "support/ScopedDataDir.h"
 
 using namespace Korvane;
 
 namespace {
-
-uint64_t Mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2)); }
-uint64_t Bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-uint64_t Text(const std::string& s) { return std::hash<std::string>{}(s); }
-
-// Everything a player could see or the rules could read: the pieces (kind, colour, where they are
-// drawn, busy), and the session's counters and flags.
-uint64_t HashState() {
-    uint64_t h = Mix(0, static_cast<uint64_t>(engine::Time::frameCount));
-    for (const auto& [coord, slot] : Slot::all) {
-        h = Mix(Mix(h, static_cast<uint64_t>(coord.x)), static_cast<uint64_t>(coord.y));
-        const Chip* c = slot ? slot->chip.get() : nullptr;
-        if (!c) {
-            h = Mix(h, 0xE);
-            continue;
-        }
-        h = Mix(Mix(h, Text(c->chipType)), static_cast<uint64_t>(c->id));
-        const engine::Vector3 p = c->transform()->position();
-        h = Mix(Mix(Mix(h, Bits(p.x)), Bits(p.y)), static_cast<bool>(c->busy));
-    }
-    h = Mix(h, Chip::busyList.size());
-    if (const SessionAssistant* s = SessionAssistant::main) {
-        for (int v :
-             {s->score, s->movesCount, s->eventCount, s->swapEvent, s->lastMovementId, s->stars,
-              static_cast<int>(s->isPlaying), static_cast<int>(s->iteraction), static_cast<int>(s->swaping)})
-            h = Mix(h, static_cast<uint64_t>(v));
-    }
-    return h;
-}
 
 std::shared_ptr<LevelProfile> ReadFixture(const std::string& name) {
     std::ifstream in(std::string(ZF_TEST_FIXTURES) + "/levels/" + name);
@@ -107,7 +74,7 @@ Replay Play(uint64_t seed, const std::string& fixture, int frames) {
             quiet = 0;
         }
         world.Step(dt);
-        r.hashes.push_back(HashState());
+        r.hashes.push_back(sim::StateHash());
     }
     return r;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 #include "match_support.h"
 
@@ -73,15 +74,40 @@ std::vector<std::string> RandomRows(std::mt19937& rng, int w, int h, BoardOption
     return rows;
 }
 
-class MoveSearch : public MatchTest, public ::testing::WithParamInterface<int> {};
+// A random board of plain colours (with holes, stones, sugar and walls): every
+// group the search finds is one of simple pieces.
+std::vector<std::string> PlainRows(std::mt19937& rng, int w, int h, BoardOptions& o) {
+    static const char* tokens[] = {"R", "G", "B", "Y", "R", "G", "B", "Y", "R", "G", "B", "Y", "#", "X", "S"};
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(tokens)) - 1);
+    std::vector<std::string> rows;
+    for (int y = 0; y < h; ++y) {
+        std::string row;
+        for (int x = 0; x < w; ++x) row += std::string(tokens[pick(rng)]) + " ";
+        rows.push_back(row);
+    }
+    std::uniform_int_distribution<int> cx(1, w - 1), cy(0, h - 1);
+    for (int i = 0; i < 3; ++i) o.wall_vertical.push_back({cx(rng), cy(rng)});
+    return rows;
+}
+
+struct SearchCase {
+    bool plain;
+    FieldTarget target;
+};
+
+class MoveSearch : public MatchTest, public ::testing::WithParamInterface<std::tuple<SearchCase, int>> {};
 
 }  // namespace
 
 TEST_P(MoveSearch, AgreesWithTryingEverySwapAndLeavesTheBoardAsItWas) {
-    std::mt19937 rng(static_cast<unsigned>(GetParam()));
+    const auto& [kind, seed] = GetParam();
+    std::mt19937 rng(static_cast<unsigned>(seed));
     BoardOptions o;
-    const std::vector<std::string> rows = RandomRows(rng, 8, 8, o);
+    o.target = kind.target;
+    const std::vector<std::string> rows = kind.plain ? PlainRows(rng, 8, 8, o) : RandomRows(rng, 8, 8, o);
     ASSERT_TRUE(StartBoard(rows, o));
+    // Colours still wanted are worth more.
+    session()->countOfEachTargetCount[kRed] = 3;
     // One simple piece takes the universal colour.
     for (const auto& [c, s] : Slot::all)
         if (Chip* chip = s->chip;
@@ -126,7 +152,19 @@ TEST_P(MoveSearch, AgreesWithTryingEverySwapAndLeavesTheBoardAsItWas) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, MoveSearch, ::testing::Range(1, 25));
+// Mixed boards, and plain ones under each goal whose bonus depends on where a piece stands.
+INSTANTIATE_TEST_SUITE_P(Boards, MoveSearch,
+                         ::testing::Combine(::testing::Values(SearchCase{false, FieldTarget::Score}),
+                                            ::testing::Range(1, 25)));
+INSTANTIATE_TEST_SUITE_P(PlainBoards, MoveSearch,
+                         ::testing::Combine(::testing::Values(SearchCase{true, FieldTarget::Score},
+                                                              SearchCase{true, FieldTarget::Color},
+                                                              SearchCase{true, FieldTarget::Jam},
+                                                              SearchCase{true, FieldTarget::Biscuit},
+                                                              SearchCase{true, FieldTarget::Glass},
+                                                              SearchCase{true, FieldTarget::Block},
+                                                              SearchCase{true, FieldTarget::SugarDrop}),
+                                            ::testing::Range(1, 5)));
 
 TEST_F(MatchTest, MovesOfAKnownBoardInSearchOrder) {
     ASSERT_TRUE(StartBoard({"- - - - -", "G - - - -", "G R R - R", "R G - - -"}));

@@ -9,6 +9,7 @@
 #include "board/EnumCommon.h"
 #include "board/LevelReader.h"
 #include "board/Slot.h"
+#include "engine/Json.h"
 #include "services/TrackingAssistant.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionHooks.h"
@@ -22,7 +23,7 @@ namespace {
 
 nlohmann::json ReadJson(const std::string& path) {
     std::ifstream in(path);
-    return nlohmann::json::parse(in, nullptr, false);
+    return engine::ParseJson(in);
 }
 
 std::vector<std::shared_ptr<LevelProfile>> StageLevels() {
@@ -135,4 +136,26 @@ TEST_F(TutorialLevels, ATutorialSkippedOrCompletedIsNotShownOnAReplay) {
         ASSERT_TRUE(StepUntil([&] { return Page() == "Field" || Page() == "Tutorial"; }));
         EXPECT_EQ(Page(), "Field") << action;
     }
+}
+
+// The record is read when the next game starts its first level, before the tutorial's page was
+// ever shown in that game.
+TEST_F(TutorialLevels, ATutorialSeenInOneGameIsNotShownInTheNext) {
+    std::shared_ptr<LevelProfile> first;
+    for (const auto& level : StageLevels())
+        if (level->level == 1) first = level;
+    ASSERT_TRUE(first && first->tutorial == TutorialType::MATCH_BASIC);
+    Fresh();
+    ASSERT_TRUE(StartLevel(first->GetClone()));
+    ASSERT_TRUE(StepUntil([&] { return TutorialPageTab::CurrentStep() != nullptr; }));
+    TutorialPageTab::CurrentStep()->PressSkip();
+    ASSERT_TRUE(StepUntil([&] { return Page() == "Field"; }));
+
+    // The game closes and starts again on the same profile.
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(StartLevel(first->GetClone()));
+    ASSERT_TRUE(StepUntil([&] { return Page() == "Field" || Page() == "Tutorial"; }));
+    EXPECT_EQ(Page(), "Field");
+    EXPECT_EQ(TutorialPageTab::currentTutorial, TutorialType::NONE);
 }

@@ -12,6 +12,7 @@
 #include "board/LevelReader.h"
 #include "board/Slot.h"
 #include "engine/Application.h"
+#include "engine/Json.h"
 #include "engine/Random.h"
 #include "pieces/IBlock.h"
 #include "session/CPanel.h"
@@ -76,7 +77,7 @@ std::shared_ptr<LevelProfile> GameTest::ReadLevel(const std::string& path) {
         ADD_FAILURE() << "cannot open " << FixturePath(path);
         return nullptr;
     }
-    const auto doc = nlohmann::ordered_json::parse(in, nullptr, false);
+    const auto doc = engine::ParseOrderedJson(in);
     std::vector<LevelProblem> problems;
     auto level = doc.is_discarded() ? nullptr : LevelReader::ReadLevel(doc, problems);
     if (!level) ADD_FAILURE() << path << " does not read as a level";

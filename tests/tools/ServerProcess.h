@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +36,8 @@ class ServerProcess {
     ~ServerProcess() { Stop(); }
 
     // Starts the server on any free port of 127.0.0.1 serving root; false when it did not come up.
-    bool Start(const std::string& binary, const std::string& root, const std::string& logPath) {
+    bool Start(const std::string& binary, const std::string& root, const std::string& logPath,
+               const std::vector<std::string>& extra = {}) {
         log = logPath;
         std::filesystem::remove(log);
         posix_spawn_file_actions_t actions;
@@ -43,6 +45,12 @@ class ServerProcess {
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         std::vector<std::string> args = {binary, "--root", root, "--host", "127.0.0.1", "--port", "0"};
+        // The gateway's key and database stay with the test unless it names its own folder.
+        if (std::find(extra.begin(), extra.end(), "--data-dir") == extra.end()) {
+            ownDataDir = root + ".server";
+            args.insert(args.end(), {"--data-dir", ownDataDir});
+        }
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -77,9 +85,12 @@ class ServerProcess {
         int status = 0;
         waitpid(pid, &status, 0);
         pid = -1;
+        std::error_code ec;
+        if (!ownDataDir.empty()) std::filesystem::remove_all(ownDataDir, ec);
     }
 
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+    std::string TlsBase() const { return "https://127.0.0.1:" + std::to_string(port) + "/"; }
     int Port() const { return port; }
 
     std::string Log() const {
@@ -103,6 +114,7 @@ class ServerProcess {
     pid_t pid = -1;
     int port = 0;
     std::string log;
+    std::string ownDataDir;
 };
 
 }  // namespace servertest

@@ -1,17 +1,19 @@
 #pragma once
 // Runs the built simulator (named by ZF_SIM) and collects what it printed, for the tests of its
 // commands.
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/Json.h"
 
 namespace simtest {
 
@@ -25,7 +27,7 @@ struct Result {
     std::vector<nlohmann::ordered_json> Dumps() const {
         std::vector<nlohmann::ordered_json> dumps;
         for (const auto& l : lines) {
-            auto j = nlohmann::ordered_json::parse(l, nullptr, false);
+            auto j = engine::ParseOrderedJson(l);
             EXPECT_TRUE(j.is_object()) << "not a JSON object: " << l;
             dumps.push_back(std::move(j));
         }
@@ -90,7 +92,7 @@ class SimTest : public ::testing::Test {
     // The interface joins the scene separately; without it the dump's page is null.
     bool HasInterface() {
         const Result r = Run("run '" + std::string(ZF_TEST_FIXTURES) + "/levels/sim_line3.json'");
-        const auto j = nlohmann::json::parse(r.out, nullptr, false);
+        const auto j = engine::ParseJson(r.out);
         return !(j.is_object() && j["page"].is_null());
     }
 

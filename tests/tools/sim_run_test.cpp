@@ -88,9 +88,13 @@ TEST_F(SimRun, DumpHasEveryKeyInOrder) {
     const auto dumps = r.Dumps();
     ASSERT_EQ(dumps.size(), 1u);  // the final dump
     const ordered_json& d = dumps[0];
-    EXPECT_EQ(Keys(d), (std::vector<std::string>{"frame", "time", "level", "width", "height", "page",
-                                                 "result", "session", "busy", "cells", "events", "sounds",
-                                                 "inventory", "useBooster", "bag", "tutorial", "duel"}));
+    EXPECT_EQ(Keys(d),
+              (std::vector<std::string>{"frame", "time", "level", "width", "height", "page", "result",
+                                        "session", "busy", "cells", "events", "sounds", "inventory",
+                                        "useBooster", "bag", "tutorial", "duel", "hash"}));
+    ASSERT_TRUE(d["hash"].is_string());
+    EXPECT_EQ(d["hash"].get<std::string>().find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(d["hash"].get<std::string>().size(), 16u);
     EXPECT_EQ(Keys(d["session"]), (std::vector<std::string>{"isPlaying",
                                                             "iteraction",
                                                             "swaping",
@@ -173,6 +177,8 @@ TEST_F(SimRun, SameSeedSameOutput) {
     EXPECT_TRUE(a.out == b.out) << "the same seed and steps printed different dumps";
     EXPECT_FALSE(a.lines[1] == c.lines[1]) << "another seed played exactly alike";
     const auto dumps = a.Dumps();
+    EXPECT_NE(dumps[0]["hash"], dumps[1]["hash"]) << "the state hash missed the moves";
+    EXPECT_NE(dumps[1]["hash"], c.Dumps()[1]["hash"]) << "the state hash missed another seed's board";
     EXPECT_EQ(dumps[1]["session"]["movesCount"], 27);
     EXPECT_GT(dumps[1]["session"]["score"].get<int>(), 0);
 }

@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "tools/server/HttpServer.h"
+#include "tools/server/TlsServer.h"
 
 namespace server {
 
@@ -42,6 +43,7 @@ bool ReadRegularFile(const fs::path& path, std::string& out) {
 
 struct ContentServer::Impl {
     HttpServer http;
+    TlsServer tls;
 };
 
 ContentServer::ContentServer(ServerOptions o) : impl(std::make_unique<Impl>()), options(std::move(o)) {
@@ -61,6 +63,13 @@ std::string ContentServer::EpisodeFileName(const std::string& path) {
     return m[1].str();
 }
 
+std::string ContentServer::PromoFileName(const std::string& path) {
+    static const std::regex pattern(R"(/games/zentrafoil/promo/([A-Za-z0-9_-]{1,64}\.(png|jpg)))");
+    std::smatch m;
+    if (!std::regex_match(path, m, pattern)) return {};
+    return m[1].str();
+}
+
 fs::path ContentServer::ResolveInRoot(const fs::path& root, const std::string& name) {
     std::error_code ec;
     const fs::path base = fs::canonical(root, ec);
@@ -74,9 +83,19 @@ fs::path ContentServer::ResolveInRoot(const fs::path& root, const std::string& n
 }
 
 HttpResponse ContentServer::Handle(const HttpRequest& req) const {
+    if (gateway && gateway->Owns(req.path)) return gateway->Handle(req);
     if (req.method != "GET" && req.method != "HEAD") {
         HttpResponse r = HttpResponse::Text(405, "only GET is served\n");
         r.headers.emplace_back("Allow", "GET, HEAD");
+        return r;
+    }
+    if (const std::string promo = PromoFileName(req.path); !promo.empty()) {
+        const fs::path file = ResolveInRoot(fs::path(options.root) / "promo", promo);
+        std::string bytes;
+        if (file.empty() || !ReadRegularFile(file, bytes))
+            return HttpResponse::Text(404, "no such picture\n");
+        HttpResponse r = HttpResponse::Text(200, std::move(bytes));
+        r.contentType = promo.ends_with(".png") ? "image/png" : "image/jpeg";
         return r;
     }
     const fs::path file = ResolveInRoot(options.root, EpisodeFileName(req.path));
@@ -91,19 +110,56 @@ bool ContentServer::Bind(std::string& error) {
         error = fmt::format("{} is not a folder", options.root);
         return false;
     }
+    if (options.certFile.empty() != options.keyFile.empty()) {
+        error = "--cert and --key go together";
+        return false;
+    }
+    // Without TLS the gateway's key would cross the network in clear.
+    if (!Tls() && !IsLoopback(options.host)) {
+        error =
+            fmt::format("plain HTTP is served on loopback only (not on {}); give --cert and --key for HTTPS",
+                        options.host);
+        return false;
+    }
+    if (options.gatewayOn) {
+        gateway = std::make_unique<FunctionGateway>(options.gateway);
+        gateway->log = [this](const std::string& line) {
+            if (log) log(line);
+        };
+        if (!gateway->Open(error)) return false;
+    }
+    auto logLine = [this](const std::string& line) {
+        if (log) log(line);
+    };
+    if (Tls()) {
+        TlsServer& tls = impl->tls;
+        tls.limits = options.limits;
+        tls.handler = [this](const HttpRequest& req) { return Handle(req); };
+        tls.log = logLine;
+        if (!tls.Bind(options.certFile, options.keyFile, options.host, options.port, error)) return false;
+        boundPort = tls.port();
+        return true;
+    }
     HttpServer& http = impl->http;
     http.limits = options.limits;
     http.handler = [this](const HttpRequest& req) { return Handle(req); };
-    http.log = [this](const std::string& line) {
-        if (log) log(line);
-    };
+    http.log = logLine;
     if (!http.Bind(options.host, options.port, error)) return false;
     boundPort = http.port();
     return true;
 }
 
-bool ContentServer::Serve() { return impl->http.Serve(); }
+bool ContentServer::IsLoopback(const std::string& host) {
+    return host == "127.0.0.1" || host == "::1" || host == "localhost" || host.rfind("127.", 0) == 0;
+}
 
-void ContentServer::Stop() { impl->http.Stop(); }
+bool ContentServer::Serve() { return Tls() ? impl->tls.Serve() : impl->http.Serve(); }
+
+void ContentServer::Stop() {
+    if (Tls())
+        impl->tls.Stop();
+    else
+        impl->http.Stop();
+}
 
 }  // namespace server

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/Json.h"
 #include "pieces/SUBoosterButton.h"
 #include "profile/ProfileAssistant.h"
 
@@ -42,7 +43,7 @@ void AddBoosterOptions(CLI::App* cmd, CommonOptions& o) {
 
 std::string ReadBoosterOptions(const CommonOptions& o, GameSetup& setup) {
     if (!o.inventory.empty()) {
-        const auto inv = nlohmann::json::parse(o.inventory, nullptr, false);
+        const auto inv = engine::ParseJson(o.inventory);
         if (!inv.is_object()) return "--inventory is not a JSON object";
         for (const auto& [item, count] : inv.items()) {
             if (!Among(kItems, item))

@@ -35,10 +35,11 @@ Census Count(const LevelProfile& level) {
         if (!s.block_type.empty()) ++c.blocks[s.block_type];
         if (!s.jam.empty()) ++c.jams[s.jam];
         if (!s.chip.empty()) ++c.pieces[s.chip];
-        // A glass layer takes the place of a biscuit on its cell.
-        if (s.glass_level > 0)
+        // Layers are laid only for their goals; a glass layer takes the place of a biscuit on its cell.
+        const bool glass = s.glass_level > 0 && Korvane::HasFlag(level.target, FieldTarget::Glass);
+        if (glass)
             ++c.glasses;
-        else if (s.biscuit_level > 0)
+        else if (s.biscuit_level > 0 && Korvane::HasFlag(level.target, FieldTarget::Biscuit))
             ++c.biscuits;
         if (s.tags && std::find(s.tags->begin(), s.tags->end(), "SugarDrop") != s.tags->end()) ++c.exits;
         c.generators += s.generator;
@@ -147,6 +148,21 @@ void CheckLevel(const LevelProfile& level, std::vector<LevelProblem>& problems) 
             add(fmt::format("{}: \"jam\" \"{}\" is no jam kind (\"Jam A\" or \"Jam B\")", cell, s.jam));
         if (!s.chip.empty() && !names::Has(names::pieces, s.chip))
             add(fmt::format("{}: \"chip\" \"{}\" is no piece of the catalogue", cell, s.chip));
+        // The board knows one tag; any other is dropped when it is built.
+        if (s.tags)
+            for (const auto& tag : *s.tags)
+                if (tag != "SugarDrop")
+                    add(fmt::format("{}: tag \"{}\" is no tag the board knows (\"SugarDrop\")", cell, tag));
+        // The layers are laid only on levels that count them.
+        if (s.biscuit_level > 0 && !Korvane::HasFlag(level.target, FieldTarget::Biscuit))
+            add(fmt::format("{}: \"biscuit\" is laid only on a level with the \"Biscuit\" goal", cell));
+        if (s.glass_level > 0 && !Korvane::HasFlag(level.target, FieldTarget::Glass))
+            add(fmt::format("{}: \"glass_level\" is laid only on a level with the \"Glass\" goal", cell));
+        if (names::Has(names::jams, s.jam) && !Korvane::HasFlag(level.target, FieldTarget::Jam) &&
+            !Korvane::HasFlag(level.target, FieldTarget::Duel))
+            add(fmt::format("{}: \"jam\" is spread only on a level with the \"Jam\" or \"Duel\" goal", cell));
+        if (!s.block_type.empty() && (s.block_level < 0 || s.block_level > 3))
+            add(fmt::format("{}: \"block_level\" {} is outside 0..3", cell, s.block_level));
         if (s.color_id > level.colorCount)
             add(fmt::format("{}: \"color_id\" {} is outside the level's {} colours", cell, s.color_id,
                             level.colorCount));

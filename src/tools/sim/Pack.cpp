@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/CompressionHelper.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "tools/sim/Commands.h"
 #include "tools/sim/TextFile.h"
@@ -37,7 +38,7 @@ int RunPack(const std::string& path) {
         if (static_cast<unsigned char>((*text)[i]) > 127)
             return fail(
                 fmt::format("holds a byte that is not ASCII at offset {} (write it as \\u escape)", i));
-    if (nlohmann::json::parse(*text, nullptr, false).is_discarded()) return fail("is not a JSON text");
+    if (engine::ParseJson(*text).is_discarded()) return fail("is not a JSON text");
     const auto packed = CompressionHelper::ZipString(*text);
     if (!packed) return fail("could not be packed");
     std::cout << *packed << '\n';

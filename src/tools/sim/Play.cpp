@@ -19,6 +19,7 @@
 
 #include "board/LevelProfile.h"
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
 #include "session/SessionAssistant.h"
 #include "tools/sim/Commands.h"
 #include "tools/sim/SimOptions.h"
@@ -102,6 +103,8 @@ RunFigures PlayOne(const GameSetup& base, const std::string& dataDirTemplate, lo
     // Each run starts from the same persistent data, so no run sees what another left.
     TempFolder folder;
     setup.dataDir = folder.path();
+    // The folder goes with the run: its saves need not wait for the disk.
+    engine::PlayerPrefs::SetDurable(false);
     if (!dataDirTemplate.empty()) {
         std::error_code ec;
         std::filesystem::copy(
