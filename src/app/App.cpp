@@ -37,6 +37,7 @@
 #include "services/DesktopLauncher.h"
 #include "services/FPSCounter.h"
 #include "services/GameEntry.h"
+#include "services/LocalizationAssistant.h"
 
 namespace app {
 
@@ -410,7 +411,12 @@ void App::DrawFrame() {
 }
 
 void App::ShowNotice(const std::string& t) {
-    notice = t;
+    // The profile's notices are logged in English; the player reads them in the game's language.
+    using Korvane::ProfileAssistant;
+    notice =
+        t == ProfileAssistant::noticeUnreadable   ? Korvane::LocalizationAssistant::Get("notice_unreadable")
+        : t == ProfileAssistant::noticeCannotSave ? Korvane::LocalizationAssistant::Get("notice_cannot_save")
+                                                  : t;
     noticeUntil = std::chrono::steady_clock::now() + std::chrono::seconds(8);
 }
 

@@ -400,8 +400,10 @@ struct Builder {
         auto masks = spec.find("masks");
         const bool live = masks != spec.end() || spec.contains("update");
         if (!live) {
-            t->text = localized ? LocalizationAssistant::Get(Get<std::string>(spec, "key", "", w))
-                                : Get<std::string>(spec, "text", "", w);
+            if (localized)
+                LocalizationAssistant::Bind(t, Get<std::string>(spec, "key", "", w));
+            else
+                t->text = Get<std::string>(spec, "text", "", w);
             return;
         }
         auto* label = go->AddComponent<VessaLabel>();
