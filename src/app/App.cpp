@@ -37,6 +37,7 @@
 #include "services/DesktopLauncher.h"
 #include "services/FPSCounter.h"
 #include "services/GameEntry.h"
+#include "services/LocalizationAssistant.h"
 
 namespace app {
 
@@ -47,6 +48,14 @@ constexpr double kFixedDt = 1.0 / 60.0;
 // Back to front. The scene names these layers; this is their order on screen.
 const std::vector<std::string> kSortingLayers = {"Default",   "Background", "Slots", "Chips",
                                                  "SlotFront", "Foreground", "UI",    "Tutorial"};
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::string error;
+    auto text = engine::ReadFileCapped(path, engine::kMaxLevelFileBytes, error);
+    if (!text) engine::Log::Error("level: {} {}", path, error);
+    return text;
+}
+}  // namespace
 
 // Downloaded pictures go through the window's image library: any format it reads in, JPEG out.
 void InstallImageCodec() {
@@ -92,12 +101,7 @@ void InstallImageCodec() {
     };
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::string error;
-    auto text = engine::ReadFileCapped(path, engine::kMaxLevelFileBytes, error);
-    if (!text) engine::Log::Error("level: {} {}", path, error);
-    return text;
-}
+namespace {
 // The built-in episodes in the order of the version map's keys; the first holding `level` wins.
 bool FindBuiltInEpisode(int level, std::string& text, std::string& from) {
     const auto map =
@@ -407,7 +411,12 @@ void App::DrawFrame() {
 }
 
 void App::ShowNotice(const std::string& t) {
-    notice = t;
+    // The profile's notices are logged in English; the player reads them in the game's language.
+    using Korvane::ProfileAssistant;
+    notice =
+        t == ProfileAssistant::noticeUnreadable   ? Korvane::LocalizationAssistant::Get("notice_unreadable")
+        : t == ProfileAssistant::noticeCannotSave ? Korvane::LocalizationAssistant::Get("notice_cannot_save")
+                                                  : t;
     noticeUntil = std::chrono::steady_clock::now() + std::chrono::seconds(8);
 }
 

@@ -19,6 +19,10 @@
 
 namespace app {
 
+// Decodes downloaded pictures (any format the image library reads) and encodes JPEG, for the game's
+// image seam.
+void InstallImageCodec();
+
 class App {
   public:
     explicit App(AppOptions options);

@@ -111,7 +111,18 @@ void SyncAssistant::Awake() {
 
 void SyncAssistant::Start() {
     // A run that starts straight into a level has no title to wait for.
-    if (!GameEntry::main || !GameEntry::main->Begun()) RunConfigurationStep();
+    if (!GameEntry::main || !GameEntry::main->Begun()) {
+        RunConfigurationStep();
+        return;
+    }
+    // The player may go in before the title reached its loading panel; the profile start waits
+    // for the step, so it runs then.
+    StartCoroutine(StartWhenEntered());
+}
+
+engine::Routine SyncAssistant::StartWhenEntered() {
+    co_await engine::Until([] { return !GameEntry::main || GameEntry::main->Entered(); });
+    RunConfigurationStep();
 }
 
 engine::Coroutine SyncAssistant::RunConfigurationStep() {

@@ -76,6 +76,7 @@ class SyncAssistant : public engine::Component {
     static long long DottedNumber(const std::string& text);
 
   private:
+    engine::Routine StartWhenEntered();
     engine::Coroutine step;
     bool stepStarted = false;
 };

@@ -13,6 +13,7 @@
 #include "profile/ProjectParameters.h"
 #include "profile/UserProfile.h"
 #include "services/CrossAdsAssistant.h"
+#include "services/GameEntry.h"
 #include "services/ServerAssistant.h"
 #include "services/SyncAssistant.h"
 #include "session/SessionAssistant.h"
@@ -213,6 +214,40 @@ TEST_F(SyncConfig, TheTrackingRecordCarriesItsMembersInOrder) {
               R"({"operation":"read","payload":{"TableName":"VersionData","Key":{"Title":")" +
                   engine::Application::productName() + R"(","Platform":")" +
                   engine::Application::platformName() + R"("}}})");
+}
+
+}  // namespace
+}  // namespace Korvane
+
+namespace Korvane {
+namespace {
+
+// The title hands the step its run; a player who goes in before the title got that far still
+// gets the step, which the profile start waits for.
+TEST(SyncStart, GoingInBeforeTheTitleAsksStillRunsTheConfigurationStep) {
+    ScopedDataDir data;
+    engine::World world;
+    engine::GameObject* go = engine::GameObject::Create("Game");
+    go->AddComponent<ProjectParameters>();
+    go->AddComponent<ServerAssistant>();
+    auto* sync = go->AddComponent<SyncAssistant>();
+    auto* entry = go->AddComponent<GameEntry>();
+    entry->Begin();
+    entry->StartImmediate();
+    for (int i = 0; i < 10 && !sync->isVersionCheckDone; ++i) world.Step(1.f / 60.f);
+    EXPECT_TRUE(sync->isVersionCheckDone);
+}
+
+TEST(SyncStart, WithoutATitleTheStepRunsOnTheFirstFrame) {
+    ScopedDataDir data;
+    engine::World world;
+    engine::GameObject* go = engine::GameObject::Create("Game");
+    go->AddComponent<ProjectParameters>();
+    go->AddComponent<ServerAssistant>();
+    auto* sync = go->AddComponent<SyncAssistant>();
+    EXPECT_FALSE(sync->isVersionCheckDone);
+    world.Step(1.f / 60.f);
+    EXPECT_TRUE(sync->isVersionCheckDone);
 }
 
 }  // namespace
