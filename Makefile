@@ -87,6 +87,13 @@ screenshots: release
 	    --screenshot docs/screenshots/$$name.png >/dev/null; s=$$?; rm -rf $$d; [ $$s -eq 0 ] || exit $$s; done
 	@d=$$(mktemp -d) && build/release/zentrafoil --data-dir $$d --level-number 8 \
 	  --script docs/screenshots/sugar.txt --screenshot docs/screenshots/sugar.png >/dev/null; s=$$?; rm -rf $$d; exit $$s
+	@for lang in Korean:ko German:de; do code=$${lang#*:}; lang=$${lang%%:*}; \
+	  for shot in map:map_lang:tests/fixtures/levels/sim_line3.json win:win:data/levels/demo/specials_colour.json; do \
+	  name=$${shot%%:*}; rest=$${shot#*:}; script=$${rest%%:*}; level=$${rest#*:}; d=$$(mktemp -d); \
+	  build/release/zentrafoil --data-dir $$d --lang $$lang --level $$level --script docs/screenshots/$$script.txt \
+	    --screenshot docs/screenshots/$${name}_$$code.png >/dev/null; s=$$?; rm -rf $$d; [ $$s -eq 0 ] || exit $$s; \
+	  done; done
 	@echo "docs/screenshots/board.png docs/screenshots/win.png docs/screenshots/tutorial.png docs/screenshots/duel.png" \
 	  "docs/screenshots/lose.png docs/screenshots/leave.png docs/screenshots/map.png docs/screenshots/store.png" \
-	  "docs/screenshots/sugar.png"
+	  "docs/screenshots/sugar.png docs/screenshots/map_ko.png docs/screenshots/map_de.png" \
+	  "docs/screenshots/win_ko.png docs/screenshots/win_de.png"

@@ -80,6 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const auto phrases = Korvane::LocalizationAssistant::Load(engine::SystemLanguage::English);
             (void)Korvane::scene::ReadSceneObject(path, "fuzz", "skipped");
             (void)phrases;
+            // The same text as the list of languages: whatever it holds, one language is offered.
+            go->SetActive(false);
+            auto* loc = go->AddComponent<Korvane::LocalizationAssistant>();
+            loc->LoadSceneFile(path);
+            go->SetActive(true);
+            if (loc->languages.empty()) std::abort();
             break;
         }
     }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -36,13 +37,13 @@
 #include "services/DesktopLauncher.h"
 #include "services/FPSCounter.h"
 #include "services/GameEntry.h"
+#include "services/LocalizationAssistant.h"
 
 namespace app {
 
 namespace {
 constexpr float kReferenceHeight = 1920.f;
 constexpr double kFixedDt = 1.0 / 60.0;
-constexpr int kLevelsPerEpisode = 15;
 
 // Back to front. The scene names these layers; this is their order on screen.
 const std::vector<std::string> kSortingLayers = {"Default",   "Background", "Slots", "Chips",
@@ -99,6 +100,29 @@ void InstallImageCodec() {
         return out;
     };
 }
+
+namespace {
+// The built-in episodes in the order of the version map's keys; the first holding `level` wins.
+bool FindBuiltInEpisode(int level, std::string& text, std::string& from) {
+    const auto map =
+        nlohmann::json::parse(engine::Resources::Load("ep/ep_version").value_or(""), nullptr, false);
+    if (!map.is_object()) return false;
+    for (const auto& [key, version] : map.items()) {
+        (void)version;
+        const std::string name = "ep/" + key;
+        const auto res = engine::Resources::Load(name);
+        if (!res) continue;
+        std::vector<Korvane::LevelProblem> problems;
+        for (const auto& l : Korvane::LevelReader::ParseEpisodeText(*res, problems))
+            if (l->level == level) {
+                text = *res;
+                from = name;
+                return true;
+            }
+    }
+    return false;
+}
+}  // namespace
 
 App::App(AppOptions options) : opt(std::move(options)) {
     offscreen = (!opt.screenshot.empty() || opt.benchmarkFrames > 0) && !opt.inWindow;
@@ -190,6 +214,7 @@ void App::InitEngine() {
     // Addresses go to the desktop's opener as one argument, never through a shell.
     engine::Application::urlOpener = [](const std::string& url) { Korvane::DesktopLauncher::OpenURL(url); };
     Korvane::FPSCounter::enabledByOption = opt.showFps;
+    Korvane::StageList::unlockAll = opt.unlockAll;
     if (opt.clockOffsetSeconds != 0) {
         // Timed rewards and lives read this clock: a tester moves time without touching the system's.
         const auto offset = std::chrono::seconds(opt.clockOffsetSeconds);
@@ -237,16 +262,11 @@ bool App::StartRequestedLevel() {
         text = *file;
         from = opt.levelFile;
     } else {
-        // The built-in episode that holds the level.
-        char name[32];
-        std::snprintf(name, sizeof name, "ep/ep_%04d", (opt.levelNumber - 1) / kLevelsPerEpisode + 1);
-        const auto res = engine::Resources::Load(name);
-        if (!res) {
-            engine::Log::Error("level: no built-in episode {} for level {}", name, opt.levelNumber);
+        // The built-in episode that holds the level: the episodes say which numbers they hold.
+        if (!FindBuiltInEpisode(opt.levelNumber, text, from)) {
+            engine::Log::Error("level: no built-in episode holds level {}", opt.levelNumber);
             return false;
         }
-        text = *res;
-        from = name;
     }
     std::vector<Korvane::LevelProblem> problems;
     const auto levels = Korvane::LevelReader::ParseEpisodeText(text, problems);
@@ -391,7 +411,12 @@ void App::DrawFrame() {
 }
 
 void App::ShowNotice(const std::string& t) {
-    notice = t;
+    // The profile's notices are logged in English; the player reads them in the game's language.
+    using Korvane::ProfileAssistant;
+    notice =
+        t == ProfileAssistant::noticeUnreadable   ? Korvane::LocalizationAssistant::Get("notice_unreadable")
+        : t == ProfileAssistant::noticeCannotSave ? Korvane::LocalizationAssistant::Get("notice_cannot_save")
+                                                  : t;
     noticeUntil = std::chrono::steady_clock::now() + std::chrono::seconds(8);
 }
 

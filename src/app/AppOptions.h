@@ -28,7 +28,8 @@ struct AppOptions {
     std::vector<sim::Step> script;
     // Seconds added to the device clock (--clock-offset, or ZF_CLOCK_OFFSET).
     long long clockOffsetSeconds = 0;
-    bool showFps = false;  // --fps
+    bool showFps = false;    // --fps
+    bool unlockAll = false;  // --unlock-all: every level of the map can be started (for testers)
     int width = 540;
     int height = 960;
 };

@@ -797,7 +797,8 @@ void SceneRenderer::DrawRenderersBelow(CameraPass& pass, int layer) {
     }
 }
 
-void SceneRenderer::DrawBottom(CameraPass& pass, const SDL_FRect& area, SDL_Color clearColour, int piecesLayer) {
+void SceneRenderer::DrawBottom(CameraPass& pass, const SDL_FRect& area, SDL_Color clearColour,
+                               int piecesLayer) {
     // The first camera clears its part of the screen with its colour.
     const SpriteAtlas::Sprite* bg = backdrop.empty() ? nullptr : atlas.Find(backdrop);
     if (!bg || !bg->opaque) {
@@ -847,7 +848,8 @@ void SceneRenderer::DrawFirstCameraBottom(CameraPass& pass, int piecesLayer) {
                       SDL_RenderTargetSupported(renderer);
     if (keep && (!bottom || bottomW != width || bottomH != height)) {
         if (bottom) SDL_DestroyTexture(bottom);
-        bottom = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        bottom =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
         bottomW = width;
         bottomH = height;
         bottomValid = false;
@@ -913,8 +915,9 @@ bool SceneRenderer::Draw(int pixelW, int pixelH) {
     // Everything on the layers beneath the pieces (the page background, the board's cells) is drawn
     // first by the first camera.
     const auto& layerNames = engine::SortingLayer::layers();
-    const bool haveChips = std::any_of(layerNames.begin(), layerNames.end(),
-                                       [](const engine::SortingLayer::Entry& e) { return e.name == "Chips"; });
+    const bool haveChips =
+        std::any_of(layerNames.begin(), layerNames.end(),
+                    [](const engine::SortingLayer::Entry& e) { return e.name == "Chips"; });
     const int piecesLayer = haveChips ? engine::SortingLayer::GetLayerValueFromName("Chips") : 0;
     bottomReused = false;
     bool first = true;

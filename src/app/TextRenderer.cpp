@@ -1,11 +1,13 @@
 #include "app/TextRenderer.h"
 
+#include <fmt/format.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/Text.h"
 
 namespace app {
 
@@ -171,10 +173,13 @@ int TextRenderer::FaceFor(uint32_t cp, bool bold) {
     const uint64_t key = (static_cast<uint64_t>(cp) << 1) | (bold ? 1 : 0);
     if (auto it = faceForCodepoint.find(key); it != faceForCodepoint.end()) return it->second;
     int found = -1;
-    // The fonts already open first, in order, then whatever fontconfig suggests for the character.
+    // The language's font first, then the fonts already open, in order, then whatever fontconfig
+    // suggests for the character.
     std::vector<int> order{first};
-    for (int i = 0; i < static_cast<int>(faces.size()); ++i)
+    for (int i : preferred[bold ? 1 : 0])
         if (i != first) order.push_back(i);
+    for (int i = 0; i < static_cast<int>(faces.size()); ++i)
+        if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
     for (int i : order) {
         TTF_Font* f = Font(i, 16, 0);
         if (f && TTF_GlyphIsProvided32(f, cp)) {
@@ -194,6 +199,7 @@ int TextRenderer::FaceFor(uint32_t cp, bool bold) {
             }
         }
     }
+    if (found < 0) missing[cp] = true;
     faceForCodepoint[key] = found < 0 ? first : found;
     return faceForCodepoint[key];
 }
@@ -380,14 +386,67 @@ const TextRenderer::Block* TextRenderer::Get(std::string_view text, const TextSt
     return &it->second;
 }
 
+void TextRenderer::UseFallbacks() {
+    if (fallbackVersion == engine::Text::FallbackFontsVersion()) return;
+    fallbackVersion = engine::Text::FallbackFontsVersion();
+    for (int b = 0; b < 2; ++b) {
+        preferred[b].clear();
+        for (const std::string& family : engine::Text::FallbackFonts()) {
+            std::string file;
+            int index = 0;
+            const std::string pattern = b ? family + ":bold" : family;
+            if (MatchFont(pattern.c_str(), 0, file, index) && Font(AddFace(file, index, b == 1), 16, 0))
+                preferred[b].push_back(AddFace(file, index, b == 1));
+            else if (b == 0)
+                engine::Log::Warning("text: no font {} on this system; the system picks fallbacks", family);
+        }
+    }
+    faceForCodepoint.clear();
+    missing.clear();
+    for (auto& [_, b] : blocks) b.lastUsed = -1000;  // drawn again with the new fonts
+    EndFrame();
+    --frame;
+}
+
+std::string TextRenderer::FontFor(uint32_t cp, bool bold) {
+    UseFallbacks();
+    if (primary[0] < 0) return {};
+    const int face = FaceFor(cp, bold);
+    TTF_Font* f = Font(face, 16, 0);
+    return f && TTF_GlyphIsProvided32(f, cp) ? faces[face].file : std::string();
+}
+
+void TextRenderer::ClearProblems() {
+    problems.clear();
+    reported.clear();
+}
+
+void TextRenderer::Report(std::string_view text, const char* what, std::string detail) {
+    if (!reported.emplace(std::string(text), what).second) return;
+    engine::Log::Warning("text: \"{}\": {} ({})", text, what, detail);
+    problems.push_back({std::string(text), what, std::move(detail)});
+}
+
 void TextRenderer::Draw(std::string_view text, const SDL_FRect& box, const TextStyle& st, float angle) {
+    UseFallbacks();
     const int wrapWidth = st.wrap ? std::max(1, static_cast<int>(box.w)) : 0;
     const Block* b = Get(text, st, wrapWidth);
     if (!b || !b->fill) return;
+    if (!missing.empty()) {
+        std::string absent;
+        for (char32_t c : DecodeUtf8(text))
+            if (missing.count(static_cast<uint32_t>(c)))
+                absent += fmt::format(" U+{:04X}", static_cast<uint32_t>(c));
+        if (!absent.empty()) Report(text, "missing glyph", "no font has" + absent);
+    }
     // Text wider or taller than its box is shrunk to fit rather than spilling over the layout.
     float scale = 1.f;
     if (box.w > 0 && b->w > box.w) scale = box.w / b->w;
     if (box.h > 0 && b->h * scale > box.h * 1.25f) scale = box.h * 1.25f / b->h;
+    if (box.w > 0 && box.h > 0 && scale < kMinFitScale)
+        Report(text, "overflow",
+               fmt::format("{}x{} px in a {}x{} box", b->w, b->h, static_cast<int>(box.w),
+                           static_cast<int>(box.h)));
     const float w = b->w * scale, h = b->h * scale;
     const float x = st.hAlign == 0 ? box.x : st.hAlign == 2 ? box.x + box.w - w : box.x + (box.w - w) / 2;
     const float y = st.vAlign == 0 ? box.y : st.vAlign == 2 ? box.y + box.h - h : box.y + (box.h - h) / 2;

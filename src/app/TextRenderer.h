@@ -1,12 +1,18 @@
 #pragma once
 // Text with SDL2_ttf. Fonts come from fontconfig; a glyph the first font lacks (Korean, say) is
-// drawn with a fallback font that fontconfig names for that character. Rendered texts are kept
-// as textures while they are drawn and dropped a little after they stop being drawn.
+// drawn with the language's fallback font (engine::Text::FallbackFonts), else with one that
+// fontconfig names for that character. Rendered texts are kept as textures while they are drawn
+// and dropped a little after they stop being drawn.
+//
+// A text wider or taller than its box is shrunk to fit; one that would have to shrink below
+// kMinFitScale, or that holds a character no font has, is reported (logged once, and listed in
+// Problems() for the checks).
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -14,6 +20,12 @@
 #include <vector>
 
 namespace app {
+
+struct TextProblem {
+    std::string text;
+    std::string what;  // "overflow" or "missing glyph"
+    std::string detail;
+};
 
 struct TextStyle {
     int sizePx = 32;
@@ -47,6 +59,14 @@ class TextRenderer {
     // The font files in use, for the log and tests: primary regular, primary bold, then fallbacks.
     std::vector<std::string> FontFiles() const;
 
+    // Below this a shrunk text no longer reads as its page meant it: it has left its box.
+    static constexpr float kMinFitScale = 0.6f;
+    // Texts drawn since the last ClearProblems that left their box or lack glyphs (each once).
+    const std::vector<TextProblem>& Problems() const { return problems; }
+    void ClearProblems();
+    // The font file that draws this character (empty when none has it).
+    std::string FontFor(uint32_t codepoint, bool bold);
+
   private:
     struct Face {
         std::string file;
@@ -69,6 +89,8 @@ class TextRenderer {
     int LineWidth(const std::u32string& line, int sizePx, bool bold);
     std::vector<std::u32string> Layout(std::string_view text, int sizePx, bool bold, int wrapWidth);
     const Block* Get(std::string_view text, const TextStyle& style, int wrapWidth);
+    void UseFallbacks();
+    void Report(std::string_view text, const char* what, std::string detail);
 
     SDL_Renderer* renderer = nullptr;
     std::vector<Face> faces;
@@ -77,6 +99,11 @@ class TextRenderer {
     std::unordered_map<uint64_t, int> faceForCodepoint;  // (codepoint, bold) -> face, -1 none
     std::unordered_map<std::string, Block> blocks;
     long frame = 0;
+    std::vector<int> preferred[2];  // the language's fallback faces: regular, bold
+    int fallbackVersion = -1;
+    std::unordered_map<uint32_t, bool> missing;  // codepoints no font has
+    std::vector<TextProblem> problems;
+    std::set<std::pair<std::string, std::string>> reported;
 };
 
 }  // namespace app

@@ -93,6 +93,9 @@ int main(int argc, char** argv) {
                                  "timed rewards; default $ZF_CLOCK_OFFSET, else 0")
                       ->check(CLI::Range(-3153600000LL, 3153600000LL));
     cli.add_flag("--fps", opt.showFps, "Show the frame rate on the map");
+    cli.add_flag(
+        "--unlock-all", opt.unlockAll,
+        "Open every level of the map, for testers (the progress kept in the profile is not changed)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

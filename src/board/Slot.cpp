@@ -33,8 +33,7 @@ int SideIndex(Side s) {
 
 // --- SlotMap ----------------------------------------------------------------------------------
 
-Slot* SlotMap::Get(int2 c) const {
-    if (InGrid(c)) return grid[c.y * kGrid + c.x];
+Slot* SlotMap::GetOutside(int2 c) const {
     if (outside.empty()) return nullptr;
     const auto it = outside.find(c);
     return it == outside.end() ? nullptr : it->second;

@@ -28,7 +28,8 @@ class SlotMap {
   public:
     using value_type = std::pair<int2, Slot*>;
 
-    Slot* Get(int2 c) const;
+    // Inline: the match analysis asks for cells by the thousand.
+    Slot* Get(int2 c) const { return InGrid(c) ? grid[c.y * kGrid + c.x] : GetOutside(c); }
     Slot* operator[](int2 c) const { return Get(c); }
     bool ContainsKey(int2 c) const { return Get(c) != nullptr; }
     // False (nothing changed) when the key is taken.
@@ -44,6 +45,7 @@ class SlotMap {
   private:
     static constexpr int kGrid = 32;  // boards are at most 12 x 12; other keys go to the map
     static bool InGrid(int2 c) { return c.x >= 0 && c.y >= 0 && c.x < kGrid && c.y < kGrid; }
+    Slot* GetOutside(int2 c) const;
     std::vector<value_type> order;
     std::array<Slot*, kGrid * kGrid> grid{};
     std::unordered_map<int2, Slot*> outside;

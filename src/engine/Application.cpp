@@ -168,9 +168,12 @@ std::string Application::LanguageName(SystemLanguage lang) {
 
 SystemLanguage Application::systemLanguage() {
     if (S().language) return *S().language;
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const std::string v = Env(var);
-        if (!v.empty()) return LanguageFromLocale(v);
+    // LANGUAGE is a list ("de_DE:en"); a bare "C" says nothing, so the next setting is asked.
+    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        std::string v = Env(var);
+        if (const size_t colon = v.find(':'); colon != std::string::npos) v.resize(colon);
+        if (v.empty() || v == "C" || v == "POSIX" || v.rfind("C.", 0) == 0) continue;
+        return LanguageFromLocale(v);
     }
     return SystemLanguage::English;
 }

@@ -123,8 +123,8 @@ void Canvas::DriveRoot() {
         now.position = t->localPosition;
         now.euler = t->localEulerAngles;
         now.localScale = t->localScale;
-        if (drivenKnown && now == driven && chainNow == drivenChain && rt->anchorMin == Vector2(0.f) && rt->anchorMax == Vector2(0.f) &&
-            rt->pivot == Vector2(0.5f))
+        if (drivenKnown && now == driven && chainNow == drivenChain && rt->anchorMin == Vector2(0.f) &&
+            rt->anchorMax == Vector2(0.f) && rt->pivot == Vector2(0.5f))
             return;
     }
     rt->anchorMin = rt->anchorMax = Vector2(0.f);

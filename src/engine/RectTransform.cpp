@@ -151,7 +151,8 @@ void RectTransform::Sync() const {
         // Nothing the chain depends on changed but, perhaps, the top's screen or camera.
         const Rect pr = chainTop->ParentLocalRect();
         chainTop->SyncSelf(pr);
-        if (chainTop->RectIn(pr, chainTop->DrivingCanvas()) == chainTopRect && chainGen == g_layoutGen) return;
+        if (chainTop->RectIn(pr, chainTop->DrivingCanvas()) == chainTopRect && chainGen == g_layoutGen)
+            return;
     }
     const RectTransform* top = this;
     SyncChain(top);
@@ -185,7 +186,8 @@ void RectTransform::SyncAll() {
             // the size it was just given.
             rt->SyncSelf(parent);
             const Canvas* driving = rt->DrivingCanvas();
-            own = driving ? Rect{-0.5f * rt->sizeDelta.x, -0.5f * rt->sizeDelta.y, rt->sizeDelta.x, rt->sizeDelta.y}
+            own = driving ? Rect{-0.5f * rt->sizeDelta.x, -0.5f * rt->sizeDelta.y, rt->sizeDelta.x,
+                                 rt->sizeDelta.y}
                           : rt->RectIn(parent, nullptr);
         }
         if (changed || !c->rootRectKnown || !(own == c->rootRectUsed)) {

@@ -1,6 +1,7 @@
 #include "engine/Text.h"
 
 #include <array>
+#include <utility>
 
 namespace engine {
 
@@ -40,5 +41,23 @@ std::string Text::StripRichText(std::string_view s) {
 }
 
 std::string Text::PlainText() const { return supportRichText ? StripRichText(text) : text; }
+
+namespace {
+struct Fallbacks {
+    std::vector<std::string> families;
+    int version = 0;
+};
+Fallbacks& F() {
+    static Fallbacks f;
+    return f;
+}
+}  // namespace
+
+void Text::SetFallbackFonts(std::vector<std::string> families) {
+    F().families = std::move(families);
+    ++F().version;
+}
+const std::vector<std::string>& Text::FallbackFonts() { return F().families; }
+int Text::FallbackFontsVersion() { return F().version; }
 
 }  // namespace engine

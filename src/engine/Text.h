@@ -3,6 +3,7 @@
 // drawn by the back end when supportRichText is set.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Graphic.h"
 #include "engine/TextAnchor.h"
@@ -31,6 +32,12 @@ class Text : public Graphic {
     // The text without the rich-text tags listed above (the text itself when rich text is off).
     std::string PlainText() const;
     static std::string StripRichText(std::string_view text);
+
+    // Font families the back end tries for a character its default font lacks, before asking the
+    // system; set with the language. The version changes with every set, so the back end knows.
+    static void SetFallbackFonts(std::vector<std::string> families);
+    static const std::vector<std::string>& FallbackFonts();
+    static int FallbackFontsVersion();
 };
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
@@ -96,8 +96,8 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(const Vector3& world) {
-    localPosition = parentPtr ? Vector3(glm::inverse(parentPtr->localToWorldMatrix()) * glm::vec4(world, 1.f))
-                              : world;
+    localPosition =
+        parentPtr ? Vector3(glm::inverse(parentPtr->localToWorldMatrix()) * glm::vec4(world, 1.f)) : world;
 }
 
 Vector3 Transform::eulerAngles() const {

@@ -128,7 +128,8 @@ void World::RegisterComponent(Component* c) {
 void World::RefreshBits(Component* c) {
     const size_t i = c->worldIndex;
     if (i >= components.size() || components[i] != c) return;
-    const bool runnable = c->enabledFlag && c->gameObject && c->gameObject->activeInHierarchyFlag && c->IsAlive();
+    const bool runnable =
+        c->enabledFlag && c->gameObject && c->gameObject->activeInHierarchyFlag && c->IsAlive();
     SetBit(startBits, i, runnable && !c->started);
     SetBit(updateBits, i, runnable && c->started && c->wantsUpdate);
     SetBit(lateBits, i, runnable && c->started && c->wantsLateUpdate);

@@ -9,6 +9,7 @@
 #include "profile/ItemCounter.h"
 #include "profile/ItemMask.h"
 #include "profile/ProfileAssistant.h"
+#include "services/LocalizationAssistant.h"
 #include "session/SessionAssistant.h"
 #include "session/UIAssistant.h"
 
@@ -58,7 +59,8 @@ void BoosterButton::Refresh() {
     const bool locked = !Unlocked();
     if (engine::GameObject* go = inactive.get()) go->SetActive(locked);
     if (engine::GameObject* go = active.get()) go->SetActive(!locked);
-    if (engine::Text* t = txtLimitLevel.get()) t->text = "LV." + std::to_string(limit_level);
+    if (engine::Text* t = txtLimitLevel.get())
+        t->text = LocalizationAssistant::Get("level_short") + std::to_string(limit_level);
     if (engine::Button* b = bnt.get()) b->interactable = !locked;
 }
 

@@ -108,7 +108,8 @@ void SUBoosterButton::Refresh() {
     if (engine::GameObject* go = inactive.get()) go->SetActive(locked);
     if (engine::GameObject* go = active.get()) go->SetActive(!locked);
     if (engine::Button* b = button.get()) b->interactable = !active || active->activeSelf();
-    if (engine::Text* t = txtLimitLevel.get()) t->text = "LV." + std::to_string(limit_level);
+    if (engine::Text* t = txtLimitLevel.get())
+        t->text = LocalizationAssistant::Get("level_short") + std::to_string(limit_level);
     if (locked) RemoveFromBag(boosterItemId);
     // The setter only acts on a change; the bag may have changed under a hidden button.
     _equiped = !InBag(boosterItemId);
@@ -124,7 +125,8 @@ void SUBoosterButton::OnClick() {
         SetEquiped(!_equiped);
         if (engine::GameObject* title = boosterTitle.get()) title->SetActive(!bag.empty());
         if (!bag.empty())
-            if (engine::Text* d = boosterDesc.get()) d->text = LocalizationAssistant::Get("pack_" + bag.back());
+            if (engine::Text* d = boosterDesc.get())
+                d->text = LocalizationAssistant::Get("pack_" + bag.back());
         return;
     }
     BoosterButton::boosterSelectedId = boosterItemId;
@@ -161,7 +163,8 @@ void SUBoosterLocker::Refresh() {
     SUBoosterButton* s = sub.get();
     // Equipped before the lock came down: one click takes it off.
     if (locked && s && InBag(s->boosterItemId)) s->OnClick();
-    if (engine::Button* b = button.get()) b->interactable = !locked && (!s || !s->active || s->active->activeSelf());
+    if (engine::Button* b = button.get())
+        b->interactable = !locked && (!s || !s->active || s->active->activeSelf());
     const bool equipped = s && s->equiped();
     if (engine::GameObject* go = selectedMark.get()) go->SetActive(!locked && equipped);
     if (engine::GameObject* go = unselectedMark.get()) go->SetActive(!locked && !equipped);
@@ -178,7 +181,8 @@ void ISUBoosterEffect::Place(const std::string& kind) {
 namespace {
 // A placing booster that finds no simple piece places nothing; it is not charged for that.
 bool Places(const ISUBoosterEffect* e) {
-    return dynamic_cast<const SUBoosterMove*>(e) == nullptr && dynamic_cast<const SUBoosterTime*>(e) == nullptr;
+    return dynamic_cast<const SUBoosterMove*>(e) == nullptr &&
+           dynamic_cast<const SUBoosterTime*>(e) == nullptr;
 }
 
 bool AnySimplePiece() {
@@ -194,7 +198,8 @@ void ChargeItem(const std::string& id) {
         if (p->Item(id) <= 0) RemoveFromBag(id);
     }
     ItemCounter::RefreshAll();
-    if (AchievementsAssistant::main) AchievementsAssistant::main->RegisterEvent(AchievementType::use_booster, 1);
+    if (AchievementsAssistant::main)
+        AchievementsAssistant::main->RegisterEvent(AchievementType::use_booster, 1);
 }
 }  // namespace
 
@@ -214,8 +219,8 @@ engine::Routine ISUBoosterEffect::Run() {
     engine::Destroy(gameObject);
     if (!used) co_return;
     if (SessionAssistant* s = SessionAssistant::main) s->useBooster = BOOSTER_USE::BOOSTER;
-    SessionSupport::LogEvent("c_item_use", SessionSupport::CurrentPageLower(), SessionHooks::CurrentLevelString(), id,
-                             1);
+    SessionSupport::LogEvent("c_item_use", SessionSupport::CurrentPageLower(),
+                             SessionHooks::CurrentLevelString(), id, 1);
 }
 
 void SUBoosterMove::Apply() {

@@ -4,6 +4,7 @@
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "profile/StageList.h"
+#include "services/LocalizationAssistant.h"
 #include "session/CPanel.h"
 #include "session/UIAssistant.h"
 
@@ -18,8 +19,13 @@ engine::ResetHook resetBonus([] { Bonus::setReward = nullptr; });
 void Bonus::OnPointerClick(engine::PointerEventData&) { Open(); }
 
 std::string Bonus::Describe(const MapReward& r, bool reached) {
-    const std::string what = "+" + std::to_string(r.count) + " " + r.itemid;
-    return reached ? what : what + "\nClear level " + std::to_string(r.level) + " to open";
+    const std::string what =
+        "+" + std::to_string(r.count) + " " + LocalizationAssistant::Get("item_" + r.itemid + "_name");
+    if (reached) return what;
+    std::string locked = LocalizationAssistant::Get("map_reward_locked");
+    if (const size_t at = locked.find("{0}"); at != std::string::npos)
+        locked.replace(at, 3, std::to_string(r.level));
+    return what + "\n" + locked;
 }
 
 std::string Bonus::Open() {

@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "profile/ProfileAssistant.h"
+#include "services/LocalizationAssistant.h"
 #include "session/UIAssistant.h"
 
 namespace Korvane {
@@ -35,7 +36,8 @@ void BoosterShopButton::Refresh() {
     if (engine::GameObject* go = active.get()) go->SetActive(!locked);
     // A button without lock looks (the coin store's "Boosters") is never locked.
     if (engine::Button* b = button.get()) b->interactable = !locked;
-    if (engine::Text* t = txtLimitLevel.get()) t->text = "LV." + std::to_string(limit_level);
+    if (engine::Text* t = txtLimitLevel.get())
+        t->text = LocalizationAssistant::Get("level_short") + std::to_string(limit_level);
 }
 
 void BoosterShopButton::OnClick() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/Level.h"
 #include "engine/GameObject.h"
 #include "profile/LevelStartPopup.h"
 #include "profile/StageList.h"
@@ -33,7 +34,7 @@ void LevelButton::OnEnable() {
     Initialize(false);
 }
 
-bool LevelButton::IsLocked() const { return StageList::CurrentLevel() < level; }
+bool LevelButton::IsLocked() const { return !StageList::unlockAll && StageList::CurrentLevel() < level; }
 
 void LevelButton::Initialize(bool force) {
     if (isInitialize && !force) return;
@@ -45,11 +46,14 @@ void LevelButton::Initialize(bool force) {
     }
     if (engine::Text* t = level_number.get()) t->text = std::to_string(level);
     const int current = StageList::CurrentLevel();
-    const bool locked = current < level;
+    const bool locked = IsLocked();
     Show(imgLocked, locked);
     Show(Frame, locked);
     if (engine::Button* b = bnt.get()) b->interactable = !locked;
     Show(imgCurrent, !locked && level == current);
+    // The badge follows the level data of the loaded stage; levels of other stages show none.
+    const auto it = Level::all.find(level);
+    Show(isHard, it != Level::all.end() && it->second && it->second->difficult == Difficults::Hard);
 }
 
 void LevelButton::OnClick() {

@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/StageList.h"
+#include "services/LocalizationAssistant.h"
 #include "session/CPanel.h"
 #include "session/UIAssistant.h"
 
@@ -42,9 +43,11 @@ const std::pair<FieldTarget, const char*> kGoals[] = {
 };
 
 // A format from the scene data with a count and a name; a damaged one is shown as it stands.
-std::string Format(const std::string& f, int count, const std::string& name) {
+// Formats and names are phrase keys (a text that is no key is shown as it stands).
+std::string Format(const std::string& key, int count, const std::string& name) {
+    const std::string f = LocalizationAssistant::Get(key);
     try {
-        return fmt::format(fmt::runtime(f), count, name);
+        return fmt::format(fmt::runtime(f), count, name.empty() ? name : LocalizationAssistant::Get(name));
     } catch (const fmt::format_error&) {
         engine::Log::Error("map: the goal text \"{}\" does not format; shown as it is", f);
         return f;
@@ -120,7 +123,8 @@ void LevelStartPopup::Fill(const LevelProfile& p) {
     int score = 0;
     if (ProfileAssistant::main && ProfileAssistant::main->local_profile)
         score = ProfileAssistant::main->local_profile->GetScore(p.level);
-    if (engine::Text* t = best.get()) t->text = score > 0 ? Format(bestFormat, score, {}) : noBestText;
+    if (engine::Text* t = best.get())
+        t->text = score > 0 ? Format(bestFormat, score, {}) : LocalizationAssistant::Get(noBestText);
 }
 
 bool LevelStartPopup::Open(int level) {

@@ -3,10 +3,18 @@
 #include <string>
 
 #include "profile/StageList.h"
+#include "services/LocalizationAssistant.h"
 
 namespace Korvane {
 
-void PlayButton::Awake() {}
+void PlayButton::Awake() {
+    // Its label is written here, so a new language rewrites it.
+    languageListener = LocalizationAssistant::onLanguageChanged.AddListener([this] {
+        if (isActiveAndEnabled()) Refresh();
+    });
+}
+
+void PlayButton::OnDestroy() { LocalizationAssistant::onLanguageChanged.RemoveListener(languageListener); }
 
 void PlayButton::OnEnable() {
     if (!listening)
@@ -27,7 +35,7 @@ void PlayButton::Refresh() {
     if (engine::Image* img = bntImg.get()) img->sprite = buttons[finished ? 1 : 0];
     if (engine::Button* b = bnt.get()) b->interactable = !finished;
     if (engine::Text* t = label.get()) {
-        std::string text = labelFormat;
+        std::string text = LocalizationAssistant::Get(labelFormat);
         if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(level));
         t->text = finished ? std::string() : text;
     }

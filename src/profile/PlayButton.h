@@ -23,11 +23,13 @@ class PlayButton : public engine::Component {
 
     void Awake() override;
     void OnEnable() override;
+    void OnDestroy() override;
     void Refresh();
     void OnClick();
 
   private:
     bool listening = false;
+    int languageListener = 0;
 };
 
 }  // namespace Korvane

@@ -1,7 +1,7 @@
 #pragma once
 // Every tunable number of the game in one record. Defaults are below; data/scene/parameters.json
 // replaces some of them when the scene is built, and the remote configuration a few more.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>

@@ -16,9 +16,13 @@ namespace Korvane {
 
 StageList* StageList::main = nullptr;
 std::function<engine::Coroutine(int, bool)> StageList::loadEpisode;
+bool StageList::unlockAll = false;
 
 namespace {
-engine::ResetHook resetStageList([] { StageList::loadEpisode = nullptr; });
+engine::ResetHook resetStageList([] {
+    StageList::loadEpisode = nullptr;
+    StageList::unlockAll = false;
+});
 }  // namespace
 
 StageList::StageList() { main = this; }

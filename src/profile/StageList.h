@@ -18,6 +18,8 @@ class StageList : public engine::Component {
   public:
     static StageList* main;
     static constexpr int levelsPerEpisodeStage = 30;
+    // A tester's switch (--unlock-all): every level of the map can be started; progress is kept as it is.
+    static bool unlockAll;
 
     int totalLevels = 1000;
     int levelsPerStage = 4;

@@ -1,5 +1,7 @@
 #include "scene/BoosterScene.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Animation.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"

@@ -2,7 +2,7 @@
 // The boosters' part of the scene, from data/scene/boosters.json: the logic and effect templates,
 // the booster bar and the bomb gauge on the board page, the contents of the booster pages, and the
 // start booster buttons of the level start window.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "scene/Templates.h"

@@ -14,6 +14,7 @@
 #include "scene/InterfaceScene.h"
 #include "scene/MapBuilder.h"
 #include "scene/ObstacleTemplates.h"
+#include "scene/LanguageScene.h"
 #include "scene/PlayScene.h"
 #include "scene/ProfilePagesBuilder.h"
 #include "scene/RewardPagesBuilder.h"
@@ -50,6 +51,7 @@ Game BuildGame(engine::World& world, const GameOptions& options) {
 
     game.parameters = Add<ProjectParameters>(game.root, "ProjectParameters");
     game.parameters->LoadFromFile(sceneDir + "/parameters.json");
+    AddLocalization(game.root, sceneDir);
     AddInterfaceAndServices(game.root, sceneDir);
 
     TemplateLooks looks;

@@ -1,5 +1,6 @@
 #include "scene/HudBuilder.h"
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "board/EnumCommon.h"
@@ -399,8 +400,10 @@ struct Builder {
         auto masks = spec.find("masks");
         const bool live = masks != spec.end() || spec.contains("update");
         if (!live) {
-            t->text = localized ? LocalizationAssistant::Get(Get<std::string>(spec, "key", "", w))
-                                : Get<std::string>(spec, "text", "", w);
+            if (localized)
+                LocalizationAssistant::Bind(t, Get<std::string>(spec, "key", "", w));
+            else
+                t->text = Get<std::string>(spec, "text", "", w);
             return;
         }
         auto* label = go->AddComponent<VessaLabel>();
@@ -719,6 +722,10 @@ void BuildHud(const json& doc, engine::GameObject* ui) {
 void BuildHudFromFile(const std::string& path, engine::GameObject* ui) {
     if (!ui && UIAssistant::main) ui = UIAssistant::main->gameObject;
     if (auto doc = ReadSceneObject(path, "hud", "the pages stay bare")) BuildHud(*doc, ui);
+}
+
+engine::GameObject* BuildHudNode(const json& node, engine::GameObject* parent) {
+    return BuildHudNode(node, parent, json::object());
 }
 
 }  // namespace Korvane::scene

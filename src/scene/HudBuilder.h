@@ -17,7 +17,7 @@
 // or {"prefab": "TargetItem", "params": {"icon": "chip_red"}, ...overrides}.
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace engine {
@@ -39,6 +39,8 @@ void BuildHudFromFile(const std::string& path, engine::GameObject* uiRoot = null
 
 // One node (and its children) under parent, for tests and tools.
 engine::GameObject* BuildHudNode(const nlohmann::json& node, engine::GameObject* parent,
-                                 const nlohmann::json& prefabs = nlohmann::json::object());
+                                 const nlohmann::json& prefabs);
+// The same without prefabs.
+engine::GameObject* BuildHudNode(const nlohmann::json& node, engine::GameObject* parent);
 
 }  // namespace Korvane::scene

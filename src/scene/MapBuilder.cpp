@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -25,6 +26,7 @@
 #include "scene/PagesBuilder.h"
 #include "scene/SceneFile.h"
 #include "services/CrossAdsAssistant.h"
+#include "services/LocalizationAssistant.h"
 #include "services/GameEntry.h"
 #include "session/CPanel.h"
 #include "session/ProgressBar.h"
@@ -145,12 +147,16 @@ engine::Image* AddImage(engine::GameObject* go, const json& spec) {
 
 engine::Text* AddText(engine::GameObject* go, const json& spec) {
     auto* t = go->AddComponent<engine::Text>();
-    t->text = engine::JsonText(spec, "text");
+    if (spec.contains("key"))
+        LocalizationAssistant::Bind(t, engine::JsonText(spec, "key"));
+    else
+        t->text = engine::JsonText(spec, "text");
     t->fontSize = Int(spec, "size", 40);
     t->color = ColorOf(engine::JsonText(spec, "color"), engine::Color::white());
     t->alignment = AnchorOf(engine::JsonText(spec, "align", "MiddleCenter"));
     t->fontStyle = spec.value("bold", false) ? engine::FontStyle::Bold : engine::FontStyle::Normal;
-    t->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    t->horizontalOverflow =
+        spec.value("wrap", false) ? engine::HorizontalWrapMode::Wrap : engine::HorizontalWrapMode::Overflow;
     t->verticalOverflow = engine::VerticalWrapMode::Overflow;
     t->raycastTarget = false;
     return t;

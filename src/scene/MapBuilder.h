@@ -9,7 +9,7 @@
 //    "image": {"sprite": "panel", "type": "Sliced", "color": "#RRGGBBAA", "raycast": false},
 //    "text": {"text": "...", "size": 40, "color": "#fff", "align": "MiddleCenter", "bold": true},
 //    "button": "start", "children": [...]}
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace engine {

@@ -2,7 +2,7 @@
 // Builds the interface from data/scene/pages.json: a root object "UI" carrying the UIAssistant,
 // one switched-off child per panel (with its clip player and clips) and the page list.
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace engine {

@@ -1,5 +1,7 @@
 #include "scene/PlayScene.h"
 
+#include <nlohmann/json.hpp>
+
 #include "board/ControlAssistant.h"
 #include "board/GameCamera.h"
 #include "board/GameCursor.h"

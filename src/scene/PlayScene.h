@@ -2,7 +2,7 @@
 // What a level needs around the board: the touch input, the board camera and the phrases, and
 // the templates they use (the cursor, the floating score, pressable cells). Settings come from
 // data/scene/play.json.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "scene/Templates.h"

@@ -12,7 +12,7 @@
 //    "Achievements": {"nodes": [...], "list": "Window/List", "row": "AchievementRow", ...},
 //    "NoLives": {"nodes": [...], "lives": "...", "time": "...", "refill": {...}, "wait": "..."},
 //    "LevelList": {"nodes": [...], "lives": "...", "coins": "...", "achievements": "...", ...}}
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace engine {

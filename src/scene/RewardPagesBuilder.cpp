@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/Animation.h"
 #include "engine/Button.h"
@@ -21,6 +22,7 @@
 #include "profile/SpinWheel.h"
 #include "profile/WeekBonus.h"
 #include "scene/HudBuilder.h"
+#include "scene/LanguageScene.h"
 #include "scene/PagesBuilder.h"
 #include "scene/ProfilePagesBuilder.h"
 #include "scene/SceneFile.h"
@@ -366,6 +368,7 @@ void AddToggles(engine::GameObject* root, const json& spec, const std::string& p
 void BuildMapSettings(engine::GameObject* panel, const json& spec, const Ctx& c) {
     Nodes(spec, panel, c.prefabs);
     AddToggles(panel, spec, "MapSettings");
+    AddLanguageControls(panel, spec, "MapSettings");
     WireActions(panel, spec, "MapSettings");
 }
 
@@ -377,6 +380,7 @@ void ExtendBoardSettings(engine::GameObject* panel, const json& spec, const Ctx&
     rt->sizeDelta = engine::Vector2(rt->sizeDelta.x, rt->sizeDelta.y + engine::JsonNumber(spec, "grow", 0.f));
     Nodes(spec, window, c.prefabs);
     AddToggles(window, spec, "Settings");
+    AddLanguageControls(window, spec, "Settings");
 }
 
 // --- the map's buttons --------------------------------------------------------------------------

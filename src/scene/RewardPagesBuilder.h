@@ -11,7 +11,7 @@
 //    "WeekReward": {"nodes": [...], "days": "...", "day": {...}, "claim": "...", "next": "..."},
 //    "RateIt": {...}, "Quitthegame": {...}, "MapSettings": {...}, "Settings": {...},
 //    "LevelList": {"nodes": [...], "spin": "...", "hourly": {...}, "week": {...}, ...}}
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace engine {

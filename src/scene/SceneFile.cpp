@@ -1,5 +1,7 @@
 #include "scene/SceneFile.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Json.h"
 
 namespace Korvane::scene {

@@ -1,7 +1,7 @@
 #pragma once
 // Reading one scene data file: an object, or nothing with one log line naming the file and what
 // the game falls back to.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
 #include "scene/SoundsBuilder.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"

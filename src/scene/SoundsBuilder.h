@@ -1,7 +1,7 @@
 #pragma once
 // Builds the audio object from data/scene/sounds.json: two sources (music, effects), the
 // AudioAssistant, its music tracks and its effects, each with the names of its clips.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace engine {

@@ -1,6 +1,7 @@
 #include "scene/StorePagesBuilder.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/Button.h"
 #include "engine/Canvas.h"

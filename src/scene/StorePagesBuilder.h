@@ -5,7 +5,7 @@
 // level, and over everything the stand-in services' own pages: the payment sheet, the
 // interstitial, the rewarded video and the banner. The looks are interface nodes as the level
 // display uses them; this builder adds the store's behaviour by the paths the data names.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "services/StandInAdProvider.h"

@@ -1,11 +1,12 @@
-#include "scene/SceneFile.h"
 #include "scene/TemplateLooks.h"
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "scene/SceneFile.h"
 
 namespace Korvane::scene {
 

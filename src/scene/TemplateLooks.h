@@ -3,6 +3,7 @@
 // Entries with "colored" make one template per piece colour; "{color}" in the sprite name
 // becomes the lower-case colour name.
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "scene/TutorialBuilder.h"
 
+#include <nlohmann/json.hpp>
+
 #include "board/EnumCommon.h"
 #include "board/LevelProfile.h"
 #include "engine/Animation.h"
@@ -65,12 +67,13 @@ engine::Button* MakeButton(engine::GameObject* go) {
 // Its text and its steps' looks from the step prefab; the cells and the hand from the entry.
 engine::GameObject* BuildStep(const json& entry, engine::GameObject* parent, const json& prefabs,
                               const std::string& prefab, const std::string& where) {
-    // The words come from the phrases by the step's key, so each language has its own.
+    // The words come from the phrases by the step's key, so each language has its own; the step
+    // prefab's label takes the key, so it follows a change of language too.
     std::string text = Get<std::string>(entry, "text", "");
     if (const std::string key = Get<std::string>(entry, "key", ""); !key.empty()) {
-        text = LocalizationAssistant::Get(key);
-        if (LocalizationAssistant::main && text == key)
+        if (LocalizationAssistant::main && LocalizationAssistant::Get(key) == key)
             engine::Log::Warning("tutorials: no phrase \"{}\" for {}", key, where);
+        text = key;
     }
     json node = {{"prefab", prefab}, {"params", {{"text", text}}}};
     if (entry.contains("node") && entry["node"].is_object())

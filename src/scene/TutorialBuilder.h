@@ -12,7 +12,7 @@
 //
 // A step's node holds "Dim" (the dimming picture), "Area" (hidden once the player acts), and the
 // buttons "Next" and "Skip" anywhere below it.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "scene/Templates.h"

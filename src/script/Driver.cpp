@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <typeinfo>
 
 #include "board/Chip.h"
@@ -29,6 +30,7 @@
 #include "pieces/IBlock.h"
 #include "pieces/Jam.h"
 #include "profile/ProjectParameters.h"
+#include "script/GoalBot.h"
 #include "script/StateHash.h"
 #include "services/AudioAssistant.h"
 #include "services/TrackingAssistant.h"
@@ -38,7 +40,6 @@
 #include "session/SessionSupport.h"
 #include "session/TutorialPage.h"
 #include "session/UIAssistant.h"
-#include "script/GoalBot.h"
 
 namespace sim {
 

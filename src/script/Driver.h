@@ -4,7 +4,7 @@
 // steps it through the frame function it is given, so the headless simulator and the window
 // play scripts the same way.
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>

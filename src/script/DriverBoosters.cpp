@@ -1,14 +1,16 @@
 // The driver's booster steps and dump keys.
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "pieces/BoosterButton.h"
 #include "pieces/SUBoosterButton.h"
 #include "profile/ProfileAssistant.h"
+#include "script/Driver.h"
 #include "session/SessionAssistant.h"
 #include "session/UIAssistant.h"
-#include "script/Driver.h"
 
 namespace sim {
 

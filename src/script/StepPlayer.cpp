@@ -2,10 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/Json.h"
+
 namespace sim {
 
 void PrintDump(const nlohmann::ordered_json& dump, std::ostream& out) {
-    out << dump.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    out << engine::PrintJson(dump, -1, true) << '\n';
 }
 
 void PlaySteps(Driver& game, const std::vector<Step>& steps, double maxSeconds, const std::string& program,

@@ -5,7 +5,7 @@
 // offers can follow it. Without network nothing is requested and a video fails at once.
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

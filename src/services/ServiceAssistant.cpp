@@ -1,6 +1,7 @@
 #include "services/ServiceAssistant.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "board/FieldAssistant.h"
 #include "board/Utils.h"

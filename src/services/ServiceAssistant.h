@@ -4,7 +4,7 @@
 // the web (fan page, help desk, privacy, terms, developer, store), each opened with the desktop's
 // URL opener and logged.
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/Application.h"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/Json.h"
@@ -11,6 +12,7 @@
 #include "engine/Platform.h"
 #include "engine/RectTransform.h"
 #include "engine/Time.h"
+#include "services/LocalizationAssistant.h"
 
 namespace Korvane {
 
@@ -20,6 +22,13 @@ StandInAdProvider* StandInAdProvider::main = nullptr;
 
 namespace {
 enum Kind { kBanner = 0, kInterstitial = 1, kRewarded = 2 };
+
+// A phrase with its "{0}" filled.
+std::string Fill(std::string phrase, int n) {
+    if (const size_t at = phrase.find("{0}"); at != std::string::npos)
+        phrase.replace(at, 3, std::to_string(n));
+    return phrase;
+}
 
 std::optional<float> EnvNumber(const char* name, float lo, float hi) {
     const char* v = std::getenv(name);
@@ -196,7 +205,7 @@ engine::Routine StandInAdProvider::InterstitialRoutine() {
     if (engine::Button* b = views.interstitialClose.get()) b->interactable = remaining <= 0.f;
     while (remaining > 0.f) {
         if (engine::Text* t = views.interstitialCountdown.get())
-            t->text = fmt::format("Close in {}", static_cast<int>(std::ceil(remaining)));
+            t->text = Fill(LocalizationAssistant::Get("ad_close_in"), static_cast<int>(std::ceil(remaining)));
         co_await engine::NextFrame();
         remaining -= engine::Time::unscaledDeltaTime;
     }
@@ -242,7 +251,8 @@ void StandInAdProvider::ShowRewarded() {
 engine::Routine StandInAdProvider::VideoRoutine() {
     while (videoRemaining > 0.f) {
         if (engine::Text* t = views.videoCountdown.get())
-            t->text = fmt::format("Reward in {} s", static_cast<int>(std::ceil(videoRemaining)));
+            t->text =
+                Fill(LocalizationAssistant::Get("ad_reward_in"), static_cast<int>(std::ceil(videoRemaining)));
         if (engine::Image* img = views.videoProgress.get())
             img->SetFillAmount(settings.videoSeconds > 0.f ? 1.f - videoRemaining / settings.videoSeconds
                                                            : 1.f);
@@ -251,7 +261,8 @@ engine::Routine StandInAdProvider::VideoRoutine() {
     }
     videoRemaining = 0.f;
     earned = true;
-    if (engine::Text* t = views.videoCountdown.get()) t->text = "Reward earned";
+    if (engine::Text* t = views.videoCountdown.get())
+        t->text = LocalizationAssistant::Get("ad_reward_earned");
     if (engine::Image* img = views.videoProgress.get()) img->SetFillAmount(1.f);
     if (onUserEarnedReward) onUserEarnedReward();
 }

@@ -4,7 +4,7 @@
 // loads. Its interstitial and rewarded video are full-screen pages the game draws: the video
 // counts down and earns its reward only when it has run to the end; closing it early earns
 // nothing. While an advert is in front the game stands still, as the app pause asks.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <random>
 #include <string>
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
 #include "engine/Json.h"
@@ -14,6 +15,7 @@
 #include "engine/Platform.h"
 #include "engine/World.h"
 #include "profile/PriceFormat.h"
+#include "services/LocalizationAssistant.h"
 #include "services/ReceiptKey.h"
 
 namespace Korvane {
@@ -302,7 +304,9 @@ std::vector<const Product*> StandInStore::All() const {
 bool StandInStore::InitiatePurchase(const std::string& id) {
     const Product* p = WithID(id);
     if (!initialized || !listener || !p || !p->availableToPurchase || Busy()) return false;
-    sheet = Sheet{id, p->metadata.localizedTitle, p->metadata.localizedPriceString};
+    // The stand-in's titles are phrase keys: the sheet speaks the game's language, as a store's would.
+    sheet =
+        Sheet{id, LocalizationAssistant::Get(p->metadata.localizedTitle), p->metadata.localizedPriceString};
     onSheetOpened.Invoke(*sheet);
     return true;
 }

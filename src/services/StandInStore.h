@@ -5,7 +5,7 @@
 // make it fail to start, fail purchases, be slow or hand over bad receipts, so every path of the
 // game's purchase code can be tried without a real store.
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>

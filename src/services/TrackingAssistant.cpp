@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -33,7 +34,7 @@ void AppendLine(const nlohmann::json& line) {
         engine::Log::Warning("tracking: cannot append to {}", TrackingAssistant::eventFile);
         return;
     }
-    out << line.dump() << '\n';
+    out << engine::PrintJson(line) << '\n';
 }
 }  // namespace
 

@@ -3,14 +3,31 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
+#include "board/DateTime.h"
 #include "board/EnumCommon.h"
 #include "board/LevelProfile.h"
+#include "board/Slot.h"
 #include "board/Utils.h"
+#include "engine/Application.h"
 #include "engine/GameObject.h"
-#include "pieces/BoosterButton.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
+#include "engine/World.h"
+#include "pieces/Bag.h"
+#include "pieces/Block.h"
+#include "pieces/BoosterButton.h"
+#include "pieces/Candle.h"
+#include "pieces/Jam.h"
+#include "profile/AchievementsAssistant.h"
+#include "profile/BonusTab.h"
+#include "profile/Lives.h"
+#include "profile/ProjectParameters.h"
+#include "profile/RewardClock.h"
+#include "profile/TickTime.h"
+#include "profile/UserProfile.h"
 #include "services/LocalizationAssistant.h"
 #include "session/SessionAssistant.h"
 
@@ -34,9 +51,51 @@ std::string WithNumber(const std::string& phrase, int n) {
 
 std::string FloatText(float v) { return fmt::format("{}", v); }
 
+template <class Pred>
+int CountSlots(Pred pred) {
+    int n = 0;
+    for (const auto& [_, s] : Slot::all)
+        if (s && pred(*s)) ++n;
+    return n;
+}
+
+template <class B>
+int CountBlocks() {
+    return CountSlots([](const Slot& s) { return dynamic_cast<B*>(s.block.get()) != nullptr; });
+}
+
+std::string SessionNumber(int SessionAssistant::*field) {
+    return std::to_string(Session() ? Session()->*field : 0);
+}
+
+std::string RewardTimer(TickTime UserProfile::*field) {
+    const UserProfile* p = RewardClock::Profile();
+    if (!p) return VessaLabel::Timer(0, false);
+    return VessaLabel::Timer(TickTime::SecondsBetween(TickTime::Now(), p->*field), false);
+}
+
 }  // namespace
 
 VessaLabel::VessaLabel() { name = "VessaLabel"; }
+
+VessaLabel::~VessaLabel() { std::erase(All(), this); }
+
+std::vector<VessaLabel*>& VessaLabel::All() {
+    static std::vector<VessaLabel*> all;
+    return all;
+}
+
+void VessaLabel::RefreshAllLabels() {
+    for (VessaLabel* l : All())
+        if (l->isActiveAndEnabled()) l->Refresh();
+}
+
+std::string VessaLabel::Timer(double secondsLeft, bool allDays) {
+    if (secondsLeft <= 0) return "00:00";
+    const long long s = static_cast<long long>(std::ceil(secondsLeft));
+    const long long hours = allDays ? s / 3600 : (s / 3600) % 24;
+    return fmt::format("{:02}:{:02}:{:02}", hours, (s / 60) % 60, s % 60);
+}
 
 void VessaLabel::BuildWords() {
     if (!words.empty()) return;
@@ -44,20 +103,55 @@ void VessaLabel::BuildWords() {
     words["CurrentLevelText"] = [] {
         return Level() ? WithNumber(LocalizationAssistant::Get("levelN"), Level()->level) : std::string();
     };
+    words["CurrentLevelPlay"] = [] {
+        const UserProfile* p = RewardClock::Profile();
+        return WithNumber(LocalizationAssistant::Get("levelN"), p ? p->current_level : 1);
+    };
     words["CurrentScore"] = [] { return std::to_string(Session() ? Session()->score : 0); };
     words["FirstStarScore"] = [] { return std::to_string(Level() ? Level()->firstStarScore : 0); };
     words["SecondStarScore"] = [] { return std::to_string(Level() ? Level()->secondStarScore : 0); };
     words["ThirdStarScore"] = [] { return std::to_string(Level() ? Level()->thirdStarScore : 0); };
+    words["BestScore"] = [] {
+        const UserProfile* p = RewardClock::Profile();
+        return std::to_string(p && Level() ? p->GetScore(Level()->level) : 0);
+    };
+    words["CakeCount"] = [] { return std::to_string(CountBlocks<Candle>()); };
+    words["CakeCountTotal"] = [] { return SessionNumber(&SessionAssistant::cakeCountTotal); };
+    words["BagCount"] = [] { return std::to_string(CountBlocks<Bag>()); };
+    words["BagCountTotal"] = [] { return SessionNumber(&SessionAssistant::bagCountTotal); };
+    words["BlockCount"] = [] { return std::to_string(CountBlocks<Block>()); };
+    words["BlockCountTotal"] = [] { return SessionNumber(&SessionAssistant::blockCountTotal); };
+    words["ChocolateCountTotal"] = [] { return SessionNumber(&SessionAssistant::chocolateCountTotal); };
+    words["BiscuitCount"] = [] {
+        return std::to_string(CountSlots([](const Slot& s) { return s.biscuit.get() != nullptr; }));
+    };
+    words["BiscuitCountTotal"] = [] { return SessionNumber(&SessionAssistant::biscuitCountTotal); };
+    words["GlassCountTotal"] = [] { return SessionNumber(&SessionAssistant::glassCountTotal); };
+    words["JamCount"] = [] {
+        return std::to_string(CountSlots([](const Slot& s) { return s.jam && s.jam->type == "Jam A"; }));
+    };
+    words["JamCountTotal"] = [] { return std::to_string(Slot::all.size()); };
     words["CurrentMoves"] = [] { return std::to_string(Session() ? Session()->movesCount : 0); };
     words["CurrentTime"] = [] { return FloatText(Session() ? Session()->timeLeft : 0.f); };
     words["SugarCount"] = [] { return std::to_string(Session() ? Session()->targetSugarDropsCount : 0); };
     words["SugarCountTotal"] = [] { return std::to_string(Level() ? Level()->targetSugarDropsCount : 0); };
     words["WaitingStatus"] = [] { return Utils::waitingStatus; };
-    words["BoosterSelectedName"] = [] { return LocalizationAssistant::Get("booster_" + BoosterButton::boosterSelectedId); };
+    words["BoosterSelectedName"] = [] {
+        const std::string& id = BoosterButton::boosterSelectedId;
+        return id.empty() ? std::string() : LocalizationAssistant::Get("booster_" + id);
+    };
+    words["BoosterSelectedPackDescription"] = [] {
+        const std::string& id = BoosterButton::boosterSelectedId;
+        return id.empty() ? std::string() : LocalizationAssistant::Get("item_" + id + "_description");
+    };
     words["TargetModeName"] = [] {
         const LevelProfile* l = Level();
         return l ? LocalizationAssistant::Get("targetmodename_" + std::string(EnumCommon::GetName(l->target)))
                  : std::string();
+    };
+    words["LifesCount"] = [] {
+        const UserProfile* p = RewardClock::Profile();
+        return std::to_string(p ? p->Item(Lives::itemId) : 0);
     };
     words["ColorCollections"] = [] {
         std::string out;
@@ -68,10 +162,41 @@ void VessaLabel::BuildWords() {
         }
         return out;
     };
+    words["NextSpinTimer"] = [] { return RewardTimer(&UserProfile::daily_raward); };
+    words["NextWeekBonusTimer"] = [] { return RewardTimer(&UserProfile::week_reward); };
+    words["NextHourlyBonusTimer"] = [] { return RewardTimer(&UserProfile::hourly_reward); };
+    words["TournamentTimer"] = [] {
+        const ProjectParameters* pp = ProjectParameters::main;
+        if (!pp || !pp->tournament_endDate) return Timer(0, true);
+        const auto left = pp->tournament_endDate->ToTimePoint() - DateTime::Now().ToTimePoint();
+        return Timer(std::chrono::duration<double>(left).count(), true);
+    };
+    words["NewAchievemntCount"] = [] {
+        return std::to_string(AchievementsAssistant::main ? AchievementsAssistant::main->GetCountCanClaim()
+                                                          : 0);
+    };
+    words["Version"] = [] { return "Version : " + engine::Application::version(); };
+    words["MapRewardLevel"] = [] { return std::to_string(BonusTab::currentReward.level); };
+    words["ExtraBigMovesSeeds"] = [] {
+        return std::to_string(Session() ? Session()->extraMoveCount * 500 : 0);
+    };
+    words["ExtraSmallMovesSeeds"] = [] {
+        return std::to_string(Session() ? Session()->extraMoveCount * 200 : 0);
+    };
+    words["LimitScore"] = [] {
+        const UserProfile* p = RewardClock::Profile();
+        return p ? fmt::format("{}/{}", p->movesPoint, p->GetControlMoves()) : std::string("0/0");
+    };
+    words["VideoReward"] = [] { return LocalizationAssistant::Get("yourreward") + " X2"; };
+    words["FreeCoins"] = [] {
+        return fmt::format("{0} {1}", LocalizationAssistant::Get("free") + "\n",
+                           LocalizationAssistant::Get("coins"));
+    };
 }
 
 void VessaLabel::Awake() {
     BuildWords();
+    All().push_back(this);
     if (!label) label = GetComponent<engine::Text>();
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The interface's label: a fixed or localized text whose named placeholders ("{moves}") are filled
-// with live game values ("words"), refreshed on an interval when asked to.
-//
-// Only the words a level's pages use exist so far; the rest come with the profile and the store.
+// with live game values ("words"), refreshed on an interval when asked to, and at once when the
+// language changes.
 #include <functional>
 #include <map>
 #include <string>
@@ -37,6 +36,7 @@ class VessaLabel : public engine::Component {
     std::vector<Mask> masks;
 
     VessaLabel();
+    ~VessaLabel() override;
     void Awake() override;
     void OnEnable() override;
     void Update() override;
@@ -46,6 +46,15 @@ class VessaLabel : public engine::Component {
     void Refresh();
 
     static void BuildWords();
+    // Every label on show composes its text again (after a change of language).
+    static void RefreshAllLabels();
+
+    // "hh:mm:ss" of the time between now and due ("00:00" once passed): the hours of the day
+    // part only, or with allDays every whole hour.
+    static std::string Timer(double secondsLeft, bool allDays);
+
+  private:
+    static std::vector<VessaLabel*>& All();
 };
 
 }  // namespace Korvane

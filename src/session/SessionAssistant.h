@@ -17,7 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -255,6 +255,9 @@ class SessionAssistant : public engine::Component {
 
 private:
     std::optional<Solution> AnalizColor(Slot* slot, Chip* start);
+    // The group of `start` at `origin` from the pieces walkScratch holds per direction (Top,
+    // Bottom, Right, Left, nearest first), or none when they make no line.
+    std::optional<Solution> GroupOfWalk(Chip* start, int2 origin);
     // Reused by the analysis so that trying a cell allocates only the group it finds.
     std::array<std::vector<Chip*>, 4> walkScratch;
 

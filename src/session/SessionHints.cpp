@@ -105,7 +105,8 @@ bool WouldMatch(const SessionAssistant::HintGrid& g, int i) {
 // `at` and `other` made in it (colours only; `chip` and `simple` still hold the pieces where they
 // stand). False when the snapshot cannot tell (a universal start piece, or a piece in the group
 // that is not simple): then the exchange is tried on the board.
-bool GroupAfterExchange(const SessionAssistant::HintGrid& g, int at, int other, std::optional<Solution>& out) {
+bool GroupAfterExchange(const SessionAssistant::HintGrid& g, int at, int other,
+                        std::optional<Solution>& out) {
     auto sourceOf = [&](int i) { return i == at ? other : i == other ? at : i; };
     out.reset();
     const int id = g.cell[at];
@@ -269,8 +270,8 @@ std::vector<Move> SessionAssistant::FindHints() {
     }
 
     // A sugar drop's bonus reads the pieces along its fall, which an exchange moves.
-    const bool groupsFromGrid =
-        grid.width <= HintGrid::kMaxSide && grid.height <= HintGrid::kMaxSide && !LevelHas(FieldTarget::SugarDrop);
+    const bool groupsFromGrid = grid.width <= HintGrid::kMaxSide && grid.height <= HintGrid::kMaxSide &&
+                                !LevelHas(FieldTarget::SugarDrop);
     int* cell = grid.cell.data();
     for (const bool right : {true, false}) {
         for (const HintGrid::Pair& pair : grid.order) {
@@ -283,8 +284,9 @@ std::vector<Move> SessionAssistant::FindHints() {
             std::swap(cell[i], cell[j]);
             const bool atFrom = WouldMatch(grid, i);
             const bool atTo = WouldMatch(grid, j);
-            const bool mix = grid.simple[i] && grid.simple[j] ? simplesMix
-                                                               : mixBonus(grid.chip[i], grid.chip[j], false) > 0;
+            const bool mix = grid.simple[i] && grid.simple[j]
+                                 ? simplesMix
+                                 : mixBonus(grid.chip[i], grid.chip[j], false) > 0;
             if (!atFrom && !atTo) {
                 std::swap(cell[i], cell[j]);
                 if (!mix) continue;

@@ -51,6 +51,12 @@ std::optional<Solution> SessionAssistant::AnalizColor(Slot* slot, Chip* start) {
             c = c + step;
         }
     }
+    return GroupOfWalk(start, origin);
+}
+
+std::optional<Solution> SessionAssistant::GroupOfWalk(Chip* start, int2 origin) {
+    const std::array<std::vector<Chip*>, 4>& found = walkScratch;
+    const int id = start->id;
     const int top = 0, bottom = 1, right = 2, left = 3;
     const int H = static_cast<int>(found[right].size() + found[left].size());
     const int V = static_cast<int>(found[top].size() + found[bottom].size());
@@ -111,6 +117,7 @@ struct MatchGrid {
     int width = 0;
     int height = 0;
     std::vector<int> colour;
+    std::vector<Chip*> chip;
 
     // False when a cell lies outside the rectangle: then every cell is walked as before.
     bool Read() {
@@ -119,10 +126,14 @@ struct MatchGrid {
         width = std::max(level->width, 0);
         height = std::max(level->height, 0);
         colour.assign(static_cast<size_t>(width) * height, kNone);
+        chip.assign(static_cast<size_t>(width) * height, nullptr);
         for (auto& [c, slot] : Slot::all) {
             if (c.x < 0 || c.y < 0 || c.x >= width || c.y >= height) return false;
             Chip* p = slot->chip.get();
-            if (p && p->IsMatcheble()) colour[static_cast<size_t>(c.x) * height + c.y] = p->id;
+            if (p && p->IsMatcheble()) {
+                colour[static_cast<size_t>(c.x) * height + c.y] = p->id;
+                chip[static_cast<size_t>(c.x) * height + c.y] = p;
+            }
         }
         return true;
     }
@@ -138,7 +149,8 @@ struct MatchGrid {
     }
     // Whether the walk from a start piece of colour `id` at (x, y) can find a group at all.
     bool MayGroup(int x, int y, int id) const {
-        return Run(x, y, 1, 0, id) + Run(x, y, -1, 0, id) >= 2 || Run(x, y, 0, 1, id) + Run(x, y, 0, -1, id) >= 2;
+        return Run(x, y, 1, 0, id) + Run(x, y, -1, 0, id) >= 2 ||
+               Run(x, y, 0, 1, id) + Run(x, y, 0, -1, id) >= 2;
     }
 };
 
@@ -151,12 +163,30 @@ std::vector<Solution> SessionAssistant::FindSolutions() {
     MatchGrid grid;
     const bool useGrid = grid.Read();
     for (auto& [coord, slot] : Slot::all) {
+        std::optional<Solution> s;
         if (useGrid) {
             const int id = grid.colour[static_cast<size_t>(coord.x) * grid.height + coord.y];
             if (id == MatchGrid::kNone) continue;  // no matchable piece: MatchAnaliz finds nothing
-            if (id != Chip::universalColorId && !grid.MayGroup(coord.x, coord.y, id)) continue;
+            if (id != Chip::universalColorId) {
+                if (!grid.MayGroup(coord.x, coord.y, id)) continue;
+                // The walk of AnalizColor, on the grid.
+                for (int d = 0; d < 4; ++d) {
+                    walkScratch[d].clear();
+                    const int2 step = Utils::SideOffset(Utils::straightSides[d]);
+                    for (int x = coord.x + step.x, y = coord.y + step.y;
+                         x >= 0 && y >= 0 && x < grid.width && y < grid.height; x += step.x, y += step.y) {
+                        const size_t i = static_cast<size_t>(x) * grid.height + y;
+                        const int c = grid.colour[i];
+                        if (c == MatchGrid::kNone || (c != id && c != Chip::universalColorId)) break;
+                        walkScratch[d].push_back(grid.chip[i]);
+                    }
+                }
+                s = GroupOfWalk(grid.chip[static_cast<size_t>(coord.x) * grid.height + coord.y], coord);
+                if (s) result.push_back(std::move(*s));
+                continue;
+            }
         }
-        std::optional<Solution> s = MatchAnaliz(slot);
+        s = MatchAnaliz(slot);
         if (s) result.push_back(std::move(*s));
     }
     return result;

@@ -36,19 +36,22 @@ TEST_F(GameOptions, LangOffersTheLanguagesWithTextsAndSaysWhenItFallsBack) {
         int status;
         const char* says;
     };
-    for (const Case& c : {Case{"English", 0, ""},
-                          Case{"Korean", 0, "there are no Korean texts yet; playing in English (languages: English"},
-                          Case{"Klingon", 2, "unknown language \"Klingon\" (languages: English"}}) {
+    for (const Case& c :
+         {Case{"English", 0, ""}, Case{"Korean", 0, ""}, Case{"German", 0, ""},
+          Case{"Japanese", 0,
+               "there are no Japanese texts yet; playing in English (languages: English, German, Korean)"},
+          Case{"Klingon", 2, "unknown language \"Klingon\" (languages: English"}}) {
         SCOPED_TRACE(c.lang);
-        const GameRun r = RunGame("--lang " + std::string(c.lang) + " --level-number 1 --data-dir '" +
-                                  (dir / "d").string() + "' --screenshot '" + (dir / "l.png").string() +
-                                  "' --frames 1");
+        const GameRun r =
+            RunGame("--lang " + std::string(c.lang) + " --level-number 1 --data-dir '" +
+                    (dir / "d").string() + "' --screenshot '" + (dir / "l.png").string() + "' --frames 1");
         EXPECT_EQ(r.status, c.status) << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     }
     const GameRun help = RunGame("--help");
-    EXPECT_NE(help.output.find("Language of the texts: English"), std::string::npos) << help.output;
-    EXPECT_EQ(help.output.find("Korean"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("Language of the texts: English, German, Korean"), std::string::npos)
+        << help.output;
+    EXPECT_EQ(help.output.find("Japanese"), std::string::npos) << help.output;
 }
 
 }  // namespace

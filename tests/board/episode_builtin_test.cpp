@@ -1,4 +1,4 @@
-// The episodes that ship with the game: the version map, the thirty levels of the first stage, and
+// The episodes that ship with the game: the version map, the ninety levels of the three stages, and
 // every one of them starting as the game starts it.
 #include <gtest/gtest.h>
 
@@ -21,14 +21,16 @@ class BuiltIn : public EpisodeTest {
 
 }  // namespace
 
-TEST_F(BuiltIn, TheVersionMapAnnouncesTheFirstStage) {
-    EXPECT_EQ(F().episodever, (std::map<std::string, int>{{"ep_0001", 1}, {"ep_0002", 1}}));
-    EXPECT_EQ(F().totalLevels, 30);
+TEST_F(BuiltIn, TheVersionMapAnnouncesThreeStages) {
+    std::map<std::string, int> six;
+    for (int ep = 1; ep <= 6; ++ep) six[FieldAssistant::EpisodeKey(ep)] = 1;
+    EXPECT_EQ(F().episodever, six);
+    EXPECT_EQ(F().totalLevels, 90);
 }
 
 TEST_F(BuiltIn, EachEpisodeHoldsFifteenSoundLevelsInOrder) {
     std::vector<int> timed;
-    for (int ep = 1; ep <= 2; ++ep) {
+    for (int ep = 1; ep <= 6; ++ep) {
         SCOPED_TRACE(FieldAssistant::EpisodeKey(ep));
         const auto text = engine::Resources::Load("ep/" + FieldAssistant::EpisodeKey(ep));
         ASSERT_TRUE(text);
@@ -67,4 +69,4 @@ TEST_P(BuiltInLevel, StartsAsTheGameStartsItAndSettles) {
     EXPECT_EQ(Slot::all.size(), Level::all[n]->slots->size());
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstStage, BuiltInLevel, ::testing::Range(1, 31));
+INSTANTIATE_TEST_SUITE_P(ThreeStages, BuiltInLevel, ::testing::Range(1, 91));

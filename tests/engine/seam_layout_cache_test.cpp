@@ -30,9 +30,11 @@ TEST_F(seam_layout_cache, ACameraCanvasFollowsItsCameraWhenAParentMovesEitherOfT
     canvas->renderMode = RenderMode::ScreenSpaceCamera;
     canvas->worldCamera = cam;
     canvas->planeDistance = 5.f;
-    RectTransform* rt = MakeRect("e", canvas->transform(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {100, 100}, {-100, -200});
+    RectTransform* rt =
+        MakeRect("e", canvas->transform(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {100, 100}, {-100, -200});
     Step();
-    ExpectNear(rt->transform()->position(), cam->ScreenToWorldPoint(Vector3(1080 - 100, 1920 - 200, 5)), 1e-3f);
+    ExpectNear(rt->transform()->position(), cam->ScreenToWorldPoint(Vector3(1080 - 100, 1920 - 200, 5)),
+               1e-3f);
 
     const struct {
         const char* what;
@@ -43,7 +45,10 @@ TEST_F(seam_layout_cache, ACameraCanvasFollowsItsCameraWhenAParentMovesEitherOfT
         {"the canvas's parent moves", [&] { holder->transform->localPosition = Vector3(-2, 4, 0); }},
         {"the canvas's parent is scaled", [&] { holder->transform->localScale = Vector3(2, 2, 1); }},
         {"the camera zooms", [&] { cam->orthographicSize = 4.f; }},
-        {"the camera's viewport shrinks", [&] { cam->rect = Rect{0.f, 0.f, 0.5f, 1.f}; }},
+        {"the camera's viewport shrinks",
+         [&] {
+             cam->rect = Rect{0.f, 0.f, 0.5f, 1.f};
+         }},
         {"the plane comes closer", [&] { canvas->planeDistance = 2.f; }},
         {"the screen turns", [&] { Screen::SetResolution(1920, 1080); }},
     };

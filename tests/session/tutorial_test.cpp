@@ -28,7 +28,8 @@ nlohmann::json ReadJson(const std::string& path) {
 
 std::vector<std::shared_ptr<LevelProfile>> StageLevels() {
     std::vector<std::shared_ptr<LevelProfile>> all;
-    for (const char* ep : {"ep_0001.txt", "ep_0002.txt"}) {
+    for (const char* ep :
+         {"ep_0001.txt", "ep_0002.txt", "ep_0003.txt", "ep_0004.txt", "ep_0005.txt", "ep_0006.txt"}) {
         std::vector<LevelProblem> problems;
         auto levels = LevelReader::ReadEpisode(
             ReadJson(std::string(ZF_DEFAULT_DATA_DIR) + "/resources/ep/" + ep), problems);

@@ -37,7 +37,8 @@ Table Make(int unfinished, double shift = 0.0) {
         for (const auto& [key, band] : bands.items()) {
             const int n = std::stoi(key);
             const bool shifted = n == 23 && std::string(bot) == "goal";
-            const double rate = (band[0].get<double>() + band[1].get<double>() + (shifted ? 2 * shift : 0)) / 200.0;
+            const double rate =
+                (band[0].get<double>() + band[1].get<double>() + (shifted ? 2 * shift : 0)) / 200.0;
             const nlohmann::json r = {{"runs", 200},
                                       {"winRate", rate},
                                       {"meanMovesLeft", 3.0},
