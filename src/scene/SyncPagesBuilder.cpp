@@ -1,5 +1,7 @@
 #include "scene/SyncPagesBuilder.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

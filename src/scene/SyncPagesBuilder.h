@@ -4,7 +4,7 @@
 //              "wrap": ["Window/Body"]},
 //    "Update": {"nodes": [...], "download": "Window/Download", "close": "Window/Later"}}
 // The looks are interface nodes as on the map; this builder wires the controls by their paths.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace engine {

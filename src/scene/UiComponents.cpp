@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "board/EnumCommon.h"
 #include "engine/GameObject.h"

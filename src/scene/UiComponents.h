@@ -15,7 +15,7 @@
 //   "#rrggbb"}
 //
 // Paths are below the node. A value that does not read is logged and the default kept.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace engine {

@@ -3,7 +3,7 @@
 // awaited by a routine. The API base and key are settings (command line, environment or the data
 // folder's server.json); without them, or without network, nothing is sent.
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
