@@ -13,6 +13,7 @@
 #include "services/TrackingAssistant.h"
 #include "services/WebTextureCacheAssistant.h"
 #include "support/ScopedDataDir.h"
+#include "support/TextImageCodec.h"
 
 namespace Korvane {
 namespace {
@@ -20,23 +21,7 @@ namespace {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-// A stand-in for the window's image library: "PIC <w> <h>" is a w x h picture, and that text is
-// also what it encodes to.
-void UseTextCodec() {
-    engine::ImageCodec::decode = [](const std::string& bytes) -> std::shared_ptr<engine::Texture2D> {
-        int w = 0, h = 0;
-        if (std::sscanf(bytes.c_str(), "PIC %d %d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 64 || h > 64)
-            return nullptr;
-        auto t = std::make_shared<engine::Texture2D>();
-        t->width = w;
-        t->height = h;
-        t->rgba.assign(static_cast<size_t>(w) * h * 4, 0xff);
-        return t;
-    };
-    engine::ImageCodec::encodeJpeg = [](const engine::Texture2D& t) {
-        return "PIC " + std::to_string(t.width) + " " + std::to_string(t.height);
-    };
-}
+using test::UseTextCodec;
 
 class CrossAds : public ::testing::Test {
   protected:

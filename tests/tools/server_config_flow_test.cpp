@@ -18,6 +18,7 @@
 #include "services/GameEntry.h"
 #include "services/ServerAssistant.h"
 #include "services/SyncAssistant.h"
+#include "support/TextImageCodec.h"
 #include "tools/ServerProcess.h"
 
 namespace Korvane {
@@ -66,19 +67,7 @@ class StartAgainstServer : public MapTest {
         fs::last_write_time(root / "config.json",
                             fs::last_write_time(root / "config.json") + std::chrono::seconds(5));
         ServerAssistant::settings = {server.Base() + "prod/", kKey};
-        engine::ImageCodec::decode = [](const std::string& bytes) -> std::shared_ptr<engine::Texture2D> {
-            int w = 0, h = 0;
-            if (std::sscanf(bytes.c_str(), "PIC %d %d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 64 || h > 64)
-                return nullptr;
-            auto t = std::make_shared<engine::Texture2D>();
-            t->width = w;
-            t->height = h;
-            t->rgba.assign(static_cast<size_t>(w) * h * 4, 0xff);
-            return t;
-        };
-        engine::ImageCodec::encodeJpeg = [](const engine::Texture2D& t) {
-            return "PIC " + std::to_string(t.width) + " " + std::to_string(t.height);
-        };
+        test::UseTextCodec();
         if (offline) engine::Application::SetInternetReachable(false);
         listener = UIAssistant::onShowPage.AddListener([this](const std::string& p) { pages.push_back(p); });
         MapTest::SetUp();
