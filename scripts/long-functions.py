@@ -15,6 +15,14 @@ SCOPE_RE = re.compile(r"\b(namespace|class|struct|union|enum)\b[^()]*$|\bextern\
 NAME_RE = re.compile(r"(~?[A-Za-z_]\w*(?:\s*::\s*~?[A-Za-z_]\w*)*|operator\s*[^\s(]+)\s*$")
 
 
+def digit_mark(text: str, i: int) -> bool:
+    """True when the quote at i separates digits (1'000, 0xFF'FF), not a character literal (U'a')."""
+    j = i
+    while j > 0 and (text[j - 1].isalnum() or text[j - 1] == "_"):
+        j -= 1
+    return j < i and text[j].isdigit() and i + 1 < len(text) and text[i + 1].isalnum()
+
+
 def blank_out(text: str) -> str:
     """Replaces comments, string and character literals with spaces, keeping the line breaks."""
     out = []
@@ -32,7 +40,7 @@ def blank_out(text: str) -> str:
             delim = text[i + 2:open_paren]
             j = text.find(")" + delim + '"', open_paren)
             j = n if j < 0 else j + len(delim) + 2
-        elif c in "\"'" and not (c == "'" and i > 0 and text[i - 1].isalnum()):  # 1'000 digit marks
+        elif c in "\"'" and not (c == "'" and digit_mark(text, i)):
             j = i + 1
             while j < n and text[j] != c:
                 j += 2 if text[j] == "\\" else 1
