@@ -122,8 +122,9 @@ bool LimitSeconds(const std::string& word, double& seconds, std::string& error) 
     return true;
 }
 
-// One parser a step name: each fills in the step, or the error and returns false.
 using WordList = std::vector<std::string>;
+
+// One parser per step name: each fills in the step, or the error and returns false.
 
 bool ParseFrames(const WordList& w, Step& step, std::string& error) {
     if (!Arity(w, 1, 1, "N (a number of frames)", error)) return false;
