@@ -24,6 +24,7 @@
 #include "profile/LevelStartPopup.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/UserProfile.h"
+#include "services/AdsAssistantS.h"
 #include "services/LocalizationAssistant.h"
 #include "session/CPanel.h"
 #include "session/SessionAssistant.h"
@@ -118,6 +119,8 @@ TEST_F(LanguagePages, EveryPageFitsItsTextsInEachLanguage) {
     const TickTime longest = TickTime::Now().AddSeconds(24 * 3600 - 1);
     profile.daily_raward = profile.hourly_reward = profile.week_reward = longest;
     ProfileAssistant::RefreshItemCounters();
+    // A video to watch, so the offers that wait for one show too.
+    AdsAssistantS::main->RewardedVideoAvailability(true);
     LocalizationAssistant* loc = LocalizationAssistant::main;
     ASSERT_NE(loc, nullptr);
     std::vector<std::string> pages;
