@@ -59,6 +59,9 @@ class SpriteAtlas {
     // Ages the sized rasters: those not asked for in a while are dropped. Once per frame.
     void EndFrame();
     size_t SizedCount() const { return sized.size(); }
+    // Counts textures dropped: a kept picture of the screen may name one by where it lived, and a new
+    // texture can come to live there.
+    uint64_t Dropped() const { return dropped; }
 
     static constexpr int kFramesBeforeSized = 3;
     static constexpr int kSizedPerFrame = 24;
@@ -75,6 +78,11 @@ class SpriteAtlas {
     SDL_Texture* Raster(const std::string& svg, const std::string& name, int w, int h, bool& opaque);
     void Clear();
     void ClearSized();
+    void Drop(SDL_Texture* t) const {
+        SDL_DestroyTexture(t);
+        ++dropped;
+    }
+    mutable uint64_t dropped = 0;
     std::unordered_map<std::string, SizedRaster> sized;  // name + size
     long frame = 0;
     int madeThisFrame = 0;
