@@ -139,6 +139,14 @@ SDL_FPoint SceneRenderer::WorldToSdl(const engine::Camera& cam, const Vector3& w
     return ToSdl({s.x, s.y});
 }
 
+uint64_t SceneRenderer::TextureId(SDL_Texture* t) const {
+    if (const uint64_t n = atlas.Serial(t)) return n;
+    // Above the atlas's numbers, which start at one and stay far below this.
+    if (const auto it = composedSerials.find(t); it != composedSerials.end())
+        return (1ull << 62) + it->second;
+    return reinterpret_cast<uintptr_t>(t);
+}
+
 void SceneRenderer::Note(const void* data, size_t size) {
     // FNV-1a: quick, and a clash only costs one stale frame of the layers beneath the pieces.
     const auto* b = static_cast<const unsigned char*>(data);
@@ -166,7 +174,7 @@ void SceneRenderer::DrawText(std::string_view s, const SDL_FRect& box, const Tex
 void SceneRenderer::Flush() {
     if (!batch.indices.empty() && OpBegin()) {
         if (noting) {
-            NoteValue(batch.texture);
+            NoteValue(TextureId(batch.texture));
             SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
             if (batch.texture) SDL_GetTextureBlendMode(batch.texture, &mode);
             NoteValue(mode);
@@ -241,7 +249,7 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
         int tw = 1, th = 1;
         const bool copyOnly = col.a == 255 && atlas.IsOpaque(tex);
         if (noting) {
-            NoteValue(tex);
+            NoteValue(TextureId(tex));
             NoteValue(col);
             NoteValue(copyOnly);
             SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
@@ -382,11 +390,13 @@ SDL_Texture* SceneRenderer::Composed(const SpriteAtlas::Sprite& s, const SDL_FPo
         p.failed = true;
         return nullptr;
     }
+    composedSerials[p.texture] = ++lastComposedSerial;
     Flush();
     // Put together for real even while the frame's calls are only being noted or recorded.
     const bool wasNoting = noting, wasRecording = recording, wasReplaying = replaying;
     noting = recording = replaying = false;
-    madePicture = true;
+    // Made in the middle of a batch of tinted patches: the batches drawn again would fall otherwise.
+    if (meshEffect) madePicture = true;
     auto restore = [&] {
         noting = wasNoting;
         recording = wasRecording;
@@ -795,8 +805,8 @@ void SceneRenderer::PruneCaches() {
             continue;
         }
         if (it->second.texture) {
+            composedSerials.erase(it->second.texture);
             SDL_DestroyTexture(it->second.texture);
-            ++composedDropped;
         }
         it = composed.erase(it);
     }
@@ -870,7 +880,7 @@ void SceneRenderer::DrawBottom(CameraPass& pass, const SDL_FRect& area, SDL_Colo
             atlas.Sized(*bg, static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h)));
         if (!tex) tex = bg->texture;
         if (noting) {
-            NoteValue(tex);
+            NoteValue(TextureId(tex));
             NoteValue(dst);
         } else {
             if (atlas.IsOpaque(tex)) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
@@ -1048,16 +1058,7 @@ bool SceneRenderer::DrawKeptFrame(std::vector<CameraPass>& passes,
     if (!EnsureTarget(last) || !EnsureTarget(scratch)) return false;
     const int drawnBefore = drawn;
     bool bottomRedrawn = false;
-    const uint64_t droppedBefore = Dropped();
-    bool kept = KeepBottom(first, area, clearColour, piecesLayer, bottomRedrawn);
-    if (kept && !bottomRedrawn && Dropped() != droppedBefore) {
-        // A picture went while the bottom layers were noted: the kept one may show it.
-        bottomValid = false;
-        first.ri = first.next = 0;
-        drawn = drawnBefore;
-        kept = KeepBottom(first, area, clearColour, piecesLayer, bottomRedrawn);
-    }
-    if (!kept) {
+    if (!KeepBottom(first, area, clearColour, piecesLayer, bottomRedrawn)) {
         first.ri = first.next = 0;
         drawn = drawnBefore;
         return false;
@@ -1071,7 +1072,6 @@ bool SceneRenderer::DrawKeptFrame(std::vector<CameraPass>& passes,
     clipRect = {0, 0, 0, 0};
     ops.clear();
     madePicture = false;
-    const uint64_t droppedAbove = Dropped();
     recording = noting = true;
     DrawAbove(passes, overlay);
     recording = noting = false;
@@ -1081,7 +1081,7 @@ bool SceneRenderer::DrawKeptFrame(std::vector<CameraPass>& passes,
     // the count held, else the same ones at the start and the end) that are unchanged draw the same
     // pixels in the same order wherever no changed call reaches.
     std::vector<SDL_Rect> damage;
-    bool whole = bottomRedrawn || !lastValid || madePicture || Dropped() != droppedAbove;
+    bool whole = bottomRedrawn || !lastValid || madePicture;
     if (!whole) {
         size_t head = 0, tail = 0;
         if (ops.size() == lastOps.size()) {
@@ -1198,9 +1198,6 @@ bool SceneRenderer::Draw(int pixelW, int pixelH) {
     const int piecesLayer = haveChips ? engine::SortingLayer::GetLayerValueFromName("Chips") : 0;
     bottomReused = false;
     redrawnShare = 1.f;
-    // A texture gone since the last frame may have left its address to another: no kept picture
-    // is to be trusted.
-    if (Dropped() != droppedSeen) bottomValid = lastValid = false;
     std::vector<CameraPass> passes;
     for (const engine::Camera* cam : cameras) {
         CameraPass& pass = passes.emplace_back(CameraPass{cam, {}, &renderers});
@@ -1212,7 +1209,6 @@ bool SceneRenderer::Draw(int pixelW, int pixelH) {
         if (!passes.empty()) DrawFirstCameraBottom(passes.front(), piecesLayer);
         DrawAbove(passes, overlay);
     }
-    droppedSeen = Dropped();
     return true;
 }
 

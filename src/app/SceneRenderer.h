@@ -225,9 +225,11 @@ class SceneRenderer {
     size_t replayAt = 0;
     std::vector<Op> ops, lastOps;
     float redrawnShare = 1.f;
-    // Textures dropped by the atlas and by this renderer, and the count the kept pictures were made at.
-    uint64_t composedDropped = 0, droppedSeen = 0;
-    uint64_t Dropped() const { return atlas.Dropped() + composedDropped; }
+    // Textures are noted by a number never given twice, not by address: a texture made after another
+    // was dropped can get its address, and a kept picture would still seem to show it.
+    std::unordered_map<SDL_Texture*, uint64_t> composedSerials;
+    uint64_t lastComposedSerial = 0;
+    uint64_t TextureId(SDL_Texture* t) const;
 };
 
 SDL_Color ToSdlColor(const engine::Color& c, float alphaScale = 1.f);

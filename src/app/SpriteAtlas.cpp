@@ -166,7 +166,7 @@ SDL_Texture* SpriteAtlas::Raster(const std::string& svg, const std::string& name
                 break;
             }
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Texture* tex = Numbered(SDL_CreateTextureFromSurface(renderer, surface));
     SDL_FreeSurface(surface);
     if (!tex) {
         engine::Log::Warning("sprites: no texture for {}: {}", name, SDL_GetError());
@@ -262,8 +262,8 @@ const SpriteAtlas::Sprite* SpriteAtlas::FindRuntime(std::string_view name) const
     }
     if (it != runtime.end() && it->second.source == image.get()) return &it->second.sprite;
     if (it != runtime.end() && it->second.sprite.texture) Drop(it->second.sprite.texture);
-    SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                         image->width, image->height);
+    SDL_Texture* tex = Numbered(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888,
+                                                  SDL_TEXTUREACCESS_STATIC, image->width, image->height));
     if (!tex) return nullptr;
     SDL_UpdateTexture(tex, nullptr, image->rgba.data(), image->width * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

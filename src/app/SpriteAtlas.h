@@ -59,9 +59,12 @@ class SpriteAtlas {
     // Ages the sized rasters: those not asked for in a while are dropped. Once per frame.
     void EndFrame();
     size_t SizedCount() const { return sized.size(); }
-    // Counts textures dropped: a kept picture of the screen may name one by where it lived, and a new
-    // texture can come to live there.
-    uint64_t Dropped() const { return dropped; }
+    // A number for each texture of the atlas, never given twice: unlike its address, which a texture
+    // made after another was dropped may get. Zero for a texture the atlas does not hold.
+    uint64_t Serial(SDL_Texture* t) const {
+        const auto it = serials.find(t);
+        return it == serials.end() ? 0 : it->second;
+    }
 
     static constexpr int kFramesBeforeSized = 3;
     static constexpr int kSizedPerFrame = 24;
@@ -79,10 +82,15 @@ class SpriteAtlas {
     void Clear();
     void ClearSized();
     void Drop(SDL_Texture* t) const {
+        serials.erase(t);
         SDL_DestroyTexture(t);
-        ++dropped;
     }
-    mutable uint64_t dropped = 0;
+    SDL_Texture* Numbered(SDL_Texture* t) const {
+        if (t) serials[t] = ++lastSerial;
+        return t;
+    }
+    mutable std::unordered_map<SDL_Texture*, uint64_t> serials;
+    mutable uint64_t lastSerial = 0;
     std::unordered_map<std::string, SizedRaster> sized;  // name + size
     long frame = 0;
     int madeThisFrame = 0;
