@@ -199,9 +199,12 @@ TEST_F(KeptFrameTest, EveryChangeShowsOnTheNextFrameAsDrawingAfreshWould) {
         size_t differ = 0;
         for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != drawn[i];
         EXPECT_EQ(differ, 0u) << st.what;
-        if (st.redraw == kNothing) EXPECT_EQ(share, 0.f) << st.what;
-        // Only around the change: the kept picture did the rest.
-        if (st.redraw == kPart) EXPECT_TRUE(share > 0.f && share < 0.5f) << st.what << ": " << share;
+        if (st.redraw == kNothing) {
+            EXPECT_EQ(share, 0.f) << st.what;
+        } else if (st.redraw == kPart) {
+            // Only around the change: the kept picture did the rest.
+            EXPECT_TRUE(share > 0.f && share < 0.5f) << st.what << ": " << share;
+        }
     }
 }
 
