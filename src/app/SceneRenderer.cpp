@@ -168,6 +168,8 @@ void SceneRenderer::DrawText(std::string_view s, const SDL_FRect& box, const Tex
     for (int v : {st.sizePx, int(st.bold), st.outlinePx, st.hAlign, st.vAlign, int(st.wrap)}) NoteValue(v);
     NoteValue(st.color);
     NoteValue(st.outlineColor);
+    // The same text in the same style looks otherwise once the language's fonts changed.
+    NoteValue(text.FontsVersion());
     if (recording) OpEnd(text.Bounds(s, box, st, angle));
 }
 

@@ -53,6 +53,11 @@ class TextRenderer {
     // The pixels Draw with the same arguments can touch (empty when it draws nothing); reports the
     // text's problems as Draw does.
     SDL_Rect Bounds(std::string_view text, const SDL_FRect& box, const TextStyle& style, float angle = 0.f);
+    // Changes whenever the fonts that draw a text may have changed (the language's fallbacks).
+    int FontsVersion() {
+        UseFallbacks();
+        return fallbackVersion;
+    }
     // Size in pixels the text takes on one line.
     SDL_Point Measure(std::string_view text, int sizePx, bool bold);
 

@@ -51,6 +51,7 @@ class KeptFrameTest : public ::testing::Test {
         fresh->SetBottomCache(false);
     }
     void TearDown() override {
+        engine::Text::SetFallbackFonts({});
         kept.reset();
         fresh.reset();
         world.reset();
@@ -139,6 +140,9 @@ TEST_F(KeptFrameTest, EveryChangeShowsOnTheNextFrameAsDrawingAfreshWould) {
     auto* fade = group->gameObject->AddComponent<engine::CanvasGroup>();
     auto* button = MakeImage(group->transform(), 0, 0, 300, 300, "chip_green");
     MakeLabel(group->transform(), 250, 80, "Level 1");
+    // Drawn with the language's fallback font: the primary one has no Hangul.
+    engine::Text::SetFallbackFonts({"NanumGothic"});
+    MakeLabel(hud, 560, 1000, "\xEC\xA0\x90\xEC\x88\x98");
     // Over everything: a see-through veil across the red piece, a masked label, an icon.
     auto* top = MakeCanvas(nullptr)->transform();
     MakeImage(top, 200, 700, 500, 500, "", Color(0, 0, 0, 0.4f));
@@ -182,6 +186,8 @@ TEST_F(KeptFrameTest, EveryChangeShowsOnTheNextFrameAsDrawingAfreshWould) {
              },
              kPart},
             {"a masked label changed", [&] { masked->text = "Goals 1/30"; }, kPart},
+            {"the language's fonts changed", [] { engine::Text::SetFallbackFonts({"NanumMyeongjo"}); },
+             kPart},
             {"an image added between others",
              [&] { added = MakeImage(hud, 600, 900, 200, 200, "", Color(0, 1, 0, 0.7f)); }, kPart},
             {"the image added taken away", [&] { engine::Destroy(added->gameObject); }, kPart},
