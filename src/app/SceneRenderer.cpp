@@ -148,7 +148,8 @@ uint64_t SceneRenderer::TextureId(SDL_Texture* t) const {
 }
 
 void SceneRenderer::Note(const void* data, size_t size) {
-    // FNV-1a: quick, and a clash only costs one stale frame of the layers beneath the pieces.
+    // FNV-1a: quick; a clash (about one in 2^64 for a changed call) would leave a kept picture stale
+    // until the next change there.
     const auto* b = static_cast<const unsigned char*>(data);
     uint64_t h = noted;
     for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;

@@ -2,6 +2,8 @@
 // Draws what the world holds: for each camera the world renderers (sprites, lines, particles,
 // world text) in the engine's draw order, with camera-mode canvases sorted among them by their
 // sorting layer, then the overlay canvases on top (images and texts). Reads the scene only.
+// On the software renderer the frame is kept as a picture and only the areas where a drawing call
+// changed are drawn again, so an unchanged interface costs a copy.
 #include <SDL.h>
 
 #include <cstdint>
@@ -221,7 +223,7 @@ class SceneRenderer {
     SDL_Texture* scratch = nullptr;
     bool lastValid = false;
     bool recording = false, replaying = false, replayAll = false;
-    bool madePicture = false;  // a sliced picture was put together while recording
+    bool madePicture = false;  // a tinted sliced picture was put together while recording
     size_t replayAt = 0;
     std::vector<Op> ops, lastOps;
     float redrawnShare = 1.f;
