@@ -25,9 +25,12 @@ std::function<bool(size_t)> PlayerPrefs::onRowWritten;
 
 namespace {
 bool g_durable = true;
+bool g_discarding = false;
 }
 
 void PlayerPrefs::SetDurable(bool durable) { g_durable = durable; }
+
+void PlayerPrefs::SetDiscarding(bool discarding) { g_discarding = discarding; }
 
 namespace {
 
@@ -405,6 +408,13 @@ bool PlayerPrefs::Save() {
     Store& s = Open();
     if (!s.clearAll && s.dirty.empty()) return true;
     if (s.memoryOnly || !s.db) return false;  // said once when the store was opened
+    if (g_discarding) {
+        s.failing = false;
+        s.dirty.clear();
+        s.damaged.clear();
+        s.clearAll = false;
+        return true;
+    }
 
     static constexpr const char* kSql[Store::kStatements] = {
         "BEGIN IMMEDIATE",

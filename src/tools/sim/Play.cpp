@@ -268,6 +268,8 @@ class ReadyScene {
         if (pid == 0) {
             ::close(fds[0]);
             engine::Random::InitState(setup.seed + static_cast<unsigned long long>(index));
+            // The folder is put back after the run, so the run's saves need not reach it.
+            engine::PlayerPrefs::SetDiscarding(true);
             game->StartLevel(setup);
             const bool sent = WriteAll(fds[1], Record(index, PlayStarted(*game, maxSeconds)));
             // The world goes with the process: tearing it down would only write to the folder.
