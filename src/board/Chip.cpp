@@ -442,12 +442,16 @@ engine::Routine Chip::ChipPhysics() {
             continue;
         }
         velocity = std::min(velocity + acceleration * dt, maxVelocity);
-        lastPosition = t->position();
+        // The world position before this step, taken only when the piece reaches its cell (the
+        // only time it is read): the parent's matrix walks the whole chain up.
+        const Vector3 before = lp;
         const float step = velocity * dt;
         if (std::abs(lp.x) < step) lp.x = 0.f;
         if (std::abs(lp.y) < step) lp.y = 0.f;
         t->localPosition = lp;
         if (glm::length(lp) < 2.f * dt) {
+            const engine::Transform* p = t->parent();
+            lastPosition = p ? Vector3(p->localToWorldMatrix() * glm::vec4(before, 1.f)) : before;
             if (Slot* s = slot.get(); s && s->slotGravity) s->slotGravity->GravityReaction();
             if (IsZero(t->localPosition)) {
                 busy = false;
