@@ -376,36 +376,36 @@ Arrangement ArrangementFor(std::string_view name) {
     return a;
 }
 
-SynthSound MusicFor(std::string_view name) {
-    const Arrangement a = ArrangementFor(name);
-    const double beat = 60.0 / a.bpm;
-    const int bars = static_cast<int>(a.progression.size());
-    Buf b(bars * 4 * beat);
-    b.wrap = true;
-    Rng r{Hash(name) ^ 0x5bd1e995u};
-    auto degree = [&](int d) {
+// One bar of the loop, written voice by voice.
+struct BarWriter {
+    Buf& b;
+    const Arrangement& a;
+    double beat;
+
+    int Degree(int d) const {
         const int n = static_cast<int>(a.scale.size());
         const int oct = d >= 0 ? d / n : -((-d + n - 1) / n);
         return a.root + 12 * oct + a.scale[((d % n) + n) % n];
-    };
-    int melody = 7;
-    for (int bar = 0; bar < bars; ++bar) {
-        const double t0 = bar * 4 * beat;
-        const int chord = a.progression[bar];
-        // pad: a soft triad over the whole bar
+    }
+
+    // A soft triad over the whole bar.
+    void Pad(double t0, int chord) {
         for (int k : {0, 2, 4})
             b.Add({.start = t0,
                    .dur = 4 * beat,
-                   .f0 = Midi(degree(chord + k) + 12),
+                   .f0 = Midi(Degree(chord + k) + 12),
                    .wave = Wave::Triangle,
                    .amp = 0.07,
                    .attack = 0.25,
                    .release = 0.3,
                    .vibratoHz = 4,
                    .vibratoSemis = 0.08});
-        // bass on the eighths
+    }
+
+    // Bass on the eighths.
+    void Bass(double t0, int chord) {
         for (int e = 0; e < 8; ++e) {
-            const int note = degree(chord) - 12 + ((e % 4 == 3) ? 7 : 0);
+            const int note = Degree(chord) - 12 + ((e % 4 == 3) ? 7 : 0);
             b.Add({.start = t0 + e * beat / 2,
                    .dur = beat / 2 * 0.9,
                    .f0 = Midi(note),
@@ -415,57 +415,82 @@ SynthSound MusicFor(std::string_view name) {
                    .decay = beat * 0.4,
                    .lowpass = 700});
         }
-        // arpeggio on the sixteenths
+    }
+
+    // Arpeggio on the sixteenths.
+    void Arpeggio(double t0, int chord) {
         for (int s = 0; s < 16; ++s) {
             static constexpr int pattern[] = {0, 2, 4, 7, 4, 2, 0, 4};
             const double swing = (s % 2) ? a.swing * beat / 4 : 0.0;
             b.Add({.start = t0 + s * beat / 4 + swing,
                    .dur = beat / 4,
-                   .f0 = Midi(degree(chord + pattern[s % 8]) + 12),
+                   .f0 = Midi(Degree(chord + pattern[s % 8]) + 12),
                    .wave = Wave::Square,
                    .amp = 0.035,
                    .attack = 0.002,
                    .decay = beat / 8,
                    .lowpass = 2500});
         }
-        // melody: a walk on the scale, resting every fourth bar
-        if (bar % 4 != 3) {
-            double at = 0.0;
-            while (at < 4.0 - 1e-9) {
-                const double len = (r.Value() < 0.6) ? 0.5 : 1.0;
-                if (r.Value() < 0.85) {
-                    melody += r.Range(-2, 3);
-                    melody = std::clamp(melody, 4, 12);
-                    b.Add({.start = t0 + at * beat,
-                           .dur = len * beat * 0.95,
-                           .f0 = Midi(degree(melody) + 12),
-                           .wave = Wave::Triangle,
-                           .amp = 0.16,
-                           .attack = 0.01,
-                           .decay = len * beat * 0.8,
-                           .vibratoHz = 5.5,
-                           .vibratoSemis = 0.15});
-                    b.Add({.start = t0 + at * beat,
-                           .dur = len * beat * 0.95,
-                           .f0 = Midi(degree(melody) + 24),
-                           .wave = Wave::Sine,
-                           .amp = 0.05,
-                           .decay = len * beat * 0.5});
-                }
-                at += len;
+    }
+
+    // A walk on the scale from the melody's last degree.
+    void Melody(double t0, Rng& r, int& melody) {
+        double at = 0.0;
+        while (at < 4.0 - 1e-9) {
+            const double len = (r.Value() < 0.6) ? 0.5 : 1.0;
+            if (r.Value() < 0.85) {
+                melody += r.Range(-2, 3);
+                melody = std::clamp(melody, 4, 12);
+                b.Add({.start = t0 + at * beat,
+                       .dur = len * beat * 0.95,
+                       .f0 = Midi(Degree(melody) + 12),
+                       .wave = Wave::Triangle,
+                       .amp = 0.16,
+                       .attack = 0.01,
+                       .decay = len * beat * 0.8,
+                       .vibratoHz = 5.5,
+                       .vibratoSemis = 0.15});
+                b.Add({.start = t0 + at * beat,
+                       .dur = len * beat * 0.95,
+                       .f0 = Midi(Degree(melody) + 24),
+                       .wave = Wave::Sine,
+                       .amp = 0.05,
+                       .decay = len * beat * 0.5});
             }
+            at += len;
         }
-        if (a.drums) {
-            for (int q = 0; q < 4; ++q) {
-                const double t = t0 + q * beat;
-                if (q % 2 == 0)
-                    b.Tone(t, 0.18, 140, 45, Wave::Sine, 0.35, 0.07, 0.001);
-                else
-                    b.Noise(t, 0.14, 0.14, 7000, 2500, 900, 0.05, 200 + bar);
-                b.Noise(t + beat / 2, 0.04, 0.05, 12000, -1, 6000, 0.012, 300 + q);
-                b.Noise(t, 0.03, 0.04, 12000, -1, 6000, 0.01, 400 + q);
-            }
+    }
+
+    void Drums(double t0, int bar) {
+        for (int q = 0; q < 4; ++q) {
+            const double t = t0 + q * beat;
+            if (q % 2 == 0)
+                b.Tone(t, 0.18, 140, 45, Wave::Sine, 0.35, 0.07, 0.001);
+            else
+                b.Noise(t, 0.14, 0.14, 7000, 2500, 900, 0.05, 200 + bar);
+            b.Noise(t + beat / 2, 0.04, 0.05, 12000, -1, 6000, 0.012, 300 + q);
+            b.Noise(t, 0.03, 0.04, 12000, -1, 6000, 0.01, 400 + q);
         }
+    }
+};
+
+SynthSound MusicFor(std::string_view name) {
+    const Arrangement a = ArrangementFor(name);
+    const double beat = 60.0 / a.bpm;
+    const int bars = static_cast<int>(a.progression.size());
+    Buf b(bars * 4 * beat);
+    b.wrap = true;
+    Rng r{Hash(name) ^ 0x5bd1e995u};
+    BarWriter write{b, a, beat};
+    int melody = 7;
+    for (int bar = 0; bar < bars; ++bar) {
+        const double t0 = bar * 4 * beat;
+        const int chord = a.progression[bar];
+        write.Pad(t0, chord);
+        write.Bass(t0, chord);
+        write.Arpeggio(t0, chord);
+        if (bar % 4 != 3) write.Melody(t0, r, melody);  // resting every fourth bar
+        if (a.drums) write.Drums(t0, bar);
     }
     b.Normalize(0.8f);
     SynthSound out;

@@ -89,6 +89,62 @@ void SetPanel(const char* name, bool visible) {
     if (UIAssistant::main) UIAssistant::main->SetPanelVisible(name, visible);
 }
 
+// The episode's text as read; an empty text is no episode (and says nothing).
+EpisodeContent ReadEpisode(const std::string& key, const std::string& text) {
+    EpisodeContent content;
+    if (text.empty()) return content;
+    content = EpisodeText::Read(text);
+    if (!content.readable) engine::Log::Warning("episodes: {} is treated as missing: {}", key, content.why);
+    return content;
+}
+
+// What a stage's load does with the episode at hand.
+struct EpisodePlan {
+    enum class Kind {
+        Take,          // its levels join the stage
+        FetchMissing,  // unreadable but announced: download it, else leave it out
+        FetchNewer,    // a newer version is announced: download it, else take this one
+        LeaveOut,      // counted, but no levels
+        NotThere       // past the last episode
+    };
+    Kind kind = Kind::Take;
+    int version = 0;  // to fetch
+};
+
+EpisodePlan PlanEpisode(const std::string& key, const EpisodeContent& content, std::optional<int> announced,
+                        std::optional<int> fetched, bool fetchedWhileMissing) {
+    using Kind = EpisodePlan::Kind;
+    if (!content.readable) {
+        if (!announced) return {Kind::NotThere};
+        if (fetchedWhileMissing) {
+            engine::Log::Warning("episodes: {} is still unreadable after its download; left out", key);
+            return {Kind::LeaveOut};
+        }
+        return {Kind::FetchMissing, *announced};
+    }
+    if (content.version && announced && *announced > *content.version && (!fetched || *fetched < *announced))
+        return {Kind::FetchNewer, *announced};
+    return {Kind::Take};
+}
+
+std::optional<int> Lookup(const std::map<std::string, int>& versions, const std::string& key) {
+    const auto it = versions.find(key);
+    return it == versions.end() ? std::nullopt : std::optional<int>(it->second);
+}
+
+// The catalogue holds the stage's levels in level order (and the tournament level, whatever the stage).
+void ReplaceLevels(std::vector<std::shared_ptr<LevelProfile>>& profiles) {
+    std::stable_sort(profiles.begin(), profiles.end(),
+                     [](const auto& a, const auto& b) { return a->level < b->level; });
+    for (auto it = Level::all.begin(); it != Level::all.end();) {
+        if (it->first == Level::tournamentLevel)
+            ++it;
+        else
+            it = Level::all.erase(it);
+    }
+    for (const auto& p : profiles) Level::all.emplace(p->level, p);
+}
+
 }  // namespace
 
 void FieldAssistant::Start() { LoadLocalEpiversion(); }
@@ -247,37 +303,12 @@ engine::Routine FieldAssistant::OnLoadEpisode(int stage, bool showLoading, engin
     std::set<int> fetchedMissing;
 
     while (countLoadedEpisodes < countEpisodePerStage) {
+        using Kind = EpisodePlan::Kind;
         const std::string key = EpisodeKey(ep);
-        const std::string text = LoadEpisodeFromLocal(ep);
-        EpisodeContent content;
-        if (!text.empty()) {
-            content = EpisodeText::Read(text);
-            if (!content.readable)
-                engine::Log::Warning("episodes: {} is treated as missing: {}", key, content.why);
-        }
-        const auto known = episodever.find(key);
-
-        if (!content.readable) {
-            if (known != episodever.end()) {
-                if (fetchedMissing.count(ep)) {
-                    engine::Log::Warning("episodes: {} is still unreadable after its download; left out",
-                                         key);
-                    ++countLoadedEpisodes;
-                    ++ep;
-                    continue;
-                }
-                fetchedMissing.insert(ep);
-                bool ok = false;
-                const int version = known->second;
-                co_await DownLoadEpisode(ep, version, [&ok](bool r) { ok = r; });
-                if (ok) {
-                    fetchedVersion[key] = version;
-                } else {
-                    ++countLoadedEpisodes;
-                    ++ep;
-                }
-                continue;
-            }
+        EpisodeContent content = ReadEpisode(key, LoadEpisodeFromLocal(ep));
+        const EpisodePlan plan = PlanEpisode(key, content, Lookup(episodever, key),
+                                             Lookup(fetchedVersion, key), fetchedMissing.count(ep) != 0);
+        if (plan.kind == Kind::NotThere) {
             lastStage = true;
             if (countLoadedEpisodes > 0) break;
             if (stage - 1 < 0) break;
@@ -285,36 +316,25 @@ engine::Routine FieldAssistant::OnLoadEpisode(int stage, bool showLoading, engin
             ep = countEpisodePerStage * stage + 1;
             continue;
         }
-
-        if (content.version && known != episodever.end() && known->second > *content.version) {
-            const int version = known->second;
-            const auto fetched = fetchedVersion.find(key);
-            if (fetched == fetchedVersion.end() || fetched->second < version) {
-                bool ok = false;
-                co_await DownLoadEpisode(ep, version, [&ok](bool r) { ok = r; });
-                if (ok) {
-                    fetchedVersion[key] = version;
-                    continue;  // read the fresh file
-                }
-                engine::Log::Info("episodes: {} stays at version {}", key, *content.version);
+        if (plan.kind == Kind::FetchMissing || plan.kind == Kind::FetchNewer) {
+            if (plan.kind == Kind::FetchMissing) fetchedMissing.insert(ep);
+            bool ok = false;
+            co_await DownLoadEpisode(ep, plan.version, [&ok](bool r) { ok = r; });
+            if (ok) {
+                fetchedVersion[key] = plan.version;
+                continue;  // read the fresh file
             }
+            if (plan.kind == Kind::FetchNewer)
+                engine::Log::Info("episodes: {} stays at version {}", key, *content.version);
         }
-
-        for (auto& p : content.levels) profiles.push_back(std::move(p));
+        if (plan.kind != Kind::LeaveOut && plan.kind != Kind::FetchMissing)
+            for (auto& p : content.levels) profiles.push_back(std::move(p));
         ++countLoadedEpisodes;
         ++ep;
     }
 
     currentStage = stage;
-    std::stable_sort(profiles.begin(), profiles.end(),
-                     [](const auto& a, const auto& b) { return a->level < b->level; });
-    for (auto it = Level::all.begin(); it != Level::all.end();) {
-        if (it->first == Level::tournamentLevel)
-            ++it;
-        else
-            it = Level::all.erase(it);
-    }
-    for (const auto& p : profiles) Level::all.emplace(p->level, p);
+    ReplaceLevels(profiles);
     engine::Log::Info("episodes: stage {} loaded, {} levels{}", stage, profiles.size(),
                       lastStage ? " (the last stage)" : "");
 

@@ -73,23 +73,21 @@ class CellGraph {
     std::set<std::tuple<int, int, bool>> walls;
 };
 
-}  // namespace
+// The cell a teleport on cell i sends pieces to, or -1.
+int TeleportOf(const CellGraph& g, size_t i) {
+    const SlotSettings& s = g.Cell(i);
+    const int t = s.teleport == int2::Null ? -1 : g.At(s.teleport);
+    return t == static_cast<int>(i) ? -1 : t;
+}
 
-std::vector<std::vector<int2>> FindEndlessFallLoops(const LevelProfile& level) {
-    const CellGraph g(level);
+// Cells a generator feeds by straight falls, as the refill follows them; diagonal slides go
+// only into the others. Blocks standing at the start stop the walk, so that slides that open
+// when they break are counted too.
+std::vector<bool> FedByStraightFalls(const CellGraph& g) {
     const size_t n = g.Size();
-    auto teleportOf = [&](size_t i) {
-        const SlotSettings& s = g.Cell(i);
-        const int t = s.teleport == int2::Null ? -1 : g.At(s.teleport);
-        return t == static_cast<int>(i) ? -1 : t;
-    };
-
-    // Cells a generator feeds by straight falls, as the refill follows them; diagonal slides go
-    // only into the others. Blocks standing at the start stop the walk, so that slides that open
-    // when they break are counted too.
     std::vector<bool> fed(n, false), teleportTarget(n, false);
     for (size_t i = 0; i < n; ++i)
-        if (const int t = teleportOf(i); t >= 0) teleportTarget[static_cast<size_t>(t)] = true;
+        if (const int t = TeleportOf(g, i); t >= 0) teleportTarget[static_cast<size_t>(t)] = true;
     for (size_t start = 0; start < n; ++start) {
         if (!g.Cell(start).generator) continue;
         fed[start] = true;
@@ -99,7 +97,7 @@ std::vector<std::vector<int2>> FindEndlessFallLoops(const LevelProfile& level) {
             seen[ci] = true;
             if (!g.Cell(ci).block_type.empty()) break;
             if (!teleportTarget[ci]) fed[ci] = true;
-            if (const int t = teleportOf(ci); t >= 0) {
+            if (const int t = TeleportOf(g, ci); t >= 0) {
                 c = t;
                 continue;
             }
@@ -109,15 +107,19 @@ std::vector<std::vector<int2>> FindEndlessFallLoops(const LevelProfile& level) {
             c = next;
         }
     }
+    return fed;
+}
 
-    // Where a piece can go from each cell. Blocks are left out of the picture: most of them break.
+// Where a piece can go from each cell. Blocks are left out of the picture: most of them break.
+std::vector<std::vector<size_t>> FallLinks(const CellGraph& g, const std::vector<bool>& fed) {
+    const size_t n = g.Size();
     std::vector<std::vector<size_t>> out(n);
     auto add = [&](size_t from, int to) {
         if (to >= 0 && static_cast<size_t>(to) != from) out[from].push_back(static_cast<size_t>(to));
     };
     for (size_t i = 0; i < n; ++i) {
         const Side grav = g.Cell(i).gravity;
-        add(i, teleportOf(i));
+        add(i, TeleportOf(g, i));
         const int below = g.Link(i, grav);
         add(i, below);
         if (static_cast<int>(grav) < 1 || static_cast<int>(grav) > 8) continue;
@@ -131,8 +133,12 @@ std::vector<std::vector<int2>> FindEndlessFallLoops(const LevelProfile& level) {
             if (corner) add(i, diag);
         }
     }
+    return out;
+}
 
-    // Strongly connected groups (Tarjan); a group of two or more cells holds a loop.
+// Strongly connected groups (Tarjan): the cells of each group, in the order the groups close.
+std::vector<std::vector<size_t>> StrongGroups(const std::vector<std::vector<size_t>>& out) {
+    const size_t n = out.size();
     std::vector<int> order(n, -1), low(n, 0), group(n, -1);
     std::vector<size_t> stack;
     std::vector<bool> onStack(n, false);
@@ -161,38 +167,49 @@ std::vector<std::vector<int2>> FindEndlessFallLoops(const LevelProfile& level) {
     };
     for (size_t v = 0; v < n; ++v)
         if (order[v] < 0) visit(v);
+    std::vector<std::vector<size_t>> members(static_cast<size_t>(groups));
+    for (size_t v = 0; v < n; ++v) members[static_cast<size_t>(group[v])].push_back(v);
+    return members;
+}
+
+// The cells reachable along the links from the marked ones, those included.
+std::vector<bool> Reach(const std::vector<bool>& from, const std::vector<std::vector<size_t>>& links) {
+    std::vector<bool> seen = from;
+    std::vector<size_t> todo;
+    for (size_t v = 0; v < seen.size(); ++v)
+        if (seen[v]) todo.push_back(v);
+    while (!todo.empty()) {
+        const size_t v = todo.back();
+        todo.pop_back();
+        for (size_t w : links[v])
+            if (!seen[w]) {
+                seen[w] = true;
+                todo.push_back(w);
+            }
+    }
+    return seen;
+}
+
+}  // namespace
+
+std::vector<std::vector<int2>> FindEndlessFallLoops(const LevelProfile& level) {
+    const CellGraph g(level);
+    const size_t n = g.Size();
+    const std::vector<std::vector<size_t>> out = FallLinks(g, FedByStraightFalls(g));
 
     // Cells pieces can come from: every cell a generator reaches, and every cell that reaches a
     // cell holding a piece at the start.
-    auto reach = [&](const std::vector<bool>& from, const std::vector<std::vector<size_t>>& links) {
-        std::vector<bool> seen = from;
-        std::vector<size_t> todo;
-        for (size_t v = 0; v < n; ++v)
-            if (seen[v]) todo.push_back(v);
-        while (!todo.empty()) {
-            const size_t v = todo.back();
-            todo.pop_back();
-            for (size_t w : links[v])
-                if (!seen[w]) {
-                    seen[w] = true;
-                    todo.push_back(w);
-                }
-        }
-        return seen;
-    };
     std::vector<bool> generators(n), pieces(n);
     for (size_t v = 0; v < n; ++v) {
         generators[v] = g.Cell(v).generator;
         pieces[v] = !g.Cell(v).chip.empty();
     }
-    const std::vector<bool> refilled = reach(generators, out);
-    const std::vector<bool> reached = reach(pieces, out);
+    const std::vector<bool> refilled = Reach(generators, out);
+    const std::vector<bool> reached = Reach(pieces, out);
 
-    std::vector<std::vector<size_t>> members(static_cast<size_t>(groups));
-    for (size_t v = 0; v < n; ++v) members[static_cast<size_t>(group[v])].push_back(v);
     std::vector<std::vector<int2>> loops;
-    for (const auto& cells : members) {
-        if (cells.size() < 2) continue;
+    for (const auto& cells : StrongGroups(out)) {
+        if (cells.size() < 2) continue;  // a group of two or more cells holds a loop
         // A loop a generator reaches gets every gap filled and rests full; one that no piece ever
         // reaches rests empty. Any other loop holds pieces and, after the first match there if not
         // from the start, a gap that nothing fills.

@@ -417,6 +417,78 @@ std::optional<float> LevelReader::ParseFloat(std::string_view text) {
     return value;
 }
 
+namespace {
+
+// The number keys of a level and their fields.
+struct IntKey {
+    const char* key;
+    int LevelProfile::*field;
+};
+constexpr IntKey kIntKeys[] = {
+    {"number", &LevelProfile::level},
+    {"width", &LevelProfile::width},
+    {"height", &LevelProfile::height},
+    {"color_count", &LevelProfile::colorCount},
+    {"stoneslevel", &LevelProfile::stonePortionLevel},
+    {"star1", &LevelProfile::firstStarScore},
+    {"star2", &LevelProfile::secondStarScore},
+    {"star3", &LevelProfile::thirdStarScore},
+    {"limit", &LevelProfile::limit},
+    {"target_color_count", &LevelProfile::targetColorCount},
+    {"target_sdrop_count", &LevelProfile::targetSugarDropsCount},
+    {"target_stone_count", &LevelProfile::targetStoneCount},
+    {"target_lollipop_count", &LevelProfile::targetLollipopCount},
+    {"target_bunny_count", &LevelProfile::targetBunnyCount},
+    {"target_boss_count", &LevelProfile::targetBossCount},
+    {"target_boss_color_count", &LevelProfile::targetBossColorCount},
+};
+struct FloatKey {
+    const char* key;
+    float LevelProfile::*field;
+};
+constexpr FloatKey kFloatKeys[] = {
+    {"stones", &LevelProfile::stonePortion},
+    {"bunnyportion", &LevelProfile::bunnyPortion},
+    {"ai_difficult", &LevelProfile::ai_difficult},
+};
+
+// One key of a level into the profile; false when it is none of a level's keys.
+bool ReadLevelKey(LevelParse& p, const std::string& key, const json& v, LevelProfile& lp) {
+    for (const IntKey& k : kIntKeys)
+        if (key == k.key) {
+            p.Int(v, key, lp.*k.field);
+            return true;
+        }
+    for (const FloatKey& k : kFloatKeys)
+        if (key == k.key) {
+            p.Float(v, key, lp.*k.field);
+            return true;
+        }
+    if (key == "tutorial_outer")
+        p.Enum(v, key, lp.tutorial_outer, TutorialPageOuterType::NONE);
+    else if (key == "tutorial")
+        p.Enum(v, key, lp.tutorial, TutorialType::NONE);
+    else if (key == "difficult")
+        p.Enum(v, key, lp.difficult, Difficults::Normal);
+    else if (key == "limitation")
+        p.Enum(v, key, lp.limitation, Limitation::Moves);
+    else if (key == "target")
+        ReadTarget(p, v, lp);
+    else if (key == "target_color_values")
+        ReadColorValues(p, v, lp);
+    else if (key == "slot")
+        ReadSlots(p, v, lp);
+    else if (key == "wallh")
+        ReadWalls(p, v, key, *lp.wall_horizontal);
+    else if (key == "wallv")
+        ReadWalls(p, v, key, *lp.wall_vertical);
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<LevelProfile> LevelReader::ReadLevel(const json& level, std::vector<LevelProblem>& problems,
                                                      int index) {
     LevelParse p(problems, LevelName(level, index));
@@ -426,101 +498,17 @@ std::shared_ptr<LevelProfile> LevelReader::ReadLevel(const json& level, std::vec
         return nullptr;
     }
     auto profile = std::make_shared<LevelProfile>();
-    LevelProfile& lp = *profile;
+    bool anyLevelKey = false;
     for (const auto& [key, v] : level.items()) {
-        if (key == "number")
-            p.Int(v, key, lp.level);
-        else if (key == "width")
-            p.Int(v, key, lp.width);
-        else if (key == "height")
-            p.Int(v, key, lp.height);
-        else if (key == "color_count")
-            p.Int(v, key, lp.colorCount);
-        else if (key == "tutorial_outer")
-            p.Enum(v, key, lp.tutorial_outer, TutorialPageOuterType::NONE);
-        else if (key == "tutorial")
-            p.Enum(v, key, lp.tutorial, TutorialType::NONE);
-        else if (key == "difficult")
-            p.Enum(v, key, lp.difficult, Difficults::Normal);
-        else if (key == "stones")
-            p.Float(v, key, lp.stonePortion);
-        else if (key == "stoneslevel")
-            p.Int(v, key, lp.stonePortionLevel);
-        else if (key == "bunnyportion")
-            p.Float(v, key, lp.bunnyPortion);
-        else if (key == "star1")
-            p.Int(v, key, lp.firstStarScore);
-        else if (key == "star2")
-            p.Int(v, key, lp.secondStarScore);
-        else if (key == "star3")
-            p.Int(v, key, lp.thirdStarScore);
-        else if (key == "limitation")
-            p.Enum(v, key, lp.limitation, Limitation::Moves);
-        else if (key == "limit")
-            p.Int(v, key, lp.limit);
-        else if (key == "target")
-            ReadTarget(p, v, lp);
-        else if (key == "target_color_count")
-            p.Int(v, key, lp.targetColorCount);
-        else if (key == "target_color_values")
-            ReadColorValues(p, v, lp);
-        else if (key == "target_sdrop_count")
-            p.Int(v, key, lp.targetSugarDropsCount);
-        else if (key == "target_stone_count")
-            p.Int(v, key, lp.targetStoneCount);
-        else if (key == "target_lollipop_count")
-            p.Int(v, key, lp.targetLollipopCount);
-        else if (key == "target_bunny_count")
-            p.Int(v, key, lp.targetBunnyCount);
-        else if (key == "target_boss_count")
-            p.Int(v, key, lp.targetBossCount);
-        else if (key == "target_boss_color_count")
-            p.Int(v, key, lp.targetBossColorCount);
-        else if (key == "ai_difficult")
-            p.Float(v, key, lp.ai_difficult);
-        else if (key == "slot")
-            ReadSlots(p, v, lp);
-        else if (key == "wallh")
-            ReadWalls(p, v, key, *lp.wall_horizontal);
-        else if (key == "wallv")
-            ReadWalls(p, v, key, *lp.wall_vertical);
+        if (ReadLevelKey(p, key, v, *profile))
+            anyLevelKey = true;
         else
             p.UnknownKey("", key);
     }
     p.EndUnknownKeys();
-    if (p.Usable()) CheckBoard(p, lp);
+    if (p.Usable()) CheckBoard(p, *profile);
     // A JSON object with none of a level's keys (a settings file, say) is no level of defaults.
-    static constexpr const char* kLevelKeys[] = {"number",
-                                                 "width",
-                                                 "height",
-                                                 "color_count",
-                                                 "tutorial_outer",
-                                                 "tutorial",
-                                                 "difficult",
-                                                 "stones",
-                                                 "stoneslevel",
-                                                 "bunnyportion",
-                                                 "star1",
-                                                 "star2",
-                                                 "star3",
-                                                 "limitation",
-                                                 "limit",
-                                                 "target",
-                                                 "target_color_count",
-                                                 "target_color_values",
-                                                 "target_sdrop_count",
-                                                 "target_stone_count",
-                                                 "target_lollipop_count",
-                                                 "target_bunny_count",
-                                                 "target_boss_count",
-                                                 "target_boss_color_count",
-                                                 "ai_difficult",
-                                                 "slot",
-                                                 "wallh",
-                                                 "wallv"};
-    if (std::none_of(std::begin(kLevelKeys), std::end(kLevelKeys),
-                     [&level](const char* key) { return level.contains(key); }))
-        p.Fatal("has none of a level's keys", "");
+    if (!anyLevelKey) p.Fatal("has none of a level's keys", "");
     if (!p.Usable()) {
         p.LogSkipped();
         return nullptr;

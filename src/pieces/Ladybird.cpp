@@ -59,6 +59,27 @@ struct Flight {
     }
 };
 
+// Where a ladybird in flight is headed.
+struct Trip {
+    int2 aim;
+    bool retarget = false;  // a carried bomb's cell turned special: choose again
+    Flight flight;
+};
+
+// Chooses again when the trip asks for it, flying on from where the ladybird is; false when no
+// cell is left to fly to.
+bool Steer(Ladybird& bird, Trip& trip) {
+    Slot* now = bird.target.get();
+    if (!now || !trip.retarget || !Ladybird::CanRemoveByLadyMix(now->chip)) return true;
+    Ladybird::Release(now);
+    bird.target = bird.FindTarget();
+    if (!bird.target) return false;
+    trip.aim = bird.target->coord;
+    trip.retarget = !Ladybird::CanRemoveByLadyMix(bird.target->chip);
+    trip.flight.Setup(bird.transform()->position(), bird.target->transform()->position());
+    return true;
+}
+
 }  // namespace
 
 bool Ladybird::IsReserved(const Slot* s) {
@@ -155,13 +176,7 @@ bool Ladybird::Crush(int2 coord) {
     return BombFx::OnBoard(coord);
 }
 
-engine::Routine Ladybird::Destroying() {
-    Chip* c = chip();
-    if (!c) co_return;
-    if (BombFx::BornThisEvent(birth)) {
-        c->destroying = false;
-        co_return;
-    }
+void Ladybird::TakeOff(Chip* c) {
     c->busy = true;
     c->gravity = false;
     BoardShot("LadybirdCreate");
@@ -176,6 +191,32 @@ engine::Routine Ladybird::Destroying() {
     // From here the cell is free for gravity.
     c->ParentRemove();
     c->gravity = true;
+}
+
+void Ladybird::PlantSeed(int2 aim) {
+    Chip* made = FieldAssistant::main ? FieldAssistant::main->AddPowerup(aim, seed) : nullptr;
+    if (made) {
+        made->busy = true;
+        if (Slot* s = Slot::GetSlot(aim)) s->chip = made;
+    }
+}
+
+void Ladybird::Land(Chip* c) {
+    c->busy = false;
+    BombFx::EventCounter();
+    // Also when the cell went during the flight: its entry must not stay behind.
+    if (target.Raw()) Release(target.Raw());
+    target = nullptr;
+}
+
+engine::Routine Ladybird::Destroying() {
+    Chip* c = chip();
+    if (!c) co_return;
+    if (BombFx::BornThisEvent(birth)) {
+        c->destroying = false;
+        co_return;
+    }
+    TakeOff(c);
     co_await engine::NextFrame();
 
     engine::Transform* t = transform();
@@ -184,53 +225,36 @@ engine::Routine Ladybird::Destroying() {
     BoardShot("LadybirdCrush");
 
     if (Slot* first = target.get()) {
-        int2 aim = first->coord;
         // A carried bomb re-targets when its cell turns special on the way; a cell that was
         // special when chosen (the last resort) is kept, or the flight would never end.
-        bool retarget = !seed.empty() && !CanRemoveByLadyMix(first->chip);
-        Flight flight;
-        flight.Setup(t->position(), first->transform()->position());
+        Trip trip{first->coord, !seed.empty() && !CanRemoveByLadyMix(first->chip), {}};
+        trip.flight.Setup(t->position(), first->transform()->position());
         bool lost = false;
-        while (flight.progress < 1.f && target) {
-            flight.progress += engine::Time::deltaTime * flight.speed;
-            t->SetPosition(flight.At(target->transform()->position()));
+        while (trip.flight.progress < 1.f && target) {
+            trip.flight.progress += engine::Time::deltaTime * trip.flight.speed;
+            t->SetPosition(trip.flight.At(target->transform()->position()));
             co_await engine::NextFrame();
-            Slot* now = target.get();
-            if (!now || !retarget || !CanRemoveByLadyMix(now->chip)) continue;
-            Release(now);
-            target = FindTarget();
-            if (!target) {
+            if (!Steer(*this, trip)) {
                 lost = true;
                 break;
             }
-            aim = target->coord;
-            retarget = !CanRemoveByLadyMix(target->chip);
-            flight.Setup(t->position(), target->transform()->position());
         }
 
         if (!lost) {
             BombFx::EventCounter();
             if (seed.empty()) {
-                Crush(aim);
+                Crush(trip.aim);
             } else {
-                Chip* made = FieldAssistant::main ? FieldAssistant::main->AddPowerup(aim, seed) : nullptr;
-                if (made) {
-                    made->busy = true;
-                    if (Slot* s = Slot::GetSlot(aim)) s->chip = made;
-                }
+                PlantSeed(trip.aim);
                 // Past the new piece's birth guard: it goes off in this strike.
                 BombFx::EventCounter();
                 co_await engine::NextFrame();
-                Crush(aim);
+                Crush(trip.aim);
             }
         }
     }
 
-    c->busy = false;
-    BombFx::EventCounter();
-    // Also when the cell went during the flight: its entry must not stay behind.
-    if (target.Raw()) Release(target.Raw());
-    target = nullptr;
+    Land(c);
     co_await engine::Seconds(0.1);
     c->Play(Chip::ani_death);
     while (c->IsPlaying(Chip::ani_death)) co_await engine::NextFrame();

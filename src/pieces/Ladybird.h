@@ -61,6 +61,11 @@ class Ladybird : public IBomb {
 
   private:
     engine::SpriteRenderer* Wings() const;
+    // The steps of going off: clear the own cell and leave it; the carried bomb made on the
+    // target; the flight over.
+    void TakeOff(Chip* c);
+    void PlantSeed(int2 aim);
+    void Land(Chip* c);
     // The cell it took off from (not a target of its own fallback choice).
     engine::Ref<Slot> startCell;
 };

@@ -23,10 +23,15 @@ TickTime TomorrowNineAm(const TickTime& now) {
     return TickTime::FromLocal(next);
 }
 
+std::string TimerText(double secondsLeft, bool allDays) {
+    if (!(secondsLeft > 0)) return "00:00";
+    const long long s = static_cast<long long>(std::ceil(secondsLeft));
+    const long long hours = allDays ? s / 3600 : (s / 3600) % 24;
+    return fmt::format("{:02}:{:02}:{:02}", hours, (s / 60) % 60, s % 60);
+}
+
 std::string Countdown(const TickTime& due, const TickTime& now) {
-    const double left = std::max(0.0, std::ceil(TickTime::SecondsBetween(now, due)));
-    const long long s = static_cast<long long>(left);
-    return fmt::format("{:02}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60);
+    return TimerText(TickTime::SecondsBetween(now, due), false);
 }
 
 void Notify(int notiType, double seconds) {

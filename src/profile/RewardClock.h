@@ -18,7 +18,10 @@ UserProfile* Profile();
 bool Passed(const TickTime& due, const TickTime& now = TickTime::Now());
 // The local date after now's, at 09:00:00 local time.
 TickTime TomorrowNineAm(const TickTime& now = TickTime::Now());
-// "hh:mm:ss" until due (whole hours may pass 24), "00:00:00" once it passed.
+// A timer's text: "hh:mm:ss" of the time left, "00:00" once none is left. The hours are those of
+// the day part (0 ... 23), as the reward timers show them; allDays adds the whole days to them.
+std::string TimerText(double secondsLeft, bool allDays);
+// The reward timer's text until due.
 std::string Countdown(const TickTime& due, const TickTime& now = TickTime::Now());
 // Schedules the notification of that type for seconds from now (nothing while notifications are
 // off or there is no notification service).

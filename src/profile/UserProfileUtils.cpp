@@ -92,6 +92,112 @@ std::map<int, int> ReadLevelMap(const char* key, const json& doc) {
 
 void WriteJson(const char* key, const json& doc) { KorvanePrefs::SetString(key, doc.dump()); }
 
+// The stored text of a date-time key into its field; false (logged when damaged) when unset.
+bool ReadDate(const char* key, TickTime& field) {
+    const std::string text = KorvanePrefs::GetString(key, "");
+    if (text.empty()) return false;
+    const auto t = TickTime::Parse(text);
+    if (!t) {
+        engine::Log::Warning("profile: '{}' holds no date-time ('{}'); read as unset", key,
+                             text.substr(0, 40));
+        return false;
+    }
+    field = *t;
+    return true;
+}
+
+void ReadCounts(UserProfile& profile) {
+    profile.current_level = KorvanePrefs::GetInt("pf_current_level", 0);
+    if (profile.current_level < 1) {
+        // 0 is a fresh (or unreadable) value; below it only a damaged store gives.
+        if (profile.current_level < 0)
+            engine::Log::Warning("profile: current level {} read as 1", profile.current_level);
+        profile.current_level = 1;
+    }
+    profile.movesPoint = KorvanePrefs::GetInt("pf_movespoint", 0);
+    profile.agree_terms_version = KorvanePrefs::GetInt("pf_terms_gdpr", 0);
+    profile.week_reward_count = KorvanePrefs::GetInt("pf_week_reward_count", 0);
+}
+
+// The dates; a long pause since the last save costs a point past level 10.
+void ReadDates(UserProfile& profile) {
+    if (ReadDate("pf_last_save", profile.lastSave) && profile.current_level > 10 &&
+        TickTime::SecondsBetween(profile.lastSave, TickTime::UtcNow()) >= kLoadPenaltyDays * 86400.0)
+        profile.SubMovesPoint(false);
+    for (const auto& d : kDateKeys)
+        if (d.field != &UserProfile::lastSave) ReadDate(d.key, profile.*d.field);
+    ReadDate(kLifeTimeKey, profile.life_time);
+}
+
+void ReadAchievements(UserProfile& profile) {
+    const auto doc = ReadObject("pf_achievement");
+    if (!doc) return;
+    profile.achievements.clear();
+    for (const auto& [id, v] : doc->items()) {
+        if (!v.is_array() || v.size() < 2) {
+            Skipped("pf_achievement", id, "is not a pair of numbers");
+            continue;
+        }
+        const auto count = AsInt(v[0]);
+        const auto level = AsInt(v[1]);
+        if (!count || !level) {
+            Skipped("pf_achievement", id, "is not a pair of numbers");
+            continue;
+        }
+        profile.achievements[id] = AchievementKeeper{*count, *level};
+    }
+}
+
+void ReadInventory(UserProfile& profile) {
+    const auto doc = ReadObject("pf_inventory");
+    if (!doc) return;
+    profile.inventory.clear();
+    for (const auto& [id, v] : doc->items()) {
+        if (id.empty()) continue;
+        if (const auto n = AsInt(v))
+            profile.inventory[id] = *n;
+        else
+            Skipped("pf_inventory", id, "is not a number");
+    }
+}
+
+// The scores; a score for the current level means it was won, so the next one is current.
+void ReadScores(UserProfile& profile) {
+    if (const auto doc = ReadObject("pf_score")) {
+        profile.score = ReadLevelMap("pf_score", *doc);
+        profile.score.try_emplace(0, 0);
+        profile.score.try_emplace(-1, 0);
+        if (profile.score.count(profile.current_level) && profile.current_level < INT32_MAX)
+            profile.current_level += 1;
+    }
+    if (!KorvanePrefs::HasKey("pf_current_level")) {
+        // The row is gone or failed its check: the wins stored in the scores still say how far
+        // the player got.
+        int reached = profile.current_level;
+        for (const auto& [level, points] : profile.score)
+            if (level > 0 && points > 0 && level < INT32_MAX) reached = std::max(reached, level + 1);
+        if (reached != profile.current_level)
+            engine::Log::Warning("profile: the current level is rebuilt from the scores as {}", reached);
+        profile.current_level = reached;
+    }
+}
+
+void ReadGotRewards(UserProfile& profile) {
+    const auto doc = ReadObject("pf_got_rewards");
+    if (!doc) return;
+    profile.got_rewards.clear();
+    for (const auto& [table, v] : doc->items()) {
+        if (!v.is_array()) {
+            Skipped("pf_got_rewards", table, "is not a list");
+            continue;
+        }
+        std::vector<int> given;
+        for (const auto& e : v)
+            if (const auto n = AsInt(e)) given.push_back(*n);
+        if (!given.empty()) profile.got_rewards[table] = std::move(given);
+    }
+}
+
 }  // namespace
 
 bool UserProfileUtils::WriteProfileOnDevice(UserProfile& profile) {
@@ -148,98 +254,16 @@ std::vector<std::string> UserProfileUtils::UnreadableKeys() {
 std::shared_ptr<UserProfile> UserProfileUtils::ReadProfileFromDevice() {
     auto p = std::make_shared<UserProfile>();
     UserProfile& profile = *p;
-
-    profile.current_level = KorvanePrefs::GetInt("pf_current_level", 0);
-    if (profile.current_level < 1) {
-        // 0 is a fresh (or unreadable) value; below it only a damaged store gives.
-        if (profile.current_level < 0)
-            engine::Log::Warning("profile: current level {} read as 1", profile.current_level);
-        profile.current_level = 1;
-    }
-    profile.movesPoint = KorvanePrefs::GetInt("pf_movespoint", 0);
-    profile.agree_terms_version = KorvanePrefs::GetInt("pf_terms_gdpr", 0);
-    profile.week_reward_count = KorvanePrefs::GetInt("pf_week_reward_count", 0);
-
-    auto readDate = [](const char* key, TickTime& field) {
-        const std::string text = KorvanePrefs::GetString(key, "");
-        if (text.empty()) return false;
-        const auto t = TickTime::Parse(text);
-        if (!t) {
-            engine::Log::Warning("profile: '{}' holds no date-time ('{}'); read as unset", key,
-                                 text.substr(0, 40));
-            return false;
-        }
-        field = *t;
-        return true;
-    };
-    if (readDate("pf_last_save", profile.lastSave) && profile.current_level > 10 &&
-        TickTime::SecondsBetween(profile.lastSave, TickTime::UtcNow()) >= kLoadPenaltyDays * 86400.0)
-        profile.SubMovesPoint(false);
-    for (const auto& d : kDateKeys)
-        if (d.field != &UserProfile::lastSave) readDate(d.key, profile.*d.field);
-    readDate(kLifeTimeKey, profile.life_time);
+    ReadCounts(profile);
+    ReadDates(profile);
     profile.playing_level = KorvanePrefs::GetInt(kPlayingLevelKey, 0);
-
     profile.install_date = KorvanePrefs::GetString("pf_install_date", "");
     if (profile.install_date.empty()) profile.install_date = Today();
-
-    if (const auto doc = ReadObject("pf_achievement")) {
-        profile.achievements.clear();
-        for (const auto& [id, v] : doc->items()) {
-            if (!v.is_array() || v.size() < 2) {
-                Skipped("pf_achievement", id, "is not a pair of numbers");
-                continue;
-            }
-            const auto count = AsInt(v[0]);
-            const auto level = AsInt(v[1]);
-            if (!count || !level) {
-                Skipped("pf_achievement", id, "is not a pair of numbers");
-                continue;
-            }
-            profile.achievements[id] = AchievementKeeper{*count, *level};
-        }
-    }
-    if (const auto doc = ReadObject("pf_inventory")) {
-        profile.inventory.clear();
-        for (const auto& [id, v] : doc->items()) {
-            if (id.empty()) continue;
-            if (const auto n = AsInt(v))
-                profile.inventory[id] = *n;
-            else
-                Skipped("pf_inventory", id, "is not a number");
-        }
-    }
-    if (const auto doc = ReadObject("pf_score")) {
-        profile.score = ReadLevelMap("pf_score", *doc);
-        profile.score.try_emplace(0, 0);
-        profile.score.try_emplace(-1, 0);
-        if (profile.score.count(profile.current_level) && profile.current_level < INT32_MAX)
-            profile.current_level += 1;
-    }
-    if (!KorvanePrefs::HasKey("pf_current_level")) {
-        // The row is gone or failed its check: the wins stored in the scores still say how far
-        // the player got.
-        int reached = profile.current_level;
-        for (const auto& [level, points] : profile.score)
-            if (level > 0 && points > 0 && level < INT32_MAX) reached = std::max(reached, level + 1);
-        if (reached != profile.current_level)
-            engine::Log::Warning("profile: the current level is rebuilt from the scores as {}", reached);
-        profile.current_level = reached;
-    }
+    ReadAchievements(profile);
+    ReadInventory(profile);
+    ReadScores(profile);
     if (const auto doc = ReadObject("pf_stars")) profile.stars = ReadLevelMap("pf_stars", *doc);
-    if (const auto doc = ReadObject("pf_got_rewards")) {
-        profile.got_rewards.clear();
-        for (const auto& [table, v] : doc->items()) {
-            if (!v.is_array()) {
-                Skipped("pf_got_rewards", table, "is not a list");
-                continue;
-            }
-            std::vector<int> given;
-            for (const auto& e : v)
-                if (const auto n = AsInt(e)) given.push_back(*n);
-            if (!given.empty()) profile.got_rewards[table] = std::move(given);
-        }
-    }
+    ReadGotRewards(profile);
     return p;
 }
 

@@ -261,13 +261,11 @@ engine::GameObject* MakeStageRow(const RowLook& look, engine::Transform* parent)
     return row;
 }
 
-void BuildLevelList(const json& spec, engine::GameObject* panel) {
-    for (const auto& n : spec.value("nodes", json::array())) BuildMapNode(n, panel);
-
-    const json list = spec.value("list", json::object());
+// The scrolling list of stage rows, on an object that catches drags anywhere on it, also between
+// the buttons.
+RecyclingListView* MakeListView(const json& list, engine::GameObject* panel) {
     engine::GameObject* go = engine::GameObject::Create("StageList", panel->transform);
     ApplyRect(go, list);
-    // Catches drags anywhere on the list, also between the buttons.
     auto* catcher = go->AddComponent<engine::Image>();
     catcher->color = engine::Color(0.f, 0.f, 0.f, 0.f);
     catcher->raycastTarget = true;
@@ -278,11 +276,14 @@ void BuildLevelList(const json& spec, engine::GameObject* panel) {
     view->padding = Num(list, "padding", 0.f);
     view->decelerationRate = Num(list, "decelerationRate", 0.1f);
     view->wheelStep = Num(list, "wheelStep", 160.f);
+    return view;
+}
 
+RowLook ReadRowLook(const json& spec, float step) {
     RowLook look;
     look.row = spec.value("row", json::object());
     look.button = spec.value("button", json::object());
-    look.step = view->rowHeight + view->spacing;
+    look.step = step;
     for (const auto& s : look.row.value("slots", json::array())) {
         if (s.is_array() && s.size() == 2 && s[0].is_number() && s[1].is_number())
             look.slots.push_back({s[0].get<float>(), s[1].get<float>()});
@@ -293,57 +294,73 @@ void BuildLevelList(const json& spec, engine::GameObject* panel) {
         engine::Log::Error("map: the row has no button slots; one in the middle");
         look.slots.push_back({0.f, 0.f});
     }
+    return look;
+}
 
-    auto* stages = go->AddComponent<StageList>();
+void ReadChests(const json& spec, StageList& stages) {
     for (const auto& b : spec.value("bonuses", json::array())) {
         if (!b.is_object() || Int(b, "level", 0) < 1 || engine::JsonText(b, "itemid").empty()) {
             engine::Log::Error("map: a chest without a level of at least 1 and an item; skipped");
             continue;
         }
-        stages->bonuses.push_back(
+        stages.bonuses.push_back(
             {Int(b, "level", 1), engine::JsonText(b, "itemid"), Int(b, "count", 0), RewardType::Level});
     }
+}
+
+// The row of the promotion: loading parts until the banner is in, a tap opens the promoted game.
+engine::GameObject* MakeInnerAdRow(const json& ad, engine::Transform* parent) {
+    engine::GameObject* row = engine::GameObject::Create("InnerAd", parent);
+    engine::RectTransform::Ensure(row);
+    for (const auto& n : ad.value("nodes", json::array())) BuildMapNode(n, row);
+    auto* promo = row->AddComponent<InnerAd>();
+    auto part = [&](const char* key) {
+        const std::string path = engine::JsonText(ad, key, "", "map");
+        return path.empty() ? nullptr : Child(row, path.c_str());
+    };
+    promo->objLoading = Ref(part("loading"));
+    promo->objLoadingText = Ref(part("loadingText"));
+    if (engine::GameObject* banner = part("banner")) {
+        promo->imgBanner = Ref(banner->GetComponent<engine::Image>());
+        engine::Button* tap = MakeButton(banner);
+        tap->onClick.AddListener([ref = Ref(promo)] {
+            if (ref) ref->GotoPromotion();
+        });
+    }
+    return row;
+}
+
+void BuildPlayButton(const json& spec, engine::GameObject* panel) {
+    engine::GameObject* p = BuildMapNode(spec, panel);
+    auto* play = p->AddComponent<PlayButton>();
+    play->bntImg = Ref(p->GetComponent<engine::Image>());
+    engine::Button* b = p->GetComponent<engine::Button>();
+    if (!b) b = p->AddComponent<engine::Button>();
+    play->bnt = Ref(b);
+    play->buttons[0] =
+        engine::JsonText(spec, "playable", play->bntImg.get() ? play->bntImg->sprite : std::string());
+    play->buttons[1] = engine::JsonText(spec, "finished", play->buttons[0]);
+    if (engine::GameObject* l = Child(p, "Label")) play->label = Ref(l->GetComponent<engine::Text>());
+    play->labelFormat = engine::JsonText(spec, "labelFormat", "{0}");
+}
+
+void BuildLevelList(const json& spec, engine::GameObject* panel) {
+    for (const auto& n : spec.value("nodes", json::array())) BuildMapNode(n, panel);
+
+    const json list = spec.value("list", json::object());
+    RecyclingListView* view = MakeListView(list, panel);
+    const RowLook look = ReadRowLook(spec, view->rowHeight + view->spacing);
+    auto* stages = view->gameObject->AddComponent<StageList>();
+    ReadChests(spec, *stages);
     stages->listView = Ref(view);
     // The numbering only matches the scroll position when every row holds levelsPerStage buttons.
     stages->levelsPerStage = static_cast<int>(look.slots.size());
     stages->totalLevels = std::max(1, Int(list, "totalLevels", 1000));
     stages->stageTemplate = [look](engine::Transform* parent) { return MakeStageRow(look, parent); };
     const json ad = spec.value("innerAd", json::object());
-    stages->innerAdTemplate = [ad](engine::Transform* parent) {
-        engine::GameObject* row = engine::GameObject::Create("InnerAd", parent);
-        engine::RectTransform::Ensure(row);
-        for (const auto& n : ad.value("nodes", json::array())) BuildMapNode(n, row);
-        // The promotion: loading parts until the banner is in, a tap opens the promoted game.
-        auto* promo = row->AddComponent<InnerAd>();
-        auto part = [&](const char* key) {
-            const std::string path = engine::JsonText(ad, key, "", "map");
-            return path.empty() ? nullptr : Child(row, path.c_str());
-        };
-        promo->objLoading = Ref(part("loading"));
-        promo->objLoadingText = Ref(part("loadingText"));
-        if (engine::GameObject* banner = part("banner")) {
-            promo->imgBanner = Ref(banner->GetComponent<engine::Image>());
-            engine::Button* tap = MakeButton(banner);
-            tap->onClick.AddListener([ref = Ref(promo)] {
-                if (ref) ref->GotoPromotion();
-            });
-        }
-        return row;
-    };
+    stages->innerAdTemplate = [ad](engine::Transform* parent) { return MakeInnerAdRow(ad, parent); };
 
-    if (auto it = spec.find("play"); it != spec.end() && it->is_object()) {
-        engine::GameObject* p = BuildMapNode(*it, panel);
-        auto* play = p->AddComponent<PlayButton>();
-        play->bntImg = Ref(p->GetComponent<engine::Image>());
-        engine::Button* b = p->GetComponent<engine::Button>();
-        if (!b) b = p->AddComponent<engine::Button>();
-        play->bnt = Ref(b);
-        play->buttons[0] =
-            engine::JsonText(*it, "playable", play->bntImg.get() ? play->bntImg->sprite : std::string());
-        play->buttons[1] = engine::JsonText(*it, "finished", play->buttons[0]);
-        if (engine::GameObject* l = Child(p, "Label")) play->label = Ref(l->GetComponent<engine::Text>());
-        play->labelFormat = engine::JsonText(*it, "labelFormat", "{0}");
-    }
+    if (auto it = spec.find("play"); it != spec.end() && it->is_object()) BuildPlayButton(*it, panel);
 }
 
 // The level start window: its parts by name under "Window", its texts from the data.

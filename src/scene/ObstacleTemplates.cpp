@@ -358,10 +358,11 @@ void AddObstacleTemplates(TemplateList& list, const std::string& sceneDir) {
     AddObstacleTemplates(list, looks);
 }
 
-void AddObstacleTemplates(TemplateList& list, const ObstacleLooks& looks) {
-    InstallHazards();
-    auto look = [&](const char* name) { return looks.Get(name); };
+namespace {
 
+// What stands on a cell and stops pieces.
+void AddBlockTemplates(TemplateList& list, const ObstacleLooks& looks) {
+    auto look = [&](const char* name) { return looks.Get(name); };
     AddTemplate(
         list, "Block", [l = look("Block")] { return MakeCrate(l); }, "block");
     AddTemplate(
@@ -406,7 +407,11 @@ void AddObstacleTemplates(TemplateList& list, const ObstacleLooks& looks) {
             });
         },
         "block");
+}
 
+// What lies under the pieces.
+void AddLayerTemplates(TemplateList& list, const ObstacleLooks& looks) {
+    auto look = [&](const char* name) { return looks.Get(name); };
     AddTemplate(
         list, "Biscuit", [l = look("Biscuit")] { return MakeBiscuit(l); }, "layer");
     AddTemplate(
@@ -431,7 +436,10 @@ void AddObstacleTemplates(TemplateList& list, const ObstacleLooks& looks) {
             },
             "layer");
     }
+}
 
+void AddPieceAndEffectTemplates(TemplateList& list, const ObstacleLooks& looks) {
+    auto look = [&](const char* name) { return looks.Get(name); };
     AddTemplate(
         list, "Lollipop", [l = look("Lollipop")] { return MakeObstacle("Lollipop", l).go; }, "piece");
     for (const char* fx : {"fx_blocker_ice"}) {
@@ -439,6 +447,15 @@ void AddObstacleTemplates(TemplateList& list, const ObstacleLooks& looks) {
         AddTemplate(
             list, name, [name, l = look(fx)] { return MakeEffect(name, l); }, "effect");
     }
+}
+
+}  // namespace
+
+void AddObstacleTemplates(TemplateList& list, const ObstacleLooks& looks) {
+    InstallHazards();
+    AddBlockTemplates(list, looks);
+    AddLayerTemplates(list, looks);
+    AddPieceAndEffectTemplates(list, looks);
 }
 
 }  // namespace Korvane::scene

@@ -136,6 +136,123 @@ engine::GameObject* PanelObject(engine::GameObject* ui, const char* name) {
     return panel ? panel->gameObject : nullptr;
 }
 
+// An inactive object that covers its parent.
+engine::GameObject* CoveringHolder(const std::string& name, engine::GameObject* parent) {
+    engine::GameObject* holder = engine::GameObject::Create(name, parent->transform);
+    auto* rt = engine::RectTransform::Ensure(holder);
+    rt->anchorMin = engine::Vector2(0.f);
+    rt->anchorMax = engine::Vector2(1.f);
+    rt->sizeDelta = engine::Vector2(0.f);
+    holder->SetActive(false);
+    return holder;
+}
+
+void BuildBoardTutorials(const json& doc, engine::GameObject* panel, const json& prefabs,
+                         const std::string& prefab) {
+    panel->AddComponent<TutorialPageTab>()->Install();
+    const auto it = doc.find("tutorials");
+    if (it == doc.end() || !it->is_object()) return;
+    for (const auto& [name, steps] : it->items()) {
+        TutorialType type;
+        if (!EnumCommon::TryParse(name, false, type) || type == TutorialType::NONE) {
+            engine::Log::Error("tutorials: \"{}\" is no tutorial; skipped", name);
+            continue;
+        }
+        if (!steps.is_array()) {
+            engine::Log::Error("tutorials: the steps of {} are not a list; skipped", name);
+            continue;
+        }
+        BuildTutorialSteps(steps, CoveringHolder(name, panel), prefabs, prefab);
+    }
+}
+
+void BuildOuterTutorials(const json& doc, engine::GameObject* panel, const json& prefabs,
+                         const std::string& prefab) {
+    panel->AddComponent<TutorialPageOuterTab>()->Install();
+    const std::string outerPrefab = Get<std::string>(doc, "outerStep", prefab);
+    const auto it = doc.find("outer");
+    if (it == doc.end() || !it->is_object()) return;
+    for (const auto& [name, steps] : it->items()) {
+        TutorialPageOuterType type;
+        if (!EnumCommon::TryParse(name, false, type) || type == TutorialPageOuterType::NONE ||
+            !steps.is_array()) {
+            engine::Log::Error("tutorials: \"{}\" is no outer tutorial with a list of steps; skipped", name);
+            continue;
+        }
+        engine::GameObject* holder = CoveringHolder(name, panel);
+        int n = 0;
+        for (const auto& entry : steps) {
+            if (!entry.is_object()) continue;
+            engine::GameObject* go =
+                BuildStep(entry, holder, prefabs, outerPrefab, "Step" + std::to_string(++n));
+            if (!go) continue;
+            go->SetActive(false);
+            go->AddComponent<TutorialPageOuter>()->waitforuserinter = Get(entry, "wait", true);
+        }
+    }
+}
+
+void BuildDuelPanel(const json& spec, engine::GameObject* field, const json& prefabs) {
+    engine::GameObject* go = BuildHudNode(spec, field, prefabs);
+    if (!go) return;
+    go->SetActive(false);
+    auto* panel = go->AddComponent<DuelTargetPanel>();
+    if (engine::GameObject* bar = Find(go, Get<std::string>(spec, "bar", "Fill")))
+        if (auto* img = bar->GetComponent<engine::Image>()) {
+            // The player's share fills from the left.
+            img->type = engine::ImageType::Filled;
+            img->fillMethod = engine::FillMethod::Horizontal;
+            img->fillOrigin = 0;
+            panel->progressBar = img;
+        }
+    go->SetActive(true);
+}
+
+void BuildBossFigure(const json& spec, engine::GameObject* ai) {
+    auto* skeleton = ai->AddComponent<engine::SkeletonAnimation>();
+    auto data = std::make_shared<engine::SkeletonData>();
+    const json animations = spec.value("animations", json::object());
+    for (const auto& [anim, length] : animations.items())
+        if (length.is_number()) data->AddAnimation(anim, length.get<float>());
+    skeleton->skeletonData = data;
+    // The figure has no bones to move: its hit reads as a short shake of the picture.
+    const float shake = Get(spec, "hitShake", 0.25f);
+    engine::Ref<engine::GameObject> figure(ai);
+    skeleton->onStart.push_back([figure, shake](engine::TrackEntry& e) {
+        engine::GameObject* f = figure.get();
+        if (!f || e.animationName() != "hit") return;
+        engine::Tween::KillAll(f, true);
+        engine::Tween::ShakeScale(f->transform, e.duration(), shake, 12).SetTarget(f);
+    });
+    ai->AddComponent<BossAI>()->skeleton = skeleton;
+}
+
+void BuildBossPanel(const json& spec, engine::GameObject* field, const json& prefabs) {
+    json node = spec;
+    node["name"] = "TargetBoss";
+    engine::GameObject* go = BuildHudNode(node, field, prefabs);
+    if (!go) return;
+    go->SetActive(false);
+    auto* mission = go->AddComponent<TargetMission>();
+    mission->target = FieldTarget::Boss;
+    mission->text = nullptr;
+    if (engine::GameObject* count = Find(go, "Count")) mission->text = count->GetComponent<engine::Text>();
+    if (engine::GameObject* ai = Find(go, "Ai")) BuildBossFigure(spec, ai);
+    go->SetActive(true);
+}
+
+void BuildDuelAndBoss(const json& doc, engine::GameObject* fieldPanel, const json& prefabs) {
+    // Shown again at every level start; each part then keeps itself only on its kind of level.
+    engine::GameObject* field = engine::GameObject::Create("DuelAndBoss", fieldPanel->transform);
+    auto* rt = engine::RectTransform::Ensure(field);
+    rt->anchorMin = engine::Vector2(0.f);
+    rt->anchorMax = engine::Vector2(1.f);
+    rt->sizeDelta = engine::Vector2(0.f);
+    field->AddComponent<TargetsEnableChilds>()->target = TargetUI::BossTargets;
+    if (auto it = doc.find("duel"); it != doc.end() && it->is_object()) BuildDuelPanel(*it, field, prefabs);
+    if (auto it = doc.find("boss"); it != doc.end() && it->is_object()) BuildBossPanel(*it, field, prefabs);
+}
+
 }  // namespace
 
 void AddTutorialTemplates(TemplateList& list, const std::string& sceneDir) {
@@ -197,114 +314,11 @@ void BuildTutorials(const json& doc, engine::GameObject* ui) {
     }
     const json prefabs = doc.value("prefabs", json::object());
     const std::string prefab = Get<std::string>(doc, "step", "TutorialStep");
-
-    if (engine::GameObject* panel = PanelObject(ui, "Tutorial")) {
-        panel->AddComponent<TutorialPageTab>()->Install();
-        if (auto it = doc.find("tutorials"); it != doc.end() && it->is_object()) {
-            for (const auto& [name, steps] : it->items()) {
-                TutorialType type;
-                if (!EnumCommon::TryParse(name, false, type) || type == TutorialType::NONE) {
-                    engine::Log::Error("tutorials: \"{}\" is no tutorial; skipped", name);
-                    continue;
-                }
-                if (!steps.is_array()) {
-                    engine::Log::Error("tutorials: the steps of {} are not a list; skipped", name);
-                    continue;
-                }
-                engine::GameObject* holder = engine::GameObject::Create(name, panel->transform);
-                engine::RectTransform::Ensure(holder)->anchorMin = engine::Vector2(0.f);
-                engine::RectTransform::Ensure(holder)->anchorMax = engine::Vector2(1.f);
-                engine::RectTransform::Ensure(holder)->sizeDelta = engine::Vector2(0.f);
-                holder->SetActive(false);
-                BuildTutorialSteps(steps, holder, prefabs, prefab);
-            }
-        }
-    }
-    if (engine::GameObject* panel = PanelObject(ui, "Tutorial_Outer")) {
-        panel->AddComponent<TutorialPageOuterTab>()->Install();
-        const std::string outerPrefab = Get<std::string>(doc, "outerStep", prefab);
-        if (auto it = doc.find("outer"); it != doc.end() && it->is_object()) {
-            for (const auto& [name, steps] : it->items()) {
-                TutorialPageOuterType type;
-                if (!EnumCommon::TryParse(name, false, type) || type == TutorialPageOuterType::NONE ||
-                    !steps.is_array()) {
-                    engine::Log::Error("tutorials: \"{}\" is no outer tutorial with a list of steps; skipped",
-                                       name);
-                    continue;
-                }
-                engine::GameObject* holder = engine::GameObject::Create(name, panel->transform);
-                auto* rt = engine::RectTransform::Ensure(holder);
-                rt->anchorMin = engine::Vector2(0.f);
-                rt->anchorMax = engine::Vector2(1.f);
-                rt->sizeDelta = engine::Vector2(0.f);
-                holder->SetActive(false);
-                int n = 0;
-                for (const auto& entry : steps) {
-                    if (!entry.is_object()) continue;
-                    engine::GameObject* go =
-                        BuildStep(entry, holder, prefabs, outerPrefab, "Step" + std::to_string(++n));
-                    if (!go) continue;
-                    go->SetActive(false);
-                    go->AddComponent<TutorialPageOuter>()->waitforuserinter = Get(entry, "wait", true);
-                }
-            }
-        }
-    }
-    if (engine::GameObject* fieldPanel = PanelObject(ui, "Field")) {
-        // Shown again at every level start; each part then keeps itself only on its kind of level.
-        engine::GameObject* field = engine::GameObject::Create("DuelAndBoss", fieldPanel->transform);
-        auto* rt = engine::RectTransform::Ensure(field);
-        rt->anchorMin = engine::Vector2(0.f);
-        rt->anchorMax = engine::Vector2(1.f);
-        rt->sizeDelta = engine::Vector2(0.f);
-        field->AddComponent<TargetsEnableChilds>()->target = TargetUI::BossTargets;
-        if (auto it = doc.find("duel"); it != doc.end() && it->is_object()) {
-            if (engine::GameObject* go = BuildHudNode(*it, field, prefabs)) {
-                go->SetActive(false);
-                auto* panel = go->AddComponent<DuelTargetPanel>();
-                if (engine::GameObject* bar = Find(go, Get<std::string>(*it, "bar", "Fill")))
-                    if (auto* img = bar->GetComponent<engine::Image>()) {
-                        // The player's share fills from the left.
-                        img->type = engine::ImageType::Filled;
-                        img->fillMethod = engine::FillMethod::Horizontal;
-                        img->fillOrigin = 0;
-                        panel->progressBar = img;
-                    }
-                go->SetActive(true);
-            }
-        }
-        if (auto it = doc.find("boss"); it != doc.end() && it->is_object()) {
-            json node = *it;
-            node["name"] = "TargetBoss";
-            if (engine::GameObject* go = BuildHudNode(node, field, prefabs)) {
-                go->SetActive(false);
-                auto* mission = go->AddComponent<TargetMission>();
-                mission->target = FieldTarget::Boss;
-                mission->text = nullptr;
-                if (engine::GameObject* count = Find(go, "Count"))
-                    mission->text = count->GetComponent<engine::Text>();
-                if (engine::GameObject* ai = Find(go, "Ai")) {
-                    auto* skeleton = ai->AddComponent<engine::SkeletonAnimation>();
-                    auto data = std::make_shared<engine::SkeletonData>();
-                    const json animations = it->value("animations", json::object());
-                    for (const auto& [anim, length] : animations.items())
-                        if (length.is_number()) data->AddAnimation(anim, length.get<float>());
-                    skeleton->skeletonData = data;
-                    // The figure has no bones to move: its hit reads as a short shake of the picture.
-                    const float shake = Get(*it, "hitShake", 0.25f);
-                    engine::Ref<engine::GameObject> figure(ai);
-                    skeleton->onStart.push_back([figure, shake](engine::TrackEntry& e) {
-                        engine::GameObject* f = figure.get();
-                        if (!f || e.animationName() != "hit") return;
-                        engine::Tween::KillAll(f, true);
-                        engine::Tween::ShakeScale(f->transform, e.duration(), shake, 12).SetTarget(f);
-                    });
-                    ai->AddComponent<BossAI>()->skeleton = skeleton;
-                }
-                go->SetActive(true);
-            }
-        }
-    }
+    if (engine::GameObject* panel = PanelObject(ui, "Tutorial"))
+        BuildBoardTutorials(doc, panel, prefabs, prefab);
+    if (engine::GameObject* panel = PanelObject(ui, "Tutorial_Outer"))
+        BuildOuterTutorials(doc, panel, prefabs, prefab);
+    if (engine::GameObject* fieldPanel = PanelObject(ui, "Field")) BuildDuelAndBoss(doc, fieldPanel, prefabs);
 }
 
 void BuildTutorialsFromFile(const std::string& path, engine::GameObject* ui) {

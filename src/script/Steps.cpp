@@ -102,6 +102,151 @@ bool BoosterStep(const std::vector<std::string>& w, Step& step, std::string& err
     return false;
 }
 
+// Checks the number of words after the step's name.
+bool Arity(const std::vector<std::string>& w, size_t min, size_t max, const char* usage, std::string& error) {
+    if (w.size() - 1 < min || w.size() - 1 > max) {
+        error = fmt::format("\"{}\" takes {}", Shown(w[0]), usage);
+        return false;
+    }
+    return true;
+}
+
+// A time limit T of a step.
+bool LimitSeconds(const std::string& word, double& seconds, std::string& error) {
+    const auto t = Seconds(word);
+    if (!t || *t > kMaxSeconds) {
+        error = fmt::format("T \"{}\" is not a number of seconds from 0 to {}", Shown(word), kMaxSeconds);
+        return false;
+    }
+    seconds = *t;
+    return true;
+}
+
+using WordList = std::vector<std::string>;
+
+// One parser per step name: each fills in the step, or the error and returns false.
+
+bool ParseFrames(const WordList& w, Step& step, std::string& error) {
+    if (!Arity(w, 1, 1, "N (a number of frames)", error)) return false;
+    const auto n = Integer(w[1]);
+    if (!n || *n < 0 || *n > kMaxFrames) {
+        error = fmt::format("N \"{}\" is not a whole number of frames from 0 to {}", Shown(w[1]), kMaxFrames);
+        return false;
+    }
+    step.kind = Step::Kind::Frames;
+    step.frames = *n;
+    return true;
+}
+
+bool ParseWait(const WordList& w, Step& step, std::string& error) {
+    if (!Arity(w, 1, 1, "T (seconds)", error)) return false;
+    step.kind = Step::Kind::Wait;
+    return LimitSeconds(w[1], step.seconds, error);
+}
+
+bool ParseSettle(const WordList& w, Step& step, std::string& error) {
+    if (!Arity(w, 0, 1, "at most T (seconds, default 60)", error)) return false;
+    step.kind = Step::Kind::Settle;
+    step.seconds = 60.0;
+    return w.size() < 2 || LimitSeconds(w[1], step.seconds, error);
+}
+
+bool ParseSwapOrDrag(const WordList& w, Step& step, std::string& error) {
+    const bool swap = w[0] == "swap";
+    if (swap ? !Arity(w, 3, 3, "X Y SIDE", error) : !Arity(w, 3, 4, "X Y SIDE [PIXELS]", error)) return false;
+    if (!Cell(w, step, error)) return false;
+    const auto side = StraightSide(w[3]);
+    if (!side) {
+        error = fmt::format("SIDE \"{}\" is not one of Top, Bottom, Left, Right", Shown(w[3]));
+        return false;
+    }
+    step.kind = swap ? Step::Kind::Swap : Step::Kind::Drag;
+    step.side = *side;
+    if (w.size() == 5) {
+        const auto d = Seconds(w[4]);  // any non-negative number
+        if (!d || *d <= 0.0) {
+            error = fmt::format("PIXELS \"{}\" is not a positive distance in pixels", Shown(w[4]));
+            return false;
+        }
+        step.pixels = *d;
+    }
+    return true;
+}
+
+bool ParseTap(const WordList& w, Step& step, std::string& error) {
+    if (!Arity(w, 2, 2, "X Y", error) || !Cell(w, step, error)) return false;
+    step.kind = Step::Kind::Tap;
+    return true;
+}
+
+bool ParseAutoplay(const WordList& w, Step& step, std::string& error) {
+    if (!Arity(w, 0, 1, "at most N (a number of moves)", error)) return false;
+    step.kind = Step::Kind::Autoplay;
+    if (w.size() == 2) {
+        const auto n = Integer(w[1]);
+        if (!n || *n < 0) {
+            error = fmt::format("N \"{}\" is not a whole number of moves", Shown(w[1]));
+            return false;
+        }
+        step.moves = *n;
+    }
+    return true;
+}
+
+// Waits for the window to reach a size (a resize by the desktop lands when it lands).
+bool ParseScreen(const WordList& w, Step& step, std::string& error) {
+    if (!Arity(w, 2, 3, "W H [T] (pixels, and at most T seconds, default 60)", error)) return false;
+    const auto sw = Integer(w[1]), sh = Integer(w[2]);
+    if (!sw || !sh || *sw < 1 || *sh < 1 || *sw > 100000 || *sh > 100000) {
+        error = fmt::format("W H \"{} {}\" is not a size in pixels", Shown(w[1]), Shown(w[2]));
+        return false;
+    }
+    step.kind = Step::Kind::Screen;
+    step.x = static_cast<int>(*sw);
+    step.y = static_cast<int>(*sh);
+    step.seconds = 60.0;
+    return w.size() < 4 || LimitSeconds(w[3], step.seconds, error);
+}
+
+bool ParseDump(const WordList& w, Step& step, std::string& error) {
+    if (!Arity(w, 0, 0, "nothing", error)) return false;
+    step.kind = Step::Kind::Dump;
+    return true;
+}
+
+bool ParseBooster(const WordList& w, Step& step, std::string& error) {
+    bool ok = false;
+    BoosterStep(w, step, error, ok);
+    return ok;
+}
+
+bool ParseNextOrSkip(const WordList& w, Step& step, std::string& error) {
+    if (!Arity(w, 0, 0, "nothing", error)) return false;
+    step.kind = w[0] == "next" ? Step::Kind::Next : Step::Kind::Skip;
+    return true;
+}
+
+bool ParsePress(const WordList& w, Step& step, std::string& error) {
+    if (!Arity(w, 1, 1, "PANEL/PATH (an interface button, e.g. Settings/Window/Leave)", error)) return false;
+    step.kind = Step::Kind::Press;
+    step.id = w[1];
+    step.seconds = 10.0;
+    return true;
+}
+
+struct StepParser {
+    const char* name;
+    bool (*parse)(const WordList&, Step&, std::string&);
+};
+
+constexpr StepParser kStepParsers[] = {
+    {"frames", ParseFrames},     {"wait", ParseWait},       {"settle", ParseSettle},
+    {"swap", ParseSwapOrDrag},   {"drag", ParseSwapOrDrag}, {"tap", ParseTap},
+    {"autoplay", ParseAutoplay}, {"screen", ParseScreen},   {"dump", ParseDump},
+    {"booster", ParseBooster},   {"confirm", ParseBooster}, {"next", ParseNextOrSkip},
+    {"skip", ParseNextOrSkip},   {"press", ParsePress},
+};
+
 }  // namespace
 
 const char* KindName(Step::Kind kind) {
@@ -146,123 +291,14 @@ std::optional<Step> ParseStep(const std::string& text, std::string& error) {
     }
     Step step;
     step.text = text;
-    const std::string& name = w[0];
-    auto arity = [&](size_t min, size_t max, const char* usage) {
-        if (w.size() - 1 < min || w.size() - 1 > max) {
-            error = fmt::format("\"{}\" takes {}", Shown(name), usage);
-            return false;
-        }
-        return true;
-    };
-
-    if (name == "frames") {
-        if (!arity(1, 1, "N (a number of frames)")) return std::nullopt;
-        const auto n = Integer(w[1]);
-        if (!n || *n < 0 || *n > kMaxFrames) {
-            error =
-                fmt::format("N \"{}\" is not a whole number of frames from 0 to {}", Shown(w[1]), kMaxFrames);
-            return std::nullopt;
-        }
-        step.kind = Step::Kind::Frames;
-        step.frames = *n;
-    } else if (name == "wait") {
-        if (!arity(1, 1, "T (seconds)")) return std::nullopt;
-        const auto t = Seconds(w[1]);
-        if (!t || *t > kMaxSeconds) {
-            error = fmt::format("T \"{}\" is not a number of seconds from 0 to {}", Shown(w[1]), kMaxSeconds);
-            return std::nullopt;
-        }
-        step.kind = Step::Kind::Wait;
-        step.seconds = *t;
-    } else if (name == "settle") {
-        if (!arity(0, 1, "at most T (seconds, default 60)")) return std::nullopt;
-        step.kind = Step::Kind::Settle;
-        step.seconds = 60.0;
-        if (w.size() == 2) {
-            const auto t = Seconds(w[1]);
-            if (!t || *t > kMaxSeconds) {
-                error =
-                    fmt::format("T \"{}\" is not a number of seconds from 0 to {}", Shown(w[1]), kMaxSeconds);
-                return std::nullopt;
-            }
-            step.seconds = *t;
-        }
-    } else if (name == "swap" || name == "drag") {
-        if (name == "swap" ? !arity(3, 3, "X Y SIDE") : !arity(3, 4, "X Y SIDE [PIXELS]"))
-            return std::nullopt;
-        if (!Cell(w, step, error)) return std::nullopt;
-        const auto side = StraightSide(w[3]);
-        if (!side) {
-            error = fmt::format("SIDE \"{}\" is not one of Top, Bottom, Left, Right", Shown(w[3]));
-            return std::nullopt;
-        }
-        step.kind = name == "swap" ? Step::Kind::Swap : Step::Kind::Drag;
-        step.side = *side;
-        if (w.size() == 5) {
-            const auto d = Seconds(w[4]);  // any non-negative number
-            if (!d || *d <= 0.0) {
-                error = fmt::format("PIXELS \"{}\" is not a positive distance in pixels", Shown(w[4]));
-                return std::nullopt;
-            }
-            step.pixels = *d;
-        }
-    } else if (name == "tap") {
-        if (!arity(2, 2, "X Y")) return std::nullopt;
-        if (!Cell(w, step, error)) return std::nullopt;
-        step.kind = Step::Kind::Tap;
-    } else if (name == "autoplay") {
-        if (!arity(0, 1, "at most N (a number of moves)")) return std::nullopt;
-        step.kind = Step::Kind::Autoplay;
-        if (w.size() == 2) {
-            const auto n = Integer(w[1]);
-            if (!n || *n < 0) {
-                error = fmt::format("N \"{}\" is not a whole number of moves", Shown(w[1]));
-                return std::nullopt;
-            }
-            step.moves = *n;
-        }
-    } else if (name == "screen") {
-        // Waits for the window to reach a size (a resize by the desktop lands when it lands).
-        if (!arity(2, 3, "W H [T] (pixels, and at most T seconds, default 60)")) return std::nullopt;
-        const auto sw = Integer(w[1]), sh = Integer(w[2]);
-        if (!sw || !sh || *sw < 1 || *sh < 1 || *sw > 100000 || *sh > 100000) {
-            error = fmt::format("W H \"{} {}\" is not a size in pixels", Shown(w[1]), Shown(w[2]));
-            return std::nullopt;
-        }
-        step.kind = Step::Kind::Screen;
-        step.x = static_cast<int>(*sw);
-        step.y = static_cast<int>(*sh);
-        step.seconds = 60.0;
-        if (w.size() == 4) {
-            const auto t = Seconds(w[3]);
-            if (!t || *t > kMaxSeconds) {
-                error =
-                    fmt::format("T \"{}\" is not a number of seconds from 0 to {}", Shown(w[3]), kMaxSeconds);
-                return std::nullopt;
-            }
-            step.seconds = *t;
-        }
-    } else if (name == "dump") {
-        if (!arity(0, 0, "nothing")) return std::nullopt;
-        step.kind = Step::Kind::Dump;
-    } else if (bool ok = false; BoosterStep(w, step, error, ok)) {
-        if (!ok) return std::nullopt;
-    } else if (name == "next" || name == "skip") {
-        if (!arity(0, 0, "nothing")) return std::nullopt;
-        step.kind = name == "next" ? Step::Kind::Next : Step::Kind::Skip;
-    } else if (name == "press") {
-        if (!arity(1, 1, "PANEL/PATH (an interface button, e.g. Settings/Window/Leave)")) return std::nullopt;
-        step.kind = Step::Kind::Press;
-        step.id = w[1];
-        step.seconds = 10.0;
-    } else {
-        error = fmt::format(
-            "\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump, screen, booster, "
-            "confirm, next, skip, press)",
-            Shown(name));
-        return std::nullopt;
-    }
-    return step;
+    for (const StepParser& parser : kStepParsers)
+        if (w[0] == parser.name)
+            return parser.parse(w, step, error) ? std::optional<Step>(step) : std::nullopt;
+    error = fmt::format(
+        "\"{}\" is not a step (frames, wait, settle, swap, drag, tap, autoplay, dump, screen, booster, "
+        "confirm, next, skip, press)",
+        Shown(w[0]));
+    return std::nullopt;
 }
 
 bool ReadScript(const std::string& path, std::vector<Step>& steps, std::vector<std::string>& problems) {

@@ -91,10 +91,7 @@ void VessaLabel::RefreshAllLabels() {
 }
 
 std::string VessaLabel::Timer(double secondsLeft, bool allDays) {
-    if (secondsLeft <= 0) return "00:00";
-    const long long s = static_cast<long long>(std::ceil(secondsLeft));
-    const long long hours = allDays ? s / 3600 : (s / 3600) % 24;
-    return fmt::format("{:02}:{:02}:{:02}", hours, (s / 60) % 60, s % 60);
+    return RewardClock::TimerText(secondsLeft, allDays);
 }
 
 void VessaLabel::BuildWords() {

@@ -27,6 +27,58 @@ void SettleOnCell(Chip* c) {
     if (c && c->slot.get()) c->transform()->localPosition = engine::Vector3(0.f);
 }
 
+// Refusals, silent, in this order.
+bool Refused(const SessionAssistant& session, const engine::Ref<Chip>& a, const engine::Ref<Chip>& b,
+             bool byAI) {
+    if (!session.isPlaying) return true;
+    if (!session.iteraction && !byAI) return true;
+    if (session.swaping) return true;
+    if (Gone(a) || Gone(b)) return true;
+    if (!Chip::busyList.empty()) return true;
+    // A piece outside any cell cannot be swapped either.
+    if (!a->slot.get() || !b->slot.get() || a->slot.get()->block || b->slot.get()->block) return true;
+    if (!byAI && LevelProfile::main) {
+        if (LevelProfile::main->limitation == Limitation::Time && session.timeLeft <= 0) return true;
+        if (LevelProfile::main->limitation == Limitation::Moves && session.movesCount < 1) return true;
+    }
+    return false;
+}
+
+// The pieces are busy from the start of the slide.
+void PickUp(Chip* a, Chip* b) {
+    a->busy = true;
+    b->busy = true;
+    a->Play(Chip::ani_basic, false);
+    b->Play(Chip::ani_basic, false);
+    SessionSupport::Shot("ChipDrop");
+}
+
+// The pieces at a share of the way to each other's cell; in a mix only the first one moves.
+void Slide(Chip* a, Chip* b, const engine::Vector3& posA, const engine::Vector3& posB, float progress,
+           float duration, bool both) {
+    const float t = EasingFunctions::easeInOutQuad(progress / duration);
+    a->transform()->SetPosition(glm::mix(posA, posB, t));
+    if (both) b->transform()->SetPosition(glm::mix(posB, posA, t));
+}
+
+// The end of a slide: the pieces where it ends (in a mix only the first one moves), each with a new
+// movement id.
+void Land(SessionAssistant& session, Chip* a, Chip* b, const engine::Vector3& atA, const engine::Vector3& atB,
+          bool both) {
+    a->transform()->SetPosition(atA);
+    if (both) b->transform()->SetPosition(atB);
+    a->movementID = session.GetMovementID();
+    b->movementID = session.GetMovementID();
+}
+
+// The pieces on each other's cell (swapped) or back on their own, resting there.
+void Seat(Slot* cellA, Slot* cellB, Chip* a, Chip* b, bool swapped) {
+    cellB->SetChip(swapped ? a : b);
+    cellA->SetChip(swapped ? b : a);
+    SettleOnCell(a);
+    SettleOnCell(b);
+}
+
 }  // namespace
 
 void SessionAssistant::SwapByPlayer(Chip* a, Chip* b, bool onlyForMatching, bool byAI) {
@@ -42,18 +94,7 @@ void SessionAssistant::SwapByPlayer(const Move& move, bool onlyForMatching, bool
 
 engine::Routine SessionAssistant::SwapByPlayerRoutine(engine::Ref<Chip> a, engine::Ref<Chip> b,
                                                       bool onlyForMatching, bool byAI) {
-    // Refusals, silent, in this order.
-    if (!isPlaying) co_return;
-    if (!iteraction && !byAI) co_return;
-    if (swaping) co_return;
-    if (Gone(a) || Gone(b)) co_return;
-    if (!Chip::busyList.empty()) co_return;
-    // A piece outside any cell cannot be swapped either.
-    if (!a->slot.get() || !b->slot.get() || a->slot.get()->block || b->slot.get()->block) co_return;
-    if (!byAI && LevelProfile::main) {
-        if (LevelProfile::main->limitation == Limitation::Time && timeLeft <= 0) co_return;
-        if (LevelProfile::main->limitation == Limitation::Moves && movesCount < 1) co_return;
-    }
+    if (Refused(*this, a, b, byAI)) co_return;
 
     const Mix* mix = Mix::FindMix(a->chipType, b->chipType);
     const bool mixing = mix != nullptr;
@@ -61,35 +102,26 @@ engine::Routine SessionAssistant::SwapByPlayerRoutine(engine::Ref<Chip> a, engin
     swaping = true;
     const engine::Vector3 posA = a->slot.get()->transform()->position();
     const engine::Vector3 posB = b->slot.get()->transform()->position();
-    a->busy = true;
-    b->busy = true;
+    PickUp(a, b);
     float progress = 0.f;
-    a->Play(Chip::ani_basic, false);
-    b->Play(Chip::ani_basic, false);
-    SessionSupport::Shot("ChipDrop");
 
-    auto abort = [&] {
+    // A piece gone on the way (or off its cell) ends the swap; the other one is free again.
+    auto lost = [&](bool offCell) {
+        if (!offCell && !Gone(a) && !Gone(b)) return false;
         if (!Gone(a)) a->busy = false;
         if (!Gone(b)) b->busy = false;
         swaping = false;
+        return true;
     };
 
     const float duration = SwapDuration();
     while (progress < duration) {
-        const float t = EasingFunctions::easeInOutQuad(progress / duration);
-        a->transform()->SetPosition(glm::mix(posA, posB, t));
-        if (!mixing) b->transform()->SetPosition(glm::mix(posB, posA, t));
+        Slide(a.get(), b.get(), posA, posB, progress, duration, !mixing);
         progress += engine::Time::smoothDeltaTime;
         co_await engine::NextFrame();
-        if (Gone(a) || Gone(b)) {
-            abort();
-            co_return;
-        }
+        if (lost(false)) co_return;
     }
-    a->transform()->SetPosition(posB);
-    if (!mixing) b->transform()->SetPosition(posA);
-    a->movementID = GetMovementID();
-    b->movementID = GetMovementID();
+    Land(*this, a, b, posB, posA, !mixing);
 
     if (mixing) {
         swaping = false;
@@ -106,14 +138,8 @@ engine::Routine SessionAssistant::SwapByPlayerRoutine(engine::Ref<Chip> a, engin
 
     Slot* cellA = a->slot.get();
     Slot* cellB = b->slot.get();
-    if (Gone(a) || Gone(b) || !cellA || !cellB) {
-        abort();
-        co_return;
-    }
-    cellB->SetChip(a);
-    cellA->SetChip(b);
-    SettleOnCell(a);
-    SettleOnCell(b);
+    if (lost(!cellA || !cellB)) co_return;
+    Seat(cellA, cellB, a, b, true);
     decount = 1;
 
     int n = 0;
@@ -128,24 +154,13 @@ engine::Routine SessionAssistant::SwapByPlayerRoutine(engine::Ref<Chip> a, engin
         a->Play(Chip::ani_basic, false);
         b->Play(Chip::ani_basic, false);
         while (progress > 0.f) {
-            const float t = EasingFunctions::easeInOutQuad(progress / duration);
-            a->transform()->SetPosition(glm::mix(posA, posB, t));
-            b->transform()->SetPosition(glm::mix(posB, posA, t));
+            Slide(a.get(), b.get(), posA, posB, progress, duration, true);
             progress -= engine::Time::smoothDeltaTime;
             co_await engine::NextFrame();
-            if (Gone(a) || Gone(b)) {
-                abort();
-                co_return;
-            }
+            if (lost(false)) co_return;
         }
-        a->transform()->SetPosition(posA);
-        b->transform()->SetPosition(posB);
-        a->movementID = GetMovementID();
-        b->movementID = GetMovementID();
-        cellB->SetChip(b);
-        cellA->SetChip(a);
-        SettleOnCell(a);
-        SettleOnCell(b);
+        Land(*this, a, b, posA, posB, true);
+        Seat(cellA, cellB, a, b, false);
         decount = 0;
     }
 

@@ -16,18 +16,20 @@ std::string DefaultDataDir() {
         return std::string(home) + "/.local/share/zentrafoil-server";
     return "zentrafoil-server-data";
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-    CLI::App app{
-        "zentrafoil-server: serves episode files (ep_NNNN_vVV.ep) from a folder, and the game's "
-        "remote configuration below /prod/"};
+// The command line, filled in by the parse.
+struct CommandLine {
     server::ServerOptions options;
     std::string apiKey;
     bool printKey = false;
-    auto* root = app.add_option("--root", options.root, "folder holding the episode files ep_NNNN_vVV.ep");
+    CLI::Option* root = nullptr;
+};
+
+void AddOptions(CLI::App& app, CommandLine& c) {
+    server::ServerOptions& options = c.options;
+    c.root = app.add_option("--root", options.root, "folder holding the episode files ep_NNNN_vVV.ep");
     app.add_flag(
-        "--print-key", printKey,
+        "--print-key", c.printKey,
         "print the API key of the data folder (made now if it has none) and exit, to hand it to the game");
     app.add_option("--host", options.host, "address to listen on (default: loopback only)");
     app.add_option("--port", options.port, "port to listen on; 0 takes any free port")
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
         "--data-dir", options.gateway.dataDir,
         "folder of the tracking database and the key file (default: ~/.local/share/zentrafoil-server)");
     app.add_option(
-        "--api-key", apiKey,
+        "--api-key", c.apiKey,
         "key the game must send (default: the one in the data folder's api_key, made at first start)");
     app.add_option("--cert", options.certFile, "PEM certificate chain: serve HTTPS (with --key)");
     app.add_option("--key", options.keyFile, "PEM private key of --cert");
@@ -53,37 +55,16 @@ int main(int argc, char** argv) {
                    "seconds a client has to send its whole request")
         ->check(CLI::Range(0.1, 3600.0))
         ->capture_default_str();
-    CLI11_PARSE(app, argc, argv);
-    if (!printKey && !*root) {
-        std::cerr << "zentrafoil-server: --root is required\n" << app.help();
-        return 2;
-    }
+}
 
-    if (options.gateway.dataDir.empty()) options.gateway.dataDir = DefaultDataDir();
-    std::error_code ec;
-    std::filesystem::create_directories(options.gateway.dataDir, ec);
-    const auto keyFile = std::filesystem::path(options.gateway.dataDir) / "api_key";
-    bool madeKey = false;
-    std::string error;
-    if (!server::FunctionGateway::LoadOrMakeKey(keyFile, apiKey, madeKey, error)) {
-        std::cerr << "zentrafoil-server: " << error << '\n';
-        return 1;
-    }
-    options.gateway.apiKey = apiKey;
-    if (printKey) {
-        std::printf("%s\n", apiKey.c_str());
-        return 0;
-    }
-
-    server::ContentServer content(options);
-    if (!content.Bind(error)) {
-        std::cerr << "zentrafoil-server: " << error << '\n';
-        return 1;
-    }
+// The first lines name the address (tests that ask for any port read it from here) and where the
+// key came from.
+void Announce(const CLI::App& app, const CommandLine& c, const server::ContentServer& content,
+              const std::filesystem::path& keyFile, bool madeKey) {
+    const server::ServerOptions& options = c.options;
     const std::string scheme = content.Tls() ? "https" : "http";
     const std::string host =
         options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
-    // The first line names the address; tests that ask for any port read it from here.
     std::printf("zentrafoil-server: serving %s on %s://%s:%d/%s\n", options.root.c_str(), scheme.c_str(),
                 host.c_str(), content.port(), content.Tls() ? "" : " (plain HTTP, loopback only)");
     std::printf("zentrafoil-server: function gateway at %s://%s:%d%s (configuration: %s)\n", scheme.c_str(),
@@ -93,10 +74,49 @@ int main(int argc, char** argv) {
     if (madeKey)
         std::printf(
             "zentrafoil-server: made the API key %s (kept in %s; give it to the game as ZF_API_KEY)\n",
-            apiKey.c_str(), keyFile.c_str());
+            c.apiKey.c_str(), keyFile.c_str());
     else if (!options.gateway.apiKey.empty())
         std::printf("zentrafoil-server: API key from %s\n",
                     app.count("--api-key") ? "--api-key" : keyFile.c_str());
     std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{
+        "zentrafoil-server: serves episode files (ep_NNNN_vVV.ep) from a folder, and the game's "
+        "remote configuration below /prod/"};
+    CommandLine c;
+    AddOptions(app, c);
+    CLI11_PARSE(app, argc, argv);
+    if (!c.printKey && !*c.root) {
+        std::cerr << "zentrafoil-server: --root is required\n" << app.help();
+        return 2;
+    }
+
+    server::ServerOptions& options = c.options;
+    if (options.gateway.dataDir.empty()) options.gateway.dataDir = DefaultDataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(options.gateway.dataDir, ec);
+    const auto keyFile = std::filesystem::path(options.gateway.dataDir) / "api_key";
+    bool madeKey = false;
+    std::string error;
+    if (!server::FunctionGateway::LoadOrMakeKey(keyFile, c.apiKey, madeKey, error)) {
+        std::cerr << "zentrafoil-server: " << error << '\n';
+        return 1;
+    }
+    options.gateway.apiKey = c.apiKey;
+    if (c.printKey) {
+        std::printf("%s\n", c.apiKey.c_str());
+        return 0;
+    }
+
+    server::ContentServer content(options);
+    if (!content.Bind(error)) {
+        std::cerr << "zentrafoil-server: " << error << '\n';
+        return 1;
+    }
+    Announce(app, c, content, keyFile, madeKey);
     return content.Serve() ? 0 : 1;
 }
