@@ -45,6 +45,15 @@ SDL_FPoint At(const SDL_FPoint c[4], float fx, float fy) {
 
 float Length(SDL_FPoint a, SDL_FPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
+// The pixels a call drawing within x0..x1, y0..y1 can touch, with room for rounding and filtering.
+SDL_Rect Around(float x0, float y0, float x1, float y1) {
+    if (!(x0 <= x1 && y0 <= y1)) return {0, 0, 0, 0};
+    constexpr float kRoom = 3.f;
+    const float l = std::floor(std::max(-1e6f, x0) - kRoom), t = std::floor(std::max(-1e6f, y0) - kRoom);
+    const float r = std::ceil(std::min(1e6f, x1) + kRoom), b = std::ceil(std::min(1e6f, y1) + kRoom);
+    return {static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)};
+}
+
 struct Span {
     float f0, f1, t0, t1;  // fractions across the shape, texture coordinates
 };
@@ -119,7 +128,8 @@ SceneRenderer::SceneRenderer(SDL_Renderer* r, SpriteAtlas& a, TextRenderer& t)
 }
 
 SceneRenderer::~SceneRenderer() {
-    if (bottom) SDL_DestroyTexture(bottom);
+    for (SDL_Texture* t : {bottom, last, scratch})
+        if (t) SDL_DestroyTexture(t);
     for (auto& [_, p] : composed)
         if (p.texture) SDL_DestroyTexture(p.texture);
 }
@@ -129,8 +139,17 @@ SDL_FPoint SceneRenderer::WorldToSdl(const engine::Camera& cam, const Vector3& w
     return ToSdl({s.x, s.y});
 }
 
+uint64_t SceneRenderer::TextureId(SDL_Texture* t) const {
+    if (const uint64_t n = atlas.Serial(t)) return n;
+    // Above the atlas's numbers, which start at one and stay far below this.
+    if (const auto it = composedSerials.find(t); it != composedSerials.end())
+        return (1ull << 62) + it->second;
+    return reinterpret_cast<uintptr_t>(t);
+}
+
 void SceneRenderer::Note(const void* data, size_t size) {
-    // FNV-1a: quick, and a clash only costs one stale frame of the layers beneath the pieces.
+    // FNV-1a: quick; a clash (about one in 2^64 for a changed call) would leave a kept picture stale
+    // until the next change there.
     const auto* b = static_cast<const unsigned char*>(data);
     uint64_t h = noted;
     for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
@@ -138,6 +157,7 @@ void SceneRenderer::Note(const void* data, size_t size) {
 }
 
 void SceneRenderer::DrawText(std::string_view s, const SDL_FRect& box, const TextStyle& st, float angle) {
+    if (!OpBegin()) return;
     if (!noting) {
         text.Draw(s, box, st, angle);
         return;
@@ -149,14 +169,28 @@ void SceneRenderer::DrawText(std::string_view s, const SDL_FRect& box, const Tex
     for (int v : {st.sizePx, int(st.bold), st.outlinePx, st.hAlign, st.vAlign, int(st.wrap)}) NoteValue(v);
     NoteValue(st.color);
     NoteValue(st.outlineColor);
+    // The same text in the same style looks otherwise once the language's fonts changed.
+    NoteValue(text.FontsVersion());
+    if (recording) OpEnd(text.Bounds(s, box, st, angle));
 }
 
 void SceneRenderer::Flush() {
-    if (!batch.indices.empty()) {
+    if (!batch.indices.empty() && OpBegin()) {
         if (noting) {
-            NoteValue(batch.texture);
+            NoteValue(TextureId(batch.texture));
+            SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+            if (batch.texture) SDL_GetTextureBlendMode(batch.texture, &mode);
+            NoteValue(mode);
             Note(batch.vertices.data(), batch.vertices.size() * sizeof(SDL_Vertex));
             Note(batch.indices.data(), batch.indices.size() * sizeof(int));
+            if (recording) {
+                float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+                for (const SDL_Vertex& v : batch.vertices) {
+                    x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+                    y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+                }
+                OpEnd(Around(x0, y0, x1, y1));
+            }
         } else {
             SDL_RenderGeometry(renderer, batch.texture, batch.vertices.data(),
                                static_cast<int>(batch.vertices.size()), batch.indices.data(),
@@ -211,12 +245,19 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
         // Upright rectangles go through the renderer's copy and fill, which the software renderer
         // does many times faster than textured triangles.
         Flush();
+        if (!OpBegin()) {
+            ++drawn;
+            return;
+        }
         int tw = 1, th = 1;
         const bool copyOnly = col.a == 255 && atlas.IsOpaque(tex);
         if (noting) {
-            NoteValue(tex);
+            NoteValue(TextureId(tex));
             NoteValue(col);
             NoteValue(copyOnly);
+            SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+            if (tex) SDL_GetTextureBlendMode(tex, &mode);
+            NoteValue(mode);
         } else if (tex) {
             SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
             SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
@@ -266,6 +307,13 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
             SDL_SetTextureColorMod(tex, 255, 255, 255);
             SDL_SetTextureAlphaMod(tex, 255);
             if (copyOnly) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        }
+        if (recording && !ex.empty() && !ey.empty()) {
+            const auto [xlo, xhi] = std::minmax_element(ex.begin(), ex.end());
+            const auto [ylo, yhi] = std::minmax_element(ey.begin(), ey.end());
+            OpEnd(Around(*xlo, *ylo, *xhi, *yhi));
+        } else if (recording) {
+            OpEnd({0, 0, 0, 0});
         }
         ++drawn;
         return;
@@ -345,13 +393,21 @@ SDL_Texture* SceneRenderer::Composed(const SpriteAtlas::Sprite& s, const SDL_FPo
         p.failed = true;
         return nullptr;
     }
+    composedSerials[p.texture] = ++lastComposedSerial;
     Flush();
-    // Put together for real even while the frame's calls are only being noted.
-    const bool wasNoting = noting;
-    noting = false;
+    // Put together for real even while the frame's calls are only being noted or recorded.
+    const bool wasNoting = noting, wasRecording = recording, wasReplaying = replaying;
+    noting = recording = replaying = false;
+    // Made in the middle of a batch of tinted patches: the batches drawn again would fall otherwise.
+    if (meshEffect) madePicture = true;
+    auto restore = [&] {
+        noting = wasNoting;
+        recording = wasRecording;
+        replaying = wasReplaying;
+    };
     SDL_Texture* before = SDL_GetRenderTarget(renderer);
     if (SDL_SetRenderTarget(renderer, p.texture) != 0) {
-        noting = wasNoting;
+        restore();
         SDL_DestroyTexture(p.texture);
         p.texture = nullptr;
         p.failed = true;
@@ -371,7 +427,9 @@ SDL_Texture* SceneRenderer::Composed(const SpriteAtlas::Sprite& s, const SDL_FPo
     SDL_SetRenderTarget(renderer, before);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
-    noting = wasNoting;
+    restore();
+    // Changing the target drops the clip of a texture target: the mask still holds.
+    if (!noting && clipOn) SDL_RenderSetClipRect(renderer, &clipRect);
     return p.texture;
 }
 
@@ -749,7 +807,10 @@ void SceneRenderer::PruneCaches() {
             ++it;
             continue;
         }
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        if (it->second.texture) {
+            composedSerials.erase(it->second.texture);
+            SDL_DestroyTexture(it->second.texture);
+        }
         it = composed.erase(it);
     }
 }
@@ -822,7 +883,7 @@ void SceneRenderer::DrawBottom(CameraPass& pass, const SDL_FRect& area, SDL_Colo
             atlas.Sized(*bg, static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h)));
         if (!tex) tex = bg->texture;
         if (noting) {
-            NoteValue(tex);
+            NoteValue(TextureId(tex));
             NoteValue(dst);
         } else {
             if (atlas.IsOpaque(tex)) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
@@ -836,35 +897,28 @@ void SceneRenderer::DrawBottom(CameraPass& pass, const SDL_FRect& area, SDL_Colo
     Flush();
 }
 
-void SceneRenderer::DrawFirstCameraBottom(CameraPass& pass, int piecesLayer) {
-    const engine::Rect pr = pass.cam->pixelRect();
-    const SDL_Color clearColour = ToSdlColor(pass.cam->backgroundColor);
-    const SDL_FRect area{pr.x, height - pr.y - pr.height, pr.width, pr.height};
-    // The software renderer blends pixel by pixel, so layers that look the same as last frame are
-    // copied from one kept picture. It must cover the screen, which the clear makes opaque.
-    const bool covers =
-        area.x <= 0.f && area.y <= 0.f && area.x + area.w >= width && area.y + area.h >= height;
-    const bool keep = software && bottomCacheOn && piecesLayer > 0 && covers && width > 0 && height > 0 &&
-                      SDL_RenderTargetSupported(renderer);
-    if (keep && (!bottom || bottomW != width || bottomH != height)) {
-        if (bottom) SDL_DestroyTexture(bottom);
-        bottom =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+bool SceneRenderer::EnsureTarget(SDL_Texture*& t) {
+    int w = 0, h = 0;
+    if (t && (SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0 || w != width || h != height)) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    if (!t)
+        t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    return t != nullptr;
+}
+
+bool SceneRenderer::KeepBottom(CameraPass& pass, const SDL_FRect& area, SDL_Color clearColour,
+                               int piecesLayer, bool& redrawn) {
+    redrawn = false;
+    if (!bottom || bottomW != width || bottomH != height) {
+        bottomValid = false;
+        if (!EnsureTarget(bottom)) return false;
         bottomW = width;
         bottomH = height;
-        bottomValid = false;
-    }
-    if (!keep || !bottom) {
-        DrawBottom(pass, area, clearColour, piecesLayer);
-        return;
     }
     SDL_Texture* before = SDL_GetRenderTarget(renderer);
     const int drawnBefore = drawn;
-    auto again = [&] {
-        pass.ri = 0;
-        pass.next = 0;
-        drawn = drawnBefore;
-    };
     Flush();
     // First only noted: an unchanged hash means the kept picture still shows these layers.
     noting = true;
@@ -876,27 +930,253 @@ void SceneRenderer::DrawFirstCameraBottom(CameraPass& pass, int piecesLayer) {
     noting = false;
     if (bottomValid && noted == bottomHash) {
         bottomReused = true;
-    } else if (SDL_SetRenderTarget(renderer, bottom) == 0) {
-        again();
-        SDL_SetRenderDrawColor(renderer, clearColour.r, clearColour.g, clearColour.b, 255);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_RenderClear(renderer);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        DrawBottom(pass, area, clearColour, piecesLayer);
-        SDL_SetRenderTarget(renderer, before);
-        bottomHash = noted;
-        bottomValid = true;
-    } else {
-        bottomValid = false;
+        return true;
     }
-    if (bottomValid) {
+    pass.ri = 0;
+    pass.next = 0;
+    drawn = drawnBefore;
+    if (SDL_SetRenderTarget(renderer, bottom) != 0) {
+        bottomValid = false;
+        return false;
+    }
+    SDL_SetRenderDrawColor(renderer, clearColour.r, clearColour.g, clearColour.b, 255);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    DrawBottom(pass, area, clearColour, piecesLayer);
+    SDL_SetRenderTarget(renderer, before);
+    bottomHash = noted;
+    bottomValid = true;
+    redrawn = true;
+    return true;
+}
+
+void SceneRenderer::DrawFirstCameraBottom(CameraPass& pass, int piecesLayer) {
+    const engine::Rect pr = pass.cam->pixelRect();
+    const SDL_Color clearColour = ToSdlColor(pass.cam->backgroundColor);
+    const SDL_FRect area{pr.x, height - pr.y - pr.height, pr.width, pr.height};
+    // The software renderer blends pixel by pixel, so layers that look the same as last frame are
+    // copied from one kept picture. It must cover the screen, which the clear makes opaque.
+    const bool covers =
+        area.x <= 0.f && area.y <= 0.f && area.x + area.w >= width && area.y + area.h >= height;
+    const bool keep = software && bottomCacheOn && piecesLayer > 0 && covers && width > 0 && height > 0 &&
+                      SDL_RenderTargetSupported(renderer);
+    const int drawnBefore = drawn;
+    bool redrawn = false;
+    if (keep && KeepBottom(pass, area, clearColour, piecesLayer, redrawn)) {
         const SDL_Rect all{0, 0, width, height};
         SDL_SetTextureBlendMode(bottom, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer, bottom, &all, &all);
-    } else {
-        again();
-        DrawBottom(pass, area, clearColour, piecesLayer);
+        return;
     }
+    pass.ri = 0;
+    pass.next = 0;
+    drawn = drawnBefore;
+    DrawBottom(pass, area, clearColour, piecesLayer);
+}
+
+bool SceneRenderer::OpBegin() {
+    if (replaying) {
+        const size_t k = replayAt++;
+        return replayAll || k >= ops.size() || ops[k].draw;
+    }
+    if (recording) {
+        noted = 14695981039346656037ull;
+        NoteValue(clipOn);
+        if (clipOn) NoteValue(clipRect);
+    }
+    return true;
+}
+
+void SceneRenderer::OpEnd(SDL_Rect box) {
+    if (!recording) return;
+    if (clipOn && !SDL_IntersectRect(&box, &clipRect, &box)) box = {0, 0, 0, 0};
+    const SDL_Rect screen{0, 0, width, height};
+    if (!SDL_IntersectRect(&box, &screen, &box)) box = {0, 0, 0, 0};
+    ops.push_back({noted, box, false});
+}
+
+void SceneRenderer::DrawAbove(std::vector<CameraPass>& passes, const std::vector<engine::Graphic*>& overlay) {
+    for (CameraPass& pass : passes) {
+        const auto& renderers = *pass.renderers;
+        for (; pass.ri < renderers.size(); ++pass.ri) {
+            engine::Renderer* r = renderers[pass.ri];
+            const engine::GameObject* go = r->gameObject;
+            if (!go || (pass.cam->cullingMask & (1 << (go->layer & 31))) == 0) continue;
+            DrawGroupsUpTo(pass, r->sortingLayerValue(), r->sortingOrder, false);
+            DrawRenderer(*pass.cam, r);
+        }
+        DrawGroupsUpTo(pass, 0, 0, true);
+    }
+    for (engine::Graphic* g : overlay) DrawGraphic(g);
+    SetClip(nullptr);
+    Flush();
+}
+
+namespace {
+
+// Adds a changed area, joining it with those it touches or nearly touches; many become one.
+void AddDamage(std::vector<SDL_Rect>& damage, SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    constexpr int kNear = 16;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < damage.size(); ++i) {
+            const SDL_Rect grown{damage[i].x - kNear, damage[i].y - kNear, damage[i].w + 2 * kNear,
+                                 damage[i].h + 2 * kNear};
+            if (!SDL_HasIntersection(&grown, &r)) continue;
+            SDL_UnionRect(&damage[i], &r, &r);
+            damage.erase(damage.begin() + static_cast<long>(i));
+            joined = true;
+            break;
+        }
+    }
+    damage.push_back(r);
+    if (damage.size() > 12) {
+        for (const SDL_Rect& d : damage) SDL_UnionRect(&d, &r, &r);
+        damage.assign(1, r);
+    }
+}
+
+bool SameOp(const SDL_Rect& a, uint64_t ha, const SDL_Rect& b, uint64_t hb) {
+    return ha == hb && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+}  // namespace
+
+bool SceneRenderer::DrawKeptFrame(std::vector<CameraPass>& passes,
+                                  const std::vector<engine::Graphic*>& overlay, int piecesLayer) {
+    if (!software || !bottomCacheOn || !frameCacheOn || passes.empty() || width <= 0 || height <= 0 ||
+        !SDL_RenderTargetSupported(renderer))
+        return false;
+    CameraPass& first = passes.front();
+    const engine::Rect pr = first.cam->pixelRect();
+    const SDL_Color clearColour = ToSdlColor(first.cam->backgroundColor);
+    const SDL_FRect area{pr.x, height - pr.y - pr.height, pr.width, pr.height};
+    if (area.x > 0.f || area.y > 0.f || area.x + area.w < width || area.y + area.h < height) return false;
+    int w = 0, h = 0;
+    const bool sized =
+        last && SDL_QueryTexture(last, nullptr, nullptr, &w, &h) == 0 && w == width && h == height;
+    if (!sized) lastValid = false;
+    if (!EnsureTarget(last) || !EnsureTarget(scratch)) return false;
+    const int drawnBefore = drawn;
+    bool bottomRedrawn = false;
+    if (!KeepBottom(first, area, clearColour, piecesLayer, bottomRedrawn)) {
+        first.ri = first.next = 0;
+        drawn = drawnBefore;
+        return false;
+    }
+    const std::vector<CameraPass> afterBottom = passes;
+    const int drawnBottom = drawn;
+
+    // Everything above the bottom layers, recorded call by call.
+    Flush();
+    clipOn = false;
+    clipRect = {0, 0, 0, 0};
+    ops.clear();
+    madePicture = false;
+    recording = noting = true;
+    DrawAbove(passes, overlay);
+    recording = noting = false;
+    const int drawnAll = drawn;
+
+    // Where this frame's calls differ from the last frame's. Calls matched in order (all of them when
+    // the count held, else the same ones at the start and the end) that are unchanged draw the same
+    // pixels in the same order wherever no changed call reaches.
+    std::vector<SDL_Rect> damage;
+    bool whole = bottomRedrawn || !lastValid || madePicture;
+    if (!whole) {
+        size_t head = 0, tail = 0;
+        if (ops.size() == lastOps.size()) {
+            for (size_t i = 0; i < ops.size(); ++i)
+                if (!SameOp(ops[i].box, ops[i].hash, lastOps[i].box, lastOps[i].hash)) {
+                    AddDamage(damage, ops[i].box);
+                    AddDamage(damage, lastOps[i].box);
+                }
+        } else {
+            const size_t n = std::min(ops.size(), lastOps.size());
+            while (head < n && SameOp(ops[head].box, ops[head].hash, lastOps[head].box, lastOps[head].hash))
+                ++head;
+            while (tail < n - head &&
+                   SameOp(ops[ops.size() - 1 - tail].box, ops[ops.size() - 1 - tail].hash,
+                          lastOps[lastOps.size() - 1 - tail].box, lastOps[lastOps.size() - 1 - tail].hash))
+                ++tail;
+            for (size_t i = head; i + tail < ops.size(); ++i) AddDamage(damage, ops[i].box);
+            for (size_t i = head; i + tail < lastOps.size(); ++i) AddDamage(damage, lastOps[i].box);
+        }
+        const SDL_Rect screen{0, 0, width, height};
+        double changed = 0;
+        for (SDL_Rect& d : damage) {
+            if (!SDL_IntersectRect(&d, &screen, &d)) d = {0, 0, 0, 0};
+            changed += static_cast<double>(d.w) * d.h;
+        }
+        // Past about half the screen, drawing it all at once costs less than the copies around parts.
+        whole = changed > 0.5 * width * height;
+    }
+    redrawnShare = whole ? 1.f : 0.f;
+    for (Op& op : ops) {
+        op.draw = whole;
+        for (const SDL_Rect& d : damage) op.draw = op.draw || SDL_HasIntersection(&op.box, &d);
+    }
+
+    SDL_Texture* screen = SDL_GetRenderTarget(renderer);
+    const SDL_Rect all{0, 0, width, height};
+    auto copy = [&](SDL_Texture* from, const SDL_Rect& r) {
+        SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, from, &r, &r);
+    };
+    auto replay = [&] {
+        passes = afterBottom;
+        drawn = drawnBottom;
+        clipOn = false;
+        clipRect = {0, 0, 0, 0};
+        SDL_RenderSetClipRect(renderer, nullptr);
+        replaying = true;
+        replayAll = whole;
+        replayAt = 0;
+        DrawAbove(passes, overlay);
+        replaying = replayAll = false;
+    };
+    bool ok = true;
+    if (whole) {
+        ok = SDL_SetRenderTarget(renderer, last) == 0;
+        if (ok) {
+            copy(bottom, all);
+            replay();
+        }
+    } else if (!damage.empty()) {
+        // Each changed area from the bottom layers up, with every call that reaches into it drawn whole,
+        // so that no call is cut where the area ends.
+        ok = SDL_SetRenderTarget(renderer, scratch) == 0;
+        if (ok) {
+            for (const SDL_Rect& d : damage) copy(bottom, d);
+            replay();
+            ok = replayAt == ops.size() && SDL_SetRenderTarget(renderer, last) == 0;
+        }
+        if (ok) {
+            for (const SDL_Rect& d : damage) copy(scratch, d);
+            double share = 0;
+            for (const SDL_Rect& d : damage) share += static_cast<double>(d.w) * d.h;
+            redrawnShare = static_cast<float>(share / (static_cast<double>(width) * height));
+        }
+    }
+    SDL_SetRenderTarget(renderer, screen);
+    drawn = drawnAll;
+    if (!ok) {
+        // Drawn as usual this once; the next frame starts the kept one afresh.
+        lastValid = false;
+        lastOps.clear();
+        passes = afterBottom;
+        drawn = drawnBottom;
+        copy(bottom, all);
+        DrawAbove(passes, overlay);
+        redrawnShare = 1.f;
+        return true;
+    }
+    copy(last, all);
+    lastOps.swap(ops);
+    lastValid = true;
+    return true;
 }
 
 bool SceneRenderer::Draw(int pixelW, int pixelH) {
@@ -920,27 +1200,18 @@ bool SceneRenderer::Draw(int pixelW, int pixelH) {
                     [](const engine::SortingLayer::Entry& e) { return e.name == "Chips"; });
     const int piecesLayer = haveChips ? engine::SortingLayer::GetLayerValueFromName("Chips") : 0;
     bottomReused = false;
-    bool first = true;
+    redrawnShare = 1.f;
+    std::vector<CameraPass> passes;
     for (const engine::Camera* cam : cameras) {
-        CameraPass pass{cam, {}, &renderers};
+        CameraPass& pass = passes.emplace_back(CameraPass{cam, {}, &renderers});
         for (const Group& gr : cameraGroups)
             if (gr.cam == cam) pass.groups.push_back(&gr);
-        if (first) {
-            first = false;
-            DrawFirstCameraBottom(pass, piecesLayer);
-        }
-        for (; pass.ri < renderers.size(); ++pass.ri) {
-            engine::Renderer* r = renderers[pass.ri];
-            const engine::GameObject* go = r->gameObject;
-            if (!go || (cam->cullingMask & (1 << (go->layer & 31))) == 0) continue;
-            DrawGroupsUpTo(pass, r->sortingLayerValue(), r->sortingOrder, false);
-            DrawRenderer(*cam, r);
-        }
-        DrawGroupsUpTo(pass, 0, 0, true);
     }
-    for (engine::Graphic* g : overlay) DrawGraphic(g);
-    SetClip(nullptr);
-    Flush();
+    if (!DrawKeptFrame(passes, overlay, piecesLayer)) {
+        lastValid = false;
+        if (!passes.empty()) DrawFirstCameraBottom(passes.front(), piecesLayer);
+        DrawAbove(passes, overlay);
+    }
     return true;
 }
 

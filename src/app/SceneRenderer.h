@@ -2,6 +2,8 @@
 // Draws what the world holds: for each camera the world renderers (sprites, lines, particles,
 // world text) in the engine's draw order, with camera-mode canvases sorted among them by their
 // sorting layer, then the overlay canvases on top (images and texts). Reads the scene only.
+// On the software renderer the frame is kept as a picture and only the areas where a drawing call
+// changed are drawn again, so an unchanged interface costs a copy.
 #include <SDL.h>
 
 #include <cstdint>
@@ -56,6 +58,12 @@ class SceneRenderer {
     void SetBottomCache(bool on) { bottomCacheOn = on; }
     // Whether the last frame copied the kept picture instead of drawing those layers.
     bool BottomFromCache() const { return bottomReused; }
+    // Whether the whole frame may be kept as a picture too, redrawn only where a drawing call differs
+    // from the last frame's (on by default; needs the bottom cache). Off draws the rest each frame.
+    void SetFrameCache(bool on) { frameCacheOn = on; }
+    // Share of the screen the last frame drew anew above the bottom layers: 1 for all of it, 0 when
+    // the kept frame was copied as it was.
+    float RedrawnShare() const { return redrawnShare; }
 
   private:
     struct Batch {
@@ -91,6 +99,13 @@ class SceneRenderer {
         size_t next = 0;  // groups drawn
         size_t ri = 0;    // renderers drawn or passed
     };
+    // One drawing call above the bottom layers, as recorded: a hash of what it drew and the pixels it
+    // can touch. `draw`: needed by this frame's replay.
+    struct Op {
+        uint64_t hash;
+        SDL_Rect box;
+        bool draw;
+    };
     void PruneCaches();
     // Graphics of camera canvases by camera and sorting; the overlay ones go to `overlay`.
     std::vector<Group> GroupByCamera(const std::vector<engine::Graphic*>& graphics,
@@ -101,6 +116,22 @@ class SceneRenderer {
     void DrawBottom(CameraPass& pass, const SDL_FRect& area, SDL_Color clearColour, int piecesLayer);
     // DrawBottom through the kept picture where the software renderer can keep one.
     void DrawFirstCameraBottom(CameraPass& pass, int piecesLayer);
+    // Makes `bottom` show the clear and the layers beneath the pieces, drawing into it only when their
+    // calls changed (`redrawn`); false when no picture can be kept.
+    bool KeepBottom(CameraPass& pass, const SDL_FRect& area, SDL_Color clearColour, int piecesLayer,
+                    bool& redrawn);
+    // What the cameras draw after the bottom layers, then the overlay.
+    void DrawAbove(std::vector<CameraPass>& passes, const std::vector<engine::Graphic*>& overlay);
+    // The frame through the kept one: the calls above the bottom layers recorded, compared with the
+    // last frame's, and only those over a changed area drawn again. False when it cannot be kept.
+    bool DrawKeptFrame(std::vector<CameraPass>& passes, const std::vector<engine::Graphic*>& overlay,
+                       int piecesLayer);
+    // A drawing call starts: while recording its own hash begins; while replaying, false when the
+    // call is not needed. OpEnd keeps a recorded call with the pixels it can touch.
+    bool OpBegin();
+    void OpEnd(SDL_Rect box);
+    // A full-screen target texture of the current size, made again when the size changed.
+    bool EnsureTarget(SDL_Texture*& t);
     // How a picture moves with the clip its object shows (a piece landing, hinting, dying).
     Motion PieceMotion(const engine::SpriteRenderer& s);
     void DrawSprite(const engine::Camera& cam, const engine::SpriteRenderer& s);
@@ -185,6 +216,22 @@ class SceneRenderer {
     int bottomW = 0, bottomH = 0;
     uint64_t bottomHash = 0;
     bool bottomValid = false;
+    // The kept frame: `last` as the screen showed it, `scratch` where changed areas are drawn again
+    // from the bottom layers before they are copied into it.
+    bool frameCacheOn = true;
+    SDL_Texture* last = nullptr;
+    SDL_Texture* scratch = nullptr;
+    bool lastValid = false;
+    bool recording = false, replaying = false, replayAll = false;
+    bool madePicture = false;  // a tinted sliced picture was put together while recording
+    size_t replayAt = 0;
+    std::vector<Op> ops, lastOps;
+    float redrawnShare = 1.f;
+    // Textures are noted by a number never given twice, not by address: a texture made after another
+    // was dropped can get its address, and a kept picture would still seem to show it.
+    std::unordered_map<SDL_Texture*, uint64_t> composedSerials;
+    uint64_t lastComposedSerial = 0;
+    uint64_t TextureId(SDL_Texture* t) const;
 };
 
 SDL_Color ToSdlColor(const engine::Color& c, float alphaScale = 1.f);

@@ -122,7 +122,7 @@ void SpriteAtlas::ClearSized() {
     for (auto& [_, r] : sized)
         if (r.texture) {
             opaqueTextures.erase(r.texture);
-            SDL_DestroyTexture(r.texture);
+            Drop(r.texture);
         }
     sized.clear();
 }
@@ -130,10 +130,10 @@ void SpriteAtlas::ClearSized() {
 void SpriteAtlas::Clear() {
     ClearSized();
     for (auto& [_, r] : runtime)
-        if (r.sprite.texture) SDL_DestroyTexture(r.sprite.texture);
+        if (r.sprite.texture) Drop(r.sprite.texture);
     runtime.clear();
     for (auto& [_, s] : sprites)
-        if (s.texture) SDL_DestroyTexture(s.texture);
+        if (s.texture) Drop(s.texture);
     sprites.clear();
     opaqueTextures.clear();
 }
@@ -166,7 +166,7 @@ SDL_Texture* SpriteAtlas::Raster(const std::string& svg, const std::string& name
                 break;
             }
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Texture* tex = Numbered(SDL_CreateTextureFromSurface(renderer, surface));
     SDL_FreeSurface(surface);
     if (!tex) {
         engine::Log::Warning("sprites: no texture for {}: {}", name, SDL_GetError());
@@ -234,7 +234,7 @@ void SpriteAtlas::EndFrame() {
         if (frame - it->second.lastFrame > 120) {
             if (it->second.texture) {
                 opaqueTextures.erase(it->second.texture);
-                SDL_DestroyTexture(it->second.texture);
+                Drop(it->second.texture);
             }
             it = sized.erase(it);
         } else {
@@ -255,15 +255,15 @@ const SpriteAtlas::Sprite* SpriteAtlas::FindRuntime(std::string_view name) const
     auto it = runtime.find(std::string(name));
     if (!image || !image->Valid() || !renderer) {
         if (it != runtime.end()) {
-            if (it->second.sprite.texture) SDL_DestroyTexture(it->second.sprite.texture);
+            if (it->second.sprite.texture) Drop(it->second.sprite.texture);
             runtime.erase(it);
         }
         return nullptr;
     }
     if (it != runtime.end() && it->second.source == image.get()) return &it->second.sprite;
-    if (it != runtime.end() && it->second.sprite.texture) SDL_DestroyTexture(it->second.sprite.texture);
-    SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                         image->width, image->height);
+    if (it != runtime.end() && it->second.sprite.texture) Drop(it->second.sprite.texture);
+    SDL_Texture* tex = Numbered(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888,
+                                                  SDL_TEXTUREACCESS_STATIC, image->width, image->height));
     if (!tex) return nullptr;
     SDL_UpdateTexture(tex, nullptr, image->rgba.data(), image->width * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

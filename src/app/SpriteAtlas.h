@@ -59,6 +59,12 @@ class SpriteAtlas {
     // Ages the sized rasters: those not asked for in a while are dropped. Once per frame.
     void EndFrame();
     size_t SizedCount() const { return sized.size(); }
+    // A number for each texture of the atlas, never given twice: unlike its address, which a texture
+    // made after another was dropped may get. Zero for a texture the atlas does not hold.
+    uint64_t Serial(SDL_Texture* t) const {
+        const auto it = serials.find(t);
+        return it == serials.end() ? 0 : it->second;
+    }
 
     static constexpr int kFramesBeforeSized = 3;
     static constexpr int kSizedPerFrame = 24;
@@ -75,6 +81,16 @@ class SpriteAtlas {
     SDL_Texture* Raster(const std::string& svg, const std::string& name, int w, int h, bool& opaque);
     void Clear();
     void ClearSized();
+    void Drop(SDL_Texture* t) const {
+        serials.erase(t);
+        SDL_DestroyTexture(t);
+    }
+    SDL_Texture* Numbered(SDL_Texture* t) const {
+        if (t) serials[t] = ++lastSerial;
+        return t;
+    }
+    mutable std::unordered_map<SDL_Texture*, uint64_t> serials;
+    mutable uint64_t lastSerial = 0;
     std::unordered_map<std::string, SizedRaster> sized;  // name + size
     long frame = 0;
     int madeThisFrame = 0;

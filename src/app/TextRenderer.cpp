@@ -427,11 +427,12 @@ void TextRenderer::Report(std::string_view text, const char* what, std::string d
     problems.push_back({std::string(text), what, std::move(detail)});
 }
 
-void TextRenderer::Draw(std::string_view text, const SDL_FRect& box, const TextStyle& st, float angle) {
+const TextRenderer::Block* TextRenderer::Place(std::string_view text, const SDL_FRect& box,
+                                               const TextStyle& st, SDL_FRect& dst, SDL_FPoint& centre) {
     UseFallbacks();
     const int wrapWidth = st.wrap ? std::max(1, static_cast<int>(box.w)) : 0;
     const Block* b = Get(text, st, wrapWidth);
-    if (!b || !b->fill) return;
+    if (!b || !b->fill) return nullptr;
     if (!missing.empty()) {
         std::string absent;
         for (char32_t c : DecodeUtf8(text))
@@ -450,8 +451,16 @@ void TextRenderer::Draw(std::string_view text, const SDL_FRect& box, const TextS
     const float w = b->w * scale, h = b->h * scale;
     const float x = st.hAlign == 0 ? box.x : st.hAlign == 2 ? box.x + box.w - w : box.x + (box.w - w) / 2;
     const float y = st.vAlign == 0 ? box.y : st.vAlign == 2 ? box.y + box.h - h : box.y + (box.h - h) / 2;
-    const SDL_FRect dst{x, y, w, h};
-    const SDL_FPoint centre{box.x + box.w / 2 - x, box.y + box.h / 2 - y};
+    dst = {x, y, w, h};
+    centre = {box.x + box.w / 2 - x, box.y + box.h / 2 - y};
+    return b;
+}
+
+void TextRenderer::Draw(std::string_view text, const SDL_FRect& box, const TextStyle& st, float angle) {
+    SDL_FRect dst;
+    SDL_FPoint centre;
+    const Block* b = Place(text, box, st, dst, centre);
+    if (!b) return;
     if (b->outline) {
         SDL_SetTextureColorMod(b->outline, st.outlineColor.r, st.outlineColor.g, st.outlineColor.b);
         SDL_SetTextureAlphaMod(b->outline, static_cast<Uint8>(st.outlineColor.a * st.color.a / 255));
@@ -460,6 +469,22 @@ void TextRenderer::Draw(std::string_view text, const SDL_FRect& box, const TextS
     SDL_SetTextureColorMod(b->fill, st.color.r, st.color.g, st.color.b);
     SDL_SetTextureAlphaMod(b->fill, st.color.a);
     SDL_RenderCopyExF(renderer, b->fill, nullptr, &dst, -angle, &centre, SDL_FLIP_NONE);
+}
+
+SDL_Rect TextRenderer::Bounds(std::string_view text, const SDL_FRect& box, const TextStyle& st, float angle) {
+    SDL_FRect dst;
+    SDL_FPoint centre;
+    if (!Place(text, box, st, dst, centre)) return {0, 0, 0, 0};
+    // The block turned about the box's middle: its corners' extent, with room for the rotation's
+    // rounding and filtering.
+    const float a = -angle * 3.14159265f / 180.f, ca = std::abs(std::cos(a)), sa = std::abs(std::sin(a));
+    const float px = dst.x + centre.x, py = dst.y + centre.y;
+    const float mx = dst.x + dst.w / 2 - px, my = dst.y + dst.h / 2 - py;
+    const float cx = px + mx * std::cos(a) - my * std::sin(a), cy = py + mx * std::sin(a) + my * std::cos(a);
+    const float hw = (dst.w * ca + dst.h * sa) / 2 + 4.f, hh = (dst.w * sa + dst.h * ca) / 2 + 4.f;
+    const int x0 = static_cast<int>(std::floor(cx - hw)), y0 = static_cast<int>(std::floor(cy - hh));
+    const int x1 = static_cast<int>(std::ceil(cx + hw)), y1 = static_cast<int>(std::ceil(cy + hh));
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void TextRenderer::EndFrame() {

@@ -50,6 +50,14 @@ class TextRenderer {
 
     // Draws text inside box (pixels, origin top-left), rotated by angle degrees about its centre.
     void Draw(std::string_view text, const SDL_FRect& box, const TextStyle& style, float angle = 0.f);
+    // The pixels Draw with the same arguments can touch (empty when it draws nothing); reports the
+    // text's problems as Draw does.
+    SDL_Rect Bounds(std::string_view text, const SDL_FRect& box, const TextStyle& style, float angle = 0.f);
+    // Changes whenever the fonts that draw a text may have changed (the language's fallbacks).
+    int FontsVersion() {
+        UseFallbacks();
+        return fallbackVersion;
+    }
     // Size in pixels the text takes on one line.
     SDL_Point Measure(std::string_view text, int sizePx, bool bold);
 
@@ -89,6 +97,9 @@ class TextRenderer {
     int LineWidth(const std::u32string& line, int sizePx, bool bold);
     std::vector<std::u32string> Layout(std::string_view text, int sizePx, bool bold, int wrapWidth);
     const Block* Get(std::string_view text, const TextStyle& style, int wrapWidth);
+    // The block of the text and where Draw puts it (null when nothing is drawn).
+    const Block* Place(std::string_view text, const SDL_FRect& box, const TextStyle& style, SDL_FRect& dst,
+                       SDL_FPoint& centre);
     void UseFallbacks();
     void Report(std::string_view text, const char* what, std::string detail);
 

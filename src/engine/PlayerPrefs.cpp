@@ -43,6 +43,9 @@ struct Store {
     bool memoryOnly = false;
     std::string folder;
     sqlite3* db = nullptr;
+    // The statements of a save, prepared once per open file: a save is made at every page shown.
+    enum Statement { kBegin, kCommit, kPut, kPutCopy, kDel, kDelCopy, kAside, kStatements };
+    std::array<sqlite3_stmt*, kStatements> statements{};
     std::string secret;
     // What the game reads: verified stored values with the unsaved changes applied.
     std::map<std::string, std::string> values;
@@ -170,8 +173,10 @@ sqlite3* OpenDatabase(const fs::path& path, bool& damaged) {
         return nullptr;
     }
     sqlite3_busy_timeout(db, 2000);
-    // A rollback journal with full syncs: a commit is whole or absent after any crash.
-    if (!Exec(db, "PRAGMA journal_mode=DELETE") ||
+    // A rollback journal with full syncs: a commit is whole or absent after any crash. A folder
+    // thrown away after the run outlives no crash: its journal stays in memory, which spares a
+    // journal file made and removed at every save.
+    if (!Exec(db, g_durable ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=MEMORY") ||
         !Exec(db, g_durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF") ||
         !Exec(db,
               "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL, "
@@ -277,6 +282,10 @@ bool LoadRows(Store& s) {
 }
 
 void CloseDatabase(Store& s) {
+    for (sqlite3_stmt*& st : s.statements) {
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
     if (s.db) sqlite3_close(s.db);
     s.db = nullptr;
 }
@@ -397,21 +406,33 @@ bool PlayerPrefs::Save() {
     if (!s.clearAll && s.dirty.empty()) return true;
     if (s.memoryOnly || !s.db) return false;  // said once when the store was opened
 
-    sqlite3_stmt* put = nullptr;
-    sqlite3_stmt* putCopy = nullptr;
-    sqlite3_stmt* del = nullptr;
-    sqlite3_stmt* delCopy = nullptr;
-    sqlite3_stmt* aside = nullptr;
-    bool ok = Exec(s.db, "BEGIN IMMEDIATE");
-    const bool begun = ok;
-    auto prepare = [&s](const char* sql, sqlite3_stmt** st) {
-        return sqlite3_prepare_v2(s.db, sql, -1, st, nullptr) == SQLITE_OK;
+    static constexpr const char* kSql[Store::kStatements] = {
+        "BEGIN IMMEDIATE",
+        "COMMIT",
+        "INSERT OR REPLACE INTO prefs (key, value, tag) VALUES (?1, ?2, ?3)",
+        "INSERT OR REPLACE INTO prefs_copy (key, value, tag) VALUES (?1, ?2, ?3)",
+        "DELETE FROM prefs WHERE key = ?1",
+        "DELETE FROM prefs_copy WHERE key = ?1",
+        "INSERT OR IGNORE INTO prefs_damaged (key, value, tag) VALUES (?1, ?2, ?3)"};
+    bool ok = true;
+    for (size_t i = 0; ok && i < s.statements.size(); ++i)
+        if (!s.statements[i])
+            ok = sqlite3_prepare_v2(s.db, kSql[i], -1, &s.statements[i], nullptr) == SQLITE_OK;
+    auto run = [&s](Store::Statement which) {
+        sqlite3_stmt* st = s.statements[which];
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc == SQLITE_DONE) return true;
+        Log::Error("preferences: {} failed: {}", kSql[which], sqlite3_errmsg(s.db));
+        return false;
     };
-    ok = ok && prepare("INSERT OR REPLACE INTO prefs (key, value, tag) VALUES (?1, ?2, ?3)", &put) &&
-         prepare("INSERT OR REPLACE INTO prefs_copy (key, value, tag) VALUES (?1, ?2, ?3)", &putCopy) &&
-         prepare("DELETE FROM prefs WHERE key = ?1", &del) &&
-         prepare("DELETE FROM prefs_copy WHERE key = ?1", &delCopy) &&
-         prepare("INSERT OR IGNORE INTO prefs_damaged (key, value, tag) VALUES (?1, ?2, ?3)", &aside);
+    sqlite3_stmt* const put = s.statements[Store::kPut];
+    sqlite3_stmt* const putCopy = s.statements[Store::kPutCopy];
+    sqlite3_stmt* const del = s.statements[Store::kDel];
+    sqlite3_stmt* const delCopy = s.statements[Store::kDelCopy];
+    sqlite3_stmt* const aside = s.statements[Store::kAside];
+    ok = ok && run(Store::kBegin);
+    const bool begun = ok;
     // Damaged rows go aside before anything can replace them, in the same transaction.
     for (auto it = s.damaged.begin(); ok && it != s.damaged.end(); ++it) {
         sqlite3_reset(aside);
@@ -446,8 +467,13 @@ bool PlayerPrefs::Save() {
             ok = false;
         }
     }
-    for (sqlite3_stmt* st : {put, putCopy, del, delCopy, aside}) sqlite3_finalize(st);
-    if (ok) ok = Exec(s.db, "COMMIT");
+    // Bound texts belong to this save; a step left half-way would keep the file locked.
+    for (sqlite3_stmt* st : {put, putCopy, del, delCopy, aside}) {
+        if (!st) continue;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+    if (ok) ok = run(Store::kCommit);
     if (!ok) {
         if (begun) sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
         if (!s.failing)

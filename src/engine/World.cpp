@@ -139,7 +139,10 @@ void World::Compact() {
     if (deadObjects > 64 && deadObjects * 2 > objects.size()) {
         deadObjects = 0;
         std::erase(objects, nullptr);
-        for (size_t i = 0; i < objects.size(); ++i) objects[i]->worldIndex = i;
+        // Only the moved ones are written: an object left alone is not touched (a copy-on-write
+        // child of a built scene does not copy its page).
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (objects[i]->worldIndex != i) objects[i]->worldIndex = i;
     }
     if (deadComponents > 64 && deadComponents * 2 > components.size()) {
         deadComponents = 0;
@@ -149,7 +152,7 @@ void World::Compact() {
         updateBits.assign(words, 0);
         lateBits.assign(words, 0);
         for (size_t i = 0; i < components.size(); ++i) {
-            components[i]->worldIndex = i;
+            if (components[i]->worldIndex != i) components[i]->worldIndex = i;
             RefreshBits(components[i]);
         }
     }

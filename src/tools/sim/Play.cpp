@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -20,8 +22,10 @@
 #include "board/LevelProfile.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
 #include "session/SessionAssistant.h"
 #include "tools/sim/Commands.h"
+#include "tools/sim/FolderSnapshot.h"
 #include "tools/sim/SimOptions.h"
 #include "tools/sim/Simulation.h"
 
@@ -65,22 +69,47 @@ int GoalShortfall() {
             case FieldTarget::Color:
                 for (int c : s->countOfEachTargetCount) missing += std::max(c, 0);
                 break;
-            case FieldTarget::Biscuit: missing += s->biscuitCountTotal; break;
-            case FieldTarget::Glass: missing += s->glassCountTotal; break;
-            case FieldTarget::Block: missing += s->blockCountTotal; break;
-            case FieldTarget::Chocolate: missing += s->chocolateCountTotal; break;
-            case FieldTarget::Candle: missing += s->cakeCountTotal; break;
-            case FieldTarget::Bag: missing += s->bagCountTotal; break;
-            case FieldTarget::Lollipop: missing += std::max(s->lollipopCountTotal, 0); break;
-            case FieldTarget::Weed: missing += s->weedCountTotal; break;
+            case FieldTarget::Biscuit:
+                missing += s->biscuitCountTotal;
+                break;
+            case FieldTarget::Glass:
+                missing += s->glassCountTotal;
+                break;
+            case FieldTarget::Block:
+                missing += s->blockCountTotal;
+                break;
+            case FieldTarget::Chocolate:
+                missing += s->chocolateCountTotal;
+                break;
+            case FieldTarget::Candle:
+                missing += s->cakeCountTotal;
+                break;
+            case FieldTarget::Bag:
+                missing += s->bagCountTotal;
+                break;
+            case FieldTarget::Lollipop:
+                missing += std::max(s->lollipopCountTotal, 0);
+                break;
+            case FieldTarget::Weed:
+                missing += s->weedCountTotal;
+                break;
             case FieldTarget::SugarDrop:
                 missing += std::max(level->targetSugarDropsCount - s->targetSugarDropsCount, 0);
                 break;
-            case FieldTarget::Jam: missing += s->jamCountRemain; break;
-            case FieldTarget::Stone: missing += std::max(s->stoneCountRemain, 0); break;
-            case FieldTarget::Boss: missing += std::max(s->bossCountRemain, 0); break;
-            case FieldTarget::Bunny: missing += std::max(s->bunnyCountRemain, 0); break;
-            default: return -1;
+            case FieldTarget::Jam:
+                missing += s->jamCountRemain;
+                break;
+            case FieldTarget::Stone:
+                missing += std::max(s->stoneCountRemain, 0);
+                break;
+            case FieldTarget::Boss:
+                missing += std::max(s->bossCountRemain, 0);
+                break;
+            case FieldTarget::Bunny:
+                missing += std::max(s->bunnyCountRemain, 0);
+                break;
+            default:
+                return -1;
         }
     }
     return missing;
@@ -97,26 +126,10 @@ std::vector<double> Quartiles(std::vector<double> v) {
     return {at(0.25), at(0.5), at(0.75)};
 }
 
-RunFigures PlayOne(const GameSetup& base, const std::string& dataDirTemplate, long index, double maxSeconds) {
-    GameSetup setup = base;
-    setup.seed = base.seed + static_cast<unsigned long long>(index);
-    // Each run starts from the same persistent data, so no run sees what another left.
-    TempFolder folder;
-    setup.dataDir = folder.path();
-    // The folder goes with the run: its saves need not wait for the disk.
-    engine::PlayerPrefs::SetDurable(false);
-    if (!dataDirTemplate.empty()) {
-        std::error_code ec;
-        std::filesystem::copy(
-            dataDirTemplate, folder.path(),
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec)
-            engine::Log::Error("--data-dir {}: not copied for run {} ({})", dataDirTemplate, index,
-                               ec.message());
-    }
+// Reads the figures of a game that has been started, once the bot has played it.
+RunFigures PlayStarted(Simulation& game, double maxSeconds) {
     RunFigures f;
     f.done = true;
-    Simulation game(setup);
     // The limit counts the whole run, the level start included.
     if (game.Started()) game.Autoplay(-1, maxSeconds - game.seconds());
     f.finished = game.Ended();
@@ -130,25 +143,74 @@ RunFigures PlayOne(const GameSetup& base, const std::string& dataDirTemplate, lo
     return f;
 }
 
+// Each run starts from the same persistent data, so no run sees what another left.
+void FillFolder(const std::string& dataDirTemplate, const std::string& folder, const std::string& forWhom) {
+    if (dataDirTemplate.empty()) return;
+    std::error_code ec;
+    std::filesystem::copy(
+        dataDirTemplate, folder,
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec)
+        engine::Log::Error("--data-dir {}: not copied for {} ({})", dataDirTemplate, forWhom, ec.message());
+}
+
+// A run in a world of its own, built for it.
+RunFigures PlayOne(const GameSetup& base, const std::string& dataDirTemplate, long index, double maxSeconds) {
+    GameSetup setup = base;
+    setup.seed = base.seed + static_cast<unsigned long long>(index);
+    TempFolder folder;
+    setup.dataDir = folder.path();
+    // The folder goes with the run: its saves need not wait for the disk.
+    engine::PlayerPrefs::SetDurable(false);
+    FillFolder(dataDirTemplate, folder.path(), fmt::format("run {}", index));
+    Simulation game(setup);
+    return PlayStarted(game, maxSeconds);
+}
+
 std::string Record(long index, const RunFigures& f) {
     return fmt::format("{} {} {} {} {} {} {} {} {}\n", index, f.finished ? 1 : 0, f.won ? 1 : 0, f.score,
                        f.stars, f.movesLeft, f.frames, f.tenthsLeft, f.shortfall);
 }
 
-bool ParseRecord(const std::string& line, std::vector<RunFigures>& out) {
+bool ParseRecord(const std::string& line, long& index, RunFigures& f) {
     std::istringstream in(line);
-    long index;
     int finished, won;
-    RunFigures f;
     if (!(in >> index >> finished >> won >> f.score >> f.stars >> f.movesLeft >> f.frames >> f.tenthsLeft >>
           f.shortfall))
         return false;
-    if (index < 0 || static_cast<size_t>(index) >= out.size()) return false;
     f.done = true;
     f.finished = finished;
     f.won = won;
+    return true;
+}
+
+bool ParseRecord(const std::string& line, std::vector<RunFigures>& out) {
+    long index;
+    RunFigures f;
+    if (!ParseRecord(line, index, f)) return false;
+    if (index < 0 || static_cast<size_t>(index) >= out.size()) return false;
     out[static_cast<size_t>(index)] = f;
     return true;
+}
+
+std::string ReadToEnd(int fd) {
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+bool WaitSucceeded(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -158,6 +220,91 @@ bool WriteAll(int fd, const std::string& text) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         off += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Building the scene is a good part of a short game. This process builds it once, up to the level
+// start, and plays each run in a copy-on-write child of itself: every run starts from the state a
+// build of its own would have given it (the seed is the only difference, and the build takes
+// nothing from the generator), and nothing a run does reaches the next one. The data folder is
+// this process's; a run's child has it to itself and it is put back as it was after each run.
+class ReadyScene {
+  public:
+    ReadyScene(const GameSetup& base, const std::string& dataDirTemplate) : setup(base) {
+        if (!folder.ok()) return;
+        setup.dataDir = folder.path();
+        // The folder goes with the runs: their saves need not wait for the disk.
+        engine::PlayerPrefs::SetDurable(false);
+        FillFolder(dataDirTemplate, folder.path(), "the runs");
+        game = std::make_unique<Simulation>(setup, Simulation::SceneOnly{});
+        std::string why = "the scene took numbers from the random generator";
+        if (Simulation::BuildLeftSeedAlone(setup.seed) && pristine.Take(folder.path(), why)) return;
+        engine::Log::Info("each run builds its own scene: {}", why);
+        game.reset();
+    }
+
+    // Runs are played here; otherwise each builds its own world.
+    bool ok() const { return game != nullptr; }
+
+    // Plays run `index` in a child. Not done when the child failed.
+    RunFigures Play(long index, double maxSeconds) {
+        RunFigures f;
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            engine::Log::Error("no pipe for run {}: {}", index, std::strerror(errno));
+            return f;
+        }
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            engine::Log::Error("run {} could not be started: {}", index, std::strerror(errno));
+            ::close(fds[0]);
+            ::close(fds[1]);
+            return f;
+        }
+        if (pid == 0) {
+            ::close(fds[0]);
+            engine::Random::InitState(setup.seed + static_cast<unsigned long long>(index));
+            game->StartLevel(setup);
+            const bool sent = WriteAll(fds[1], Record(index, PlayStarted(*game, maxSeconds)));
+            // The world goes with the process: tearing it down would only write to the folder.
+            std::_Exit(sent ? 0 : 1);
+        }
+        ::close(fds[1]);
+        const std::string text = ReadToEnd(fds[0]);
+        ::close(fds[0]);
+        const bool exited = WaitSucceeded(pid);
+        long got = -1;
+        RunFigures read;
+        if (exited && ParseRecord(text, got, read) && got == index) f = read;
+        std::string why;
+        if (!pristine.Restore(folder.path(), why)) {
+            // The next run would not start from the same data: they build their own from now on.
+            engine::Log::Error(
+                "the data folder of the runs could not be put back ({}); each run builds its own", why);
+            game.reset();
+        }
+        return f;
+    }
+
+  private:
+    GameSetup setup;
+    TempFolder folder;
+    FolderSnapshot pristine;
+    std::unique_ptr<Simulation> game;
+};
+
+// Plays the runs first, first + step, ... below runs and hands each one's figures to take, which
+// returns false to stop. False when a run failed or take stopped.
+bool PlaySeries(const GameSetup& setup, const std::string& dataDir, double maxSeconds, long first, long step,
+                long runs, const std::function<bool(long, const RunFigures&)>& take) {
+    ReadyScene scene(setup, dataDir);
+    for (long i = first; i < runs; i += step) {
+        const RunFigures f = scene.ok() ? scene.Play(i, maxSeconds) : PlayOne(setup, dataDir, i, maxSeconds);
+        if (!f.done || !take(i, f)) return false;
     }
     return true;
 }
@@ -191,9 +338,9 @@ bool PlayInWorkers(const GameSetup& setup, const std::string& dataDir, double ma
         if (pid == 0) {
             ::close(fds[0]);
             for (const auto& w : workers) ::close(w.fd);
-            bool ok = true;
-            for (long i = k; i < runs && ok; i += jobs)
-                ok = WriteAll(fds[1], Record(i, PlayOne(setup, dataDir, i, maxSeconds)));
+            const bool ok =
+                PlaySeries(setup, dataDir, maxSeconds, k, jobs, runs,
+                           [&](long i, const RunFigures& f) { return WriteAll(fds[1], Record(i, f)); });
             ::close(fds[1]);
             std::_Exit(ok ? 0 : 1);
         }
@@ -205,22 +352,12 @@ bool PlayInWorkers(const GameSetup& setup, const std::string& dataDir, double ma
     for (const auto& w : workers) {
         // Records are small and a worker writes them as it goes; reading one pipe after another
         // cannot block a worker for long, as each pipe holds many records.
-        std::string text;
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = ::read(w.fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            text.append(buf, static_cast<size_t>(n));
-        }
+        const std::string text = ReadToEnd(w.fd);
         ::close(w.fd);
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);)
             if (!ParseRecord(line, figures)) ok = false;
-        int status = 0;
-        while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
+        if (!WaitSucceeded(w.pid)) ok = false;
     }
     for (const auto& f : figures) ok = ok && f.done;
     return ok;
@@ -242,8 +379,15 @@ int RunPlay(const PlayOptions& o) {
     std::vector<RunFigures> figures(static_cast<size_t>(o.runs));
     const auto start = std::chrono::steady_clock::now();
     if (jobs <= 1) {
-        for (long i = 0; i < o.runs; ++i)
-            figures[static_cast<size_t>(i)] = PlayOne(setup, o.common.dataDir, i, o.maxSeconds);
+        const bool ok =
+            PlaySeries(setup, o.common.dataDir, o.maxSeconds, 0, 1, o.runs, [&](long i, const RunFigures& f) {
+                figures[static_cast<size_t>(i)] = f;
+                return true;
+            });
+        if (!ok) {
+            std::cerr << "zentrafoil-sim play: a run's process failed; no figures\n";
+            return exit_code::failed;
+        }
     } else if (!PlayInWorkers(setup, o.common.dataDir, o.maxSeconds, jobs, figures)) {
         std::cerr << "zentrafoil-sim play: a worker process failed; no figures\n";
         return exit_code::failed;

@@ -1,25 +1,33 @@
 #include "tools/sim/Simulation.h"
 
-#include "tools/sim/BoosterOptions.h"
-
 #include "board/Level.h"
 #include "board/LevelProfile.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "profile/ProfileAssistant.h"
 #include "profile/ProjectParameters.h"
+#include "tools/sim/BoosterOptions.h"
 
 namespace sim {
 
 using namespace Korvane;
 
-Simulation::Simulation(const GameSetup& setup, double startLimit)
+Simulation::Simulation(const GameSetup& setup, double startLimit) : Simulation(setup, SceneOnly{}) {
+    StartLevel(setup, startLimit);
+}
+
+Simulation::Simulation(const GameSetup& setup, SceneOnly)
     : Driver(
           [this] {
               world.Step(dt);
               return true;
           },
           setup.fps, setup.bot) {
+    BuildScene(setup);
+}
+
+void Simulation::BuildScene(const GameSetup& setup) {
     SetThinkingTime(setup.think);
     engine::Application::SetPersistentDataPath(setup.dataDir);
     Korvane::scene::GameOptions options;
@@ -31,7 +39,9 @@ Simulation::Simulation(const GameSetup& setup, double startLimit)
         if (ProjectParameters::main) ProjectParameters::main->SetFromText(name, value);
     ApplyBoosterSetup(setup);
     Attach();
+}
 
+void Simulation::StartLevel(const GameSetup& setup, double startLimit) {
     // A fresh copy: the board plays a clone, but nothing of this run may reach the next one.
     auto profile = setup.profile->GetClone();
     profile->levelID = setup.profile->levelID;
@@ -42,6 +52,12 @@ Simulation::Simulation(const GameSetup& setup, double startLimit)
     }
     if (!WaitForBoard(startLimit))
         engine::Log::Error("level {} did not reach the board within {} s", profile->level, startLimit);
+}
+
+bool Simulation::BuildLeftSeedAlone(unsigned long long seed) {
+    const uint64_t now = engine::Random::NextU64();
+    engine::Random::InitState(seed);
+    return engine::Random::NextU64() == now;
 }
 
 }  // namespace sim
