@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -107,23 +108,27 @@ Window FindWindow(::Display* d, Window w, const char* name) {
     return found;
 }
 
-// Resizes the game's window as soon as it shows, as the player dragging its corner would.
-bool ResizeGameWindow(const std::string& display, int w, int h) {
+// Resizes the game's window as soon as it shows, as the player dragging its corner would, and
+// again while the game runs if the window is not at that size: a resize that lands while the
+// window is still being set up can be undone by its own set-up.
+bool ResizeGameWindow(const std::string& display, int w, int h, const std::atomic<bool>& gameDone) {
     ::Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;
-    bool done = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!done && std::chrono::steady_clock::now() < deadline) {
+    bool shown = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (!gameDone && std::chrono::steady_clock::now() < deadline) {
         if (const Window win = FindWindow(d, DefaultRootWindow(d), "Zentrafoil")) {
-            XResizeWindow(d, win, static_cast<unsigned>(w), static_cast<unsigned>(h));
-            XSync(d, False);
-            done = true;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            shown = true;
+            XWindowAttributes at{};
+            if (XGetWindowAttributes(d, win, &at) && (at.width != w || at.height != h)) {
+                XResizeWindow(d, win, static_cast<unsigned>(w), static_cast<unsigned>(h));
+                XSync(d, False);
+            }
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     XCloseDisplay(d);
-    return done;
+    return shown;
 }
 #endif
 
@@ -178,8 +183,10 @@ TEST_F(WindowEndToEnd, AResizedWindowFramesTheBoardAsOneOpenedAtThatSize) {
     const std::string common = "--window --seed 3 --level '" + std::string(ZF_TEST_FIXTURES) +
                                "/levels/window_board.json' --script '" + script.string() + "'";
     bool resizedInTime = false;
-    std::thread desktop([&] { resizedInTime = ResizeGameWindow(x.display(), 900, 700); });
+    std::atomic<bool> gameDone{false};
+    std::thread desktop([&] { resizedInTime = ResizeGameWindow(x.display(), 900, 700, gameDone); });
     const GameRun a = RunGame(common + " --screenshot '" + resized.string() + "'", env);
+    gameDone = true;
     desktop.join();
     ASSERT_TRUE(resizedInTime) << "the game's window never showed: " << a.output;
     ASSERT_EQ(a.status, 0) << a.output;
