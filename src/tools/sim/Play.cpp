@@ -23,6 +23,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
+#include "services/ReceiptKey.h"
 #include "session/SessionAssistant.h"
 #include "tools/sim/Commands.h"
 #include "tools/sim/FolderSnapshot.h"
@@ -238,6 +239,9 @@ class ReadyScene {
         engine::PlayerPrefs::SetDurable(false);
         FillFolder(dataDirTemplate, folder.path(), "the runs");
         game = std::make_unique<Simulation>(setup, Simulation::SceneOnly{});
+        // The store's receipt key is made on the first start in a folder. Made here, it is part of
+        // what every run starts from, instead of a fresh random key written to the disk by each.
+        (void)Korvane::ReceiptKey::Load();
         std::string why = "the scene took numbers from the random generator";
         if (Simulation::BuildLeftSeedAlone(setup.seed) && pristine.Take(folder.path(), why)) return;
         engine::Log::Info("each run builds its own scene: {}", why);
