@@ -96,6 +96,28 @@ void Alignment(engine::TextAnchor a, int& h, int& v) {
     v = i / 3;
 }
 
+// Whether the parallelogram bl, tl, tr, br is an upright rectangle.
+bool AxisAligned(const SDL_FPoint c[4]) {
+    return std::abs(c[0].x - c[1].x) < 0.01f && std::abs(c[3].x - c[2].x) < 0.01f &&
+           std::abs(c[1].y - c[2].y) < 0.01f && std::abs(c[0].y - c[3].y) < 0.01f;
+}
+
+// The texture pixels a patch shows, from its texture coordinates; at least one pixel each way.
+SDL_Rect PatchSource(SDL_Point texSize, SDL_FPoint uv0, SDL_FPoint uv1) {
+    return {static_cast<int>(std::lround(std::min(uv0.x, uv1.x) * texSize.x)),
+            static_cast<int>(std::lround(std::min(uv0.y, uv1.y) * texSize.y)),
+            std::max(1, static_cast<int>(std::lround(std::abs(uv1.x - uv0.x) * texSize.x))),
+            std::max(1, static_cast<int>(std::lround(std::abs(uv1.y - uv0.y) * texSize.y)))};
+}
+
+// The flips that make a patch's texture run the way its screen corners do.
+int PatchFlip(SDL_FPoint p0, SDL_FPoint p1, SDL_FPoint uv0, SDL_FPoint uv1) {
+    int flip = SDL_FLIP_NONE;
+    if ((p1.x - p0.x) * (uv1.x - uv0.x) < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if ((p1.y - p0.y) * (uv1.y - uv0.y) < 0) flip |= SDL_FLIP_VERTICAL;
+    return flip;
+}
+
 // The canvas whose sorting a graphic follows: the nearest one above that overrides sorting, or the root.
 const engine::Canvas* SortingCanvas(const engine::Graphic* g) {
     const engine::Canvas* found = nullptr;
@@ -239,85 +261,94 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
                              const std::vector<float>& us, const std::vector<float>& ys,
                              const std::vector<float>& vs, SDL_Color col) {
     // xs/us (and ys/vs) come in pairs per cell: [f0, f1, f0, f1, ...] and [t0, t1, ...].
-    const bool axisAligned = std::abs(c[0].x - c[1].x) < 0.01f && std::abs(c[3].x - c[2].x) < 0.01f &&
-                             std::abs(c[1].y - c[2].y) < 0.01f && std::abs(c[0].y - c[3].y) < 0.01f;
-    if (axisAligned && !meshEffect) {
-        // Upright rectangles go through the renderer's copy and fill, which the software renderer
-        // does many times faster than textured triangles.
-        Flush();
-        if (!OpBegin()) {
-            ++drawn;
-            return;
-        }
-        int tw = 1, th = 1;
-        const bool copyOnly = col.a == 255 && atlas.IsOpaque(tex);
-        if (noting) {
-            NoteValue(TextureId(tex));
-            NoteValue(col);
-            NoteValue(copyOnly);
-            SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-            if (tex) SDL_GetTextureBlendMode(tex, &mode);
-            NoteValue(mode);
-        } else if (tex) {
-            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-            SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-            SDL_SetTextureAlphaMod(tex, col.a);
-            if (copyOnly) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        } else {
-            SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
-        }
-        if (tex && noting) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-        // Each patch edge is rounded once and shared by the patches on both sides of it: with x
-        // and width rounded apart, neighbouring patches could leave a pixel column between them.
-        std::vector<float> ex(xs.size()), ey(ys.size());
-        for (size_t i = 0; i < xs.size(); ++i) ex[i] = std::round(At(c, xs[i], 0.f).x);
-        for (size_t j = 0; j < ys.size(); ++j) ey[j] = std::round(At(c, 0.f, ys[j]).y);
-        for (size_t j = 0; j + 1 < ys.size(); j += 2) {
-            for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-                const SDL_FPoint p0{ex[i], ey[j]}, p1{ex[i + 1], ey[j + 1]};
-                SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x),
-                              std::abs(p1.y - p0.y)};
-                if (dst.w <= 0.f || dst.h <= 0.f) continue;  // a patch thinner than half a pixel
-                if (!tex) {
-                    if (noting)
-                        NoteValue(dst);
-                    else
-                        SDL_RenderFillRectF(renderer, &dst);
-                    continue;
-                }
-                const float u0 = us[i], u1 = us[i + 1], v0 = vs[j], v1 = vs[j + 1];
-                const SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1) * tw)),
-                                   static_cast<int>(std::lround(std::min(v0, v1) * th)),
-                                   std::max(1, static_cast<int>(std::lround(std::abs(u1 - u0) * tw))),
-                                   std::max(1, static_cast<int>(std::lround(std::abs(v1 - v0) * th)))};
-                int flip = SDL_FLIP_NONE;
-                if ((p1.x - p0.x) * (u1 - u0) < 0) flip |= SDL_FLIP_HORIZONTAL;
-                if ((p1.y - p0.y) * (v1 - v0) < 0) flip |= SDL_FLIP_VERTICAL;
-                if (noting) {
-                    NoteValue(src);
-                    NoteValue(dst);
-                    NoteValue(flip);
-                    continue;
-                }
-                SDL_RenderCopyExF(renderer, tex, &src, &dst, 0.0, nullptr,
-                                  static_cast<SDL_RendererFlip>(flip));
-            }
-        }
-        if (tex && !noting) {
-            SDL_SetTextureColorMod(tex, 255, 255, 255);
-            SDL_SetTextureAlphaMod(tex, 255);
-            if (copyOnly) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        }
-        if (recording && !ex.empty() && !ey.empty()) {
-            const auto [xlo, xhi] = std::minmax_element(ex.begin(), ex.end());
-            const auto [ylo, yhi] = std::minmax_element(ey.begin(), ey.end());
-            OpEnd(Around(*xlo, *ylo, *xhi, *yhi));
-        } else if (recording) {
-            OpEnd({0, 0, 0, 0});
-        }
-        ++drawn;
+    if (AxisAligned(c) && !meshEffect)
+        EmitUprightGrid(tex, c, xs, us, ys, vs, col);
+    else
+        EmitTriangleGrid(tex, c, xs, us, ys, vs, col);
+    ++drawn;
+}
+
+void SceneRenderer::EmitUprightGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std::vector<float>& xs,
+                                    const std::vector<float>& us, const std::vector<float>& ys,
+                                    const std::vector<float>& vs, SDL_Color col) {
+    // Upright rectangles go through the renderer's copy and fill, which the software renderer
+    // does many times faster than textured triangles.
+    Flush();
+    if (!OpBegin()) return;
+    const bool copyOnly = col.a == 255 && atlas.IsOpaque(tex);
+    const SDL_Point texSize = BeginPatches(tex, col, copyOnly);
+    // Each patch edge is rounded once and shared by the patches on both sides of it: with x
+    // and width rounded apart, neighbouring patches could leave a pixel column between them.
+    std::vector<float> ex(xs.size()), ey(ys.size());
+    for (size_t i = 0; i < xs.size(); ++i) ex[i] = std::round(At(c, xs[i], 0.f).x);
+    for (size_t j = 0; j < ys.size(); ++j) ey[j] = std::round(At(c, 0.f, ys[j]).y);
+    for (size_t j = 0; j + 1 < ys.size(); j += 2)
+        for (size_t i = 0; i + 1 < xs.size(); i += 2)
+            EmitPatch(tex, texSize, {ex[i], ey[j]}, {ex[i + 1], ey[j + 1]}, {us[i], vs[j]},
+                      {us[i + 1], vs[j + 1]});
+    EndPatches(tex, copyOnly);
+    if (recording && !ex.empty() && !ey.empty()) {
+        const auto [xlo, xhi] = std::minmax_element(ex.begin(), ex.end());
+        const auto [ylo, yhi] = std::minmax_element(ey.begin(), ey.end());
+        OpEnd(Around(*xlo, *ylo, *xhi, *yhi));
+    } else if (recording) {
+        OpEnd({0, 0, 0, 0});
+    }
+}
+
+SDL_Point SceneRenderer::BeginPatches(SDL_Texture* tex, SDL_Color col, bool copyOnly) {
+    int tw = 1, th = 1;
+    if (noting) {
+        NoteValue(TextureId(tex));
+        NoteValue(col);
+        NoteValue(copyOnly);
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        if (tex) SDL_GetTextureBlendMode(tex, &mode);
+        NoteValue(mode);
+        if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    } else if (tex) {
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex, col.a);
+        if (copyOnly) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    } else {
+        SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
+    }
+    return {tw, th};
+}
+
+void SceneRenderer::EndPatches(SDL_Texture* tex, bool copyOnly) {
+    if (!tex || noting) return;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    if (copyOnly) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+}
+
+void SceneRenderer::EmitPatch(SDL_Texture* tex, SDL_Point texSize, SDL_FPoint p0, SDL_FPoint p1,
+                              SDL_FPoint uv0, SDL_FPoint uv1) {
+    SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x), std::abs(p1.y - p0.y)};
+    if (dst.w <= 0.f || dst.h <= 0.f) return;  // a patch thinner than half a pixel
+    if (!tex) {
+        if (noting)
+            NoteValue(dst);
+        else
+            SDL_RenderFillRectF(renderer, &dst);
         return;
     }
+    const SDL_Rect src = PatchSource(texSize, uv0, uv1);
+    const int flip = PatchFlip(p0, p1, uv0, uv1);
+    if (noting) {
+        NoteValue(src);
+        NoteValue(dst);
+        NoteValue(flip);
+        return;
+    }
+    SDL_RenderCopyExF(renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SceneRenderer::EmitTriangleGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std::vector<float>& xs,
+                                     const std::vector<float>& us, const std::vector<float>& ys,
+                                     const std::vector<float>& vs, SDL_Color col) {
     for (size_t j = 0; j + 1 < ys.size(); j += 2) {
         for (size_t i = 0; i + 1 < xs.size(); i += 2) {
             SDL_Vertex v[4];
@@ -331,7 +362,6 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
             Push(tex, v, 4, idx, 6);
         }
     }
-    ++drawn;
 }
 
 SDL_Texture* SceneRenderer::TextureFor(const SpriteAtlas::Sprite& s, const SDL_FPoint c[4]) {

@@ -151,6 +151,20 @@ class SceneRenderer {
     void EmitGrid(SDL_Texture* tex, const SDL_FPoint corners[4], const std::vector<float>& xs,
                   const std::vector<float>& us, const std::vector<float>& ys, const std::vector<float>& vs,
                   SDL_Color c);
+    // EmitGrid's two ways: upright rectangles as copies and fills, the rest as textured triangles.
+    void EmitUprightGrid(SDL_Texture* tex, const SDL_FPoint corners[4], const std::vector<float>& xs,
+                         const std::vector<float>& us, const std::vector<float>& ys,
+                         const std::vector<float>& vs, SDL_Color c);
+    void EmitTriangleGrid(SDL_Texture* tex, const SDL_FPoint corners[4], const std::vector<float>& xs,
+                          const std::vector<float>& us, const std::vector<float>& ys,
+                          const std::vector<float>& vs, SDL_Color c);
+    // Sets the texture's (or the fill's) colour for the patches, or notes it; returns the texture's
+    // size. EndPatches puts the texture back as the atlas shares it.
+    SDL_Point BeginPatches(SDL_Texture* tex, SDL_Color c, bool copyOnly);
+    void EndPatches(SDL_Texture* tex, bool copyOnly);
+    // One upright patch between rounded screen corners p0 and p1 with texture coordinates uv0, uv1.
+    void EmitPatch(SDL_Texture* tex, SDL_Point texSize, SDL_FPoint p0, SDL_FPoint p1, SDL_FPoint uv0,
+                   SDL_FPoint uv1);
     // A nine-slice (or plain) picture over the corners; borders in the picture's own units, size the
     // corners' extent in the same units.
     void EmitSliced(const SpriteAtlas::Sprite& s, const SDL_FPoint corners[4], engine::Vector2 size,
