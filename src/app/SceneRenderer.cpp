@@ -1084,11 +1084,7 @@ bool SceneRenderer::DrawKeptFrame(std::vector<CameraPass>& passes,
     const SDL_Color clearColour = ToSdlColor(first.cam->backgroundColor);
     const SDL_FRect area{pr.x, height - pr.y - pr.height, pr.width, pr.height};
     if (area.x > 0.f || area.y > 0.f || area.x + area.w < width || area.y + area.h < height) return false;
-    int w = 0, h = 0;
-    const bool sized =
-        last && SDL_QueryTexture(last, nullptr, nullptr, &w, &h) == 0 && w == width && h == height;
-    if (!sized) lastValid = false;
-    if (!EnsureTarget(last) || !EnsureTarget(scratch)) return false;
+    if (!EnsureKeptTargets()) return false;
     const int drawnBefore = drawn;
     bool bottomRedrawn = false;
     if (!KeepBottom(first, area, clearColour, piecesLayer, bottomRedrawn)) {
@@ -1096,10 +1092,52 @@ bool SceneRenderer::DrawKeptFrame(std::vector<CameraPass>& passes,
         drawn = drawnBefore;
         return false;
     }
-    const std::vector<CameraPass> afterBottom = passes;
-    const int drawnBottom = drawn;
+    const AfterBottom start{passes, drawn};
 
-    // Everything above the bottom layers, recorded call by call.
+    RecordAbove(passes, overlay);
+    const int drawnAll = drawn;
+
+    std::vector<SDL_Rect> damage;
+    bool whole = bottomRedrawn || !lastValid || madePicture;
+    if (!whole) whole = FindDamage(damage);
+    redrawnShare = whole ? 1.f : 0.f;
+    for (Op& op : ops) {
+        op.draw = whole;
+        for (const SDL_Rect& d : damage) op.draw = op.draw || SDL_HasIntersection(&op.box, &d);
+    }
+
+    SDL_Texture* screen = SDL_GetRenderTarget(renderer);
+    const bool ok = RedrawKept(passes, overlay, start, damage, whole);
+    SDL_SetRenderTarget(renderer, screen);
+    drawn = drawnAll;
+    const SDL_Rect all{0, 0, width, height};
+    if (!ok) {
+        // Drawn as usual this once; the next frame starts the kept one afresh.
+        lastValid = false;
+        lastOps.clear();
+        passes = start.passes;
+        drawn = start.drawn;
+        CopyKept(bottom, all);
+        DrawAbove(passes, overlay);
+        redrawnShare = 1.f;
+        return true;
+    }
+    CopyKept(last, all);
+    lastOps.swap(ops);
+    lastValid = true;
+    return true;
+}
+
+bool SceneRenderer::EnsureKeptTargets() {
+    int w = 0, h = 0;
+    const bool sized =
+        last && SDL_QueryTexture(last, nullptr, nullptr, &w, &h) == 0 && w == width && h == height;
+    if (!sized) lastValid = false;
+    return EnsureTarget(last) && EnsureTarget(scratch);
+}
+
+void SceneRenderer::RecordAbove(std::vector<CameraPass>& passes,
+                                const std::vector<engine::Graphic*>& overlay) {
     Flush();
     clipOn = false;
     clipRect = {0, 0, 0, 0};
@@ -1108,105 +1146,82 @@ bool SceneRenderer::DrawKeptFrame(std::vector<CameraPass>& passes,
     recording = noting = true;
     DrawAbove(passes, overlay);
     recording = noting = false;
-    const int drawnAll = drawn;
+}
 
-    // Where this frame's calls differ from the last frame's. Calls matched in order (all of them when
-    // the count held, else the same ones at the start and the end) that are unchanged draw the same
-    // pixels in the same order wherever no changed call reaches.
-    std::vector<SDL_Rect> damage;
-    bool whole = bottomRedrawn || !lastValid || madePicture;
-    if (!whole) {
-        size_t head = 0, tail = 0;
-        if (ops.size() == lastOps.size()) {
-            for (size_t i = 0; i < ops.size(); ++i)
-                if (!SameOp(ops[i].box, ops[i].hash, lastOps[i].box, lastOps[i].hash)) {
-                    AddDamage(damage, ops[i].box);
-                    AddDamage(damage, lastOps[i].box);
-                }
-        } else {
-            const size_t n = std::min(ops.size(), lastOps.size());
-            while (head < n && SameOp(ops[head].box, ops[head].hash, lastOps[head].box, lastOps[head].hash))
-                ++head;
-            while (tail < n - head &&
-                   SameOp(ops[ops.size() - 1 - tail].box, ops[ops.size() - 1 - tail].hash,
-                          lastOps[lastOps.size() - 1 - tail].box, lastOps[lastOps.size() - 1 - tail].hash))
-                ++tail;
-            for (size_t i = head; i + tail < ops.size(); ++i) AddDamage(damage, ops[i].box);
-            for (size_t i = head; i + tail < lastOps.size(); ++i) AddDamage(damage, lastOps[i].box);
-        }
-        const SDL_Rect screen{0, 0, width, height};
-        double changed = 0;
-        for (SDL_Rect& d : damage) {
-            if (!SDL_IntersectRect(&d, &screen, &d)) d = {0, 0, 0, 0};
-            changed += static_cast<double>(d.w) * d.h;
-        }
-        // Past about half the screen, drawing it all at once costs less than the copies around parts.
-        whole = changed > 0.5 * width * height;
+bool SceneRenderer::FindDamage(std::vector<SDL_Rect>& damage) const {
+    AddChangedCalls(damage);
+    const SDL_Rect screen{0, 0, width, height};
+    double changed = 0;
+    for (SDL_Rect& d : damage) {
+        if (!SDL_IntersectRect(&d, &screen, &d)) d = {0, 0, 0, 0};
+        changed += static_cast<double>(d.w) * d.h;
     }
-    redrawnShare = whole ? 1.f : 0.f;
-    for (Op& op : ops) {
-        op.draw = whole;
-        for (const SDL_Rect& d : damage) op.draw = op.draw || SDL_HasIntersection(&op.box, &d);
-    }
+    // Past about half the screen, drawing it all at once costs less than the copies around parts.
+    return changed > 0.5 * width * height;
+}
 
-    SDL_Texture* screen = SDL_GetRenderTarget(renderer);
-    const SDL_Rect all{0, 0, width, height};
-    auto copy = [&](SDL_Texture* from, const SDL_Rect& r) {
-        SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer, from, &r, &r);
-    };
-    auto replay = [&] {
-        passes = afterBottom;
-        drawn = drawnBottom;
-        clipOn = false;
-        clipRect = {0, 0, 0, 0};
-        SDL_RenderSetClipRect(renderer, nullptr);
-        replaying = true;
-        replayAll = whole;
-        replayAt = 0;
-        DrawAbove(passes, overlay);
-        replaying = replayAll = false;
-    };
-    bool ok = true;
+void SceneRenderer::AddChangedCalls(std::vector<SDL_Rect>& damage) const {
+    // Calls matched in order (all of them when the count held, else the same ones at the start and
+    // the end) that are unchanged draw the same pixels in the same order wherever no changed call
+    // reaches.
+    if (ops.size() == lastOps.size()) {
+        for (size_t i = 0; i < ops.size(); ++i)
+            if (!SameOp(ops[i].box, ops[i].hash, lastOps[i].box, lastOps[i].hash)) {
+                AddDamage(damage, ops[i].box);
+                AddDamage(damage, lastOps[i].box);
+            }
+        return;
+    }
+    size_t head = 0, tail = 0;
+    const size_t n = std::min(ops.size(), lastOps.size());
+    while (head < n && SameOp(ops[head].box, ops[head].hash, lastOps[head].box, lastOps[head].hash)) ++head;
+    while (tail < n - head &&
+           SameOp(ops[ops.size() - 1 - tail].box, ops[ops.size() - 1 - tail].hash,
+                  lastOps[lastOps.size() - 1 - tail].box, lastOps[lastOps.size() - 1 - tail].hash))
+        ++tail;
+    for (size_t i = head; i + tail < ops.size(); ++i) AddDamage(damage, ops[i].box);
+    for (size_t i = head; i + tail < lastOps.size(); ++i) AddDamage(damage, lastOps[i].box);
+}
+
+bool SceneRenderer::RedrawKept(std::vector<CameraPass>& passes, const std::vector<engine::Graphic*>& overlay,
+                               const AfterBottom& start, const std::vector<SDL_Rect>& damage, bool whole) {
     if (whole) {
-        ok = SDL_SetRenderTarget(renderer, last) == 0;
-        if (ok) {
-            copy(bottom, all);
-            replay();
-        }
-    } else if (!damage.empty()) {
-        // Each changed area from the bottom layers up, with every call that reaches into it drawn whole,
-        // so that no call is cut where the area ends.
-        ok = SDL_SetRenderTarget(renderer, scratch) == 0;
-        if (ok) {
-            for (const SDL_Rect& d : damage) copy(bottom, d);
-            replay();
-            ok = replayAt == ops.size() && SDL_SetRenderTarget(renderer, last) == 0;
-        }
-        if (ok) {
-            for (const SDL_Rect& d : damage) copy(scratch, d);
-            double share = 0;
-            for (const SDL_Rect& d : damage) share += static_cast<double>(d.w) * d.h;
-            redrawnShare = static_cast<float>(share / (static_cast<double>(width) * height));
-        }
-    }
-    SDL_SetRenderTarget(renderer, screen);
-    drawn = drawnAll;
-    if (!ok) {
-        // Drawn as usual this once; the next frame starts the kept one afresh.
-        lastValid = false;
-        lastOps.clear();
-        passes = afterBottom;
-        drawn = drawnBottom;
-        copy(bottom, all);
-        DrawAbove(passes, overlay);
-        redrawnShare = 1.f;
+        if (SDL_SetRenderTarget(renderer, last) != 0) return false;
+        CopyKept(bottom, {0, 0, width, height});
+        Replay(passes, overlay, start, true);
         return true;
     }
-    copy(last, all);
-    lastOps.swap(ops);
-    lastValid = true;
+    if (damage.empty()) return true;
+    // Each changed area from the bottom layers up, with every call that reaches into it drawn whole,
+    // so that no call is cut where the area ends.
+    if (SDL_SetRenderTarget(renderer, scratch) != 0) return false;
+    for (const SDL_Rect& d : damage) CopyKept(bottom, d);
+    Replay(passes, overlay, start, false);
+    if (replayAt != ops.size() || SDL_SetRenderTarget(renderer, last) != 0) return false;
+    for (const SDL_Rect& d : damage) CopyKept(scratch, d);
+    double share = 0;
+    for (const SDL_Rect& d : damage) share += static_cast<double>(d.w) * d.h;
+    redrawnShare = static_cast<float>(share / (static_cast<double>(width) * height));
     return true;
+}
+
+void SceneRenderer::Replay(std::vector<CameraPass>& passes, const std::vector<engine::Graphic*>& overlay,
+                           const AfterBottom& start, bool all) {
+    passes = start.passes;
+    drawn = start.drawn;
+    clipOn = false;
+    clipRect = {0, 0, 0, 0};
+    SDL_RenderSetClipRect(renderer, nullptr);
+    replaying = true;
+    replayAll = all;
+    replayAt = 0;
+    DrawAbove(passes, overlay);
+    replaying = replayAll = false;
+}
+
+void SceneRenderer::CopyKept(SDL_Texture* from, const SDL_Rect& r) {
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, from, &r, &r);
 }
 
 bool SceneRenderer::Draw(int pixelW, int pixelH) {
