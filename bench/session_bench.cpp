@@ -2,7 +2,7 @@
 // (area, line, cross, colour bombs, ladybirds, a few ultra colour bombs), set off by the player
 // swapping two ultra colour bombs, with the generators refilling the board until it is quiet.
 // Reported: frames until quiet, mean and worst CPU time of one frame (World::Step).
-// Goal (release build): no frame over 1 ms.
+// Goal (release build): no frame over 0.25 ms.
 #include <benchmark/benchmark.h>
 
 #include "GameScene.h"

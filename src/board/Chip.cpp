@@ -54,8 +54,6 @@ const engine::ResetHook resetLists([] {
     Chip::onBossHit = nullptr;
 });
 
-bool HasTarget(FieldTarget t) { return LevelProfile::main && HasFlag(LevelProfile::main->target, t); }
-
 bool IsZero(const Vector3& v) { return v.x == 0.f && v.y == 0.f && v.z == 0.f; }
 
 }  // namespace
@@ -161,14 +159,18 @@ int Chip::PotencialOf(Chip* const* first, size_t count, const Chip* moved, Slot*
     const std::span<Chip* const> d(first, count);
     // The moved piece is read as standing in movedTo (a trial exchange not made on the board).
     auto cellOf = [&](const Chip* c) { return c == moved ? movedTo : c->slot.get(); };
+    // Read once: the move search asks this for every piece of every group it tries.
+    const FieldTarget target = LevelProfile::main ? LevelProfile::main->target : FieldTarget{};
+    auto has = [target](FieldTarget t) { return HasFlag(target, t); };
+    // The straight neighbours by coordinate (walls do not matter here), as straightSides orders them.
+    static constexpr int2 kStraight[] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
     int p = 1;
-    auto cellAt = [](Slot* s, Side side) { return Slot::GetSlot(s->coord + side); };
     for (Chip* c : d) {
         p += GetPotencial(0);
         Slot* s = cellOf(c);
         if (!s) continue;
-        for (Side side : Utils::straightSides)
-            if (Slot* n = cellAt(s, side); n && n->block) p += 20;
+        for (const int2 o : kStraight)
+            if (Slot* n = Slot::GetSlot(s->coord.x + o.x, s->coord.y + o.y); n && n->block) p += 20;
     }
     auto layerBonus = [&](bool glass) {
         for (Chip* c : d) {
@@ -179,16 +181,16 @@ int Chip::PotencialOf(Chip* const* first, size_t count, const Chip* moved, Slot*
                 return b && b->IsGlass() == glass;
             };
             if (has(s)) p += 100;
-            for (Side side : Utils::straightSides)
-                if (has(cellAt(s, side))) p += 20;
+            for (const int2 o : kStraight)
+                if (has(Slot::GetSlot(s->coord.x + o.x, s->coord.y + o.y))) p += 20;
         }
     };
-    if (HasTarget(FieldTarget::Biscuit)) layerBonus(false);
-    if (HasTarget(FieldTarget::Glass)) layerBonus(true);
-    if (HasTarget(FieldTarget::Color) && SessionAssistant::main)
+    if (has(FieldTarget::Biscuit)) layerBonus(false);
+    if (has(FieldTarget::Glass)) layerBonus(true);
+    if (has(FieldTarget::Color) && SessionAssistant::main)
         for (Chip* c : d)
             if (c->IsColored() && SessionAssistant::main->countOfEachTargetCount[c->id] > 0) p += 10;
-    if (HasTarget(FieldTarget::SugarDrop)) {
+    if (has(FieldTarget::SugarDrop)) {
         for (Chip* c : d) {
             Slot* start = cellOf(c);
             if (!start || c->chipType == "Sugar") continue;
@@ -213,12 +215,12 @@ int Chip::PotencialOf(Chip* const* first, size_t count, const Chip* moved, Slot*
             }
         }
     }
-    if (HasTarget(FieldTarget::Jam))
+    if (has(FieldTarget::Jam))
         for (Chip* c : d)
             if (Slot* s = cellOf(c); s && !s->jam) p += 100;
-    if (HasTarget(FieldTarget::Stone))
+    if (has(FieldTarget::Stone))
         for (Chip* c : d) p += c->IsStone() ? 100 : 0;
-    if (HasTarget(FieldTarget::Bunny))
+    if (has(FieldTarget::Bunny))
         for (Chip* c : d) p += c->IsBunny() ? 100 : 0;
     return p;
 }
@@ -440,12 +442,16 @@ engine::Routine Chip::ChipPhysics() {
             continue;
         }
         velocity = std::min(velocity + acceleration * dt, maxVelocity);
-        lastPosition = t->position();
+        // The world position before this step, taken only when the piece reaches its cell (the
+        // only time it is read): the parent's matrix walks the whole chain up.
+        const Vector3 before = lp;
         const float step = velocity * dt;
         if (std::abs(lp.x) < step) lp.x = 0.f;
         if (std::abs(lp.y) < step) lp.y = 0.f;
         t->localPosition = lp;
         if (glm::length(lp) < 2.f * dt) {
+            const engine::Transform* p = t->parent();
+            lastPosition = p ? Vector3(p->localToWorldMatrix() * glm::vec4(before, 1.f)) : before;
             if (Slot* s = slot.get(); s && s->slotGravity) s->slotGravity->GravityReaction();
             if (IsZero(t->localPosition)) {
                 busy = false;

@@ -3,6 +3,7 @@
 // and the computer opponent.
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "board/Chip.h"
 #include "board/LevelProfile.h"
@@ -46,25 +47,62 @@ struct SessionAssistant::HintGrid {
     // Cells are stored column by column with a border of "no cell" around the rectangle, so a
     // walk stops at the edge without a bounds test: x steps by `stride`, y by 1.
     int stride = 0;
-    // -2: no cell; -1: no matchable piece; otherwise the colour id (10 universal).
+    // -2: no cell; -1: no piece (or an uncoloured one, never matchable); otherwise the piece's
+    // colour id (10 universal), matchable or not. Lines on these colours are at least the lines
+    // on the matchable pieces, so only the exchanges that make one here are looked at closer.
     std::vector<int> cell;
     std::vector<Chip*> chip;
-    // The piece's colour id, matchable or not (pairs of one colour are not tried).
-    std::vector<int> id;
     std::vector<Slot*> slot;
-    // A piece named simple (for the mix table), and one whose kind takes only itself, so that its
-    // potential follows from its cell.
-    std::vector<char> simple, alone;
+    // A piece named simple (for the mix table).
+    std::vector<char> simple;
+    // Whether the piece is matchable, and whether its kind takes only itself (so that its
+    // potential follows from its cell); asked only for the pieces a tried line holds.
+    // 0: not asked yet, 1: yes, 2: no.
+    mutable std::vector<signed char> matchable, alone;
     // The cells in the order of Slot::all, with their right and upper neighbours (-1: none, or a
     // cell a trial exchange leaves alone: blocked, or no piece).
     struct Pair {
         int cell, right, top;
     };
     std::vector<Pair> order;
+    // The potential of a cell's own piece where it stands, and whether it breaks bombs, asked the
+    // first time a tried group holds it (many tried groups share cells). 0: not asked yet.
+    mutable std::vector<int> ownPotential;
+    mutable std::vector<signed char> ownBombable;
     // Every cell of the level lies in the rectangle: the snapshot stands for the whole board.
     bool covers = true;
 
     int Index(int x, int y) const { return (x + 1) * stride + y + 1; }
+    bool Matchable(int i) const {
+        if (!matchable[i]) matchable[i] = chip[i]->IsMatcheble() ? 1 : 2;
+        return matchable[i] == 1;
+    }
+    bool Alone(int i) const {
+        if (!alone[i]) alone[i] = simple[i] && TakesOnlyItself(chip[i]) ? 1 : 2;
+        return alone[i] == 1;
+    }
+    // The colour a group walk reads in cell k once a and b are exchanged (as `cell` holds them
+    // then): the piece's, when it is matchable.
+    int Colour(int k, int a, int b) const {
+        const int c = cell[k];
+        if (c < 0) return c;
+        return Matchable(k == a ? b : k == b ? a : k) ? c : kNoPiece;
+    }
+    static constexpr int kNoPiece = -1;
+    // How a line walk reads the snapshot: the colour in a cell (any piece), and whether that
+    // piece is taken into a line.
+    struct AnyPiece {
+        const int* cell;
+        int any(int k) const { return cell[k]; }
+        bool takes(int) const { return true; }
+    };
+    // The same once a and b are exchanged: only matchable pieces are taken.
+    struct MatchablePiece {
+        const HintGrid* g;
+        int a, b;
+        int any(int k) const { return g->cell[k]; }
+        bool takes(int k) const { return g->Matchable(k == a ? b : k == b ? a : k); }
+    };
     int2 Coord(int i) const { return {i / stride - 1, i % stride - 1}; }
     void Read();
 };
@@ -76,25 +114,26 @@ constexpr int kNoPiece = -1;
 
 bool LevelHas(FieldTarget bit) { return LevelProfile::main && HasFlag(LevelProfile::main->target, bit); }
 
-// Pieces next to cell i, one way (step), that a line of `colour` takes.
-int Run(const int* cell, int i, int step, int colour) {
+// Pieces next to cell i, one way (step), that a line of `colour` takes; colourAt(k) reads a cell.
+template <class ColourAt>
+int Run(const ColourAt& colourAt, int i, int step, int colour) {
     int n = 0;
     for (int k = i + step;; k += step) {
-        const int c = cell[k];
-        if (c < 0 || (c != colour && c != Chip::universalColorId)) return n;
+        const int c = colourAt.any(k);
+        if (c < 0 || (c != colour && c != Chip::universalColorId) || !colourAt.takes(k)) return n;
         ++n;
     }
 }
 
 // Whether the piece in cell i finds two more of its colour in a line (a universal one: of any colour).
-bool WouldMatch(const SessionAssistant::HintGrid& g, int i) {
-    const int* cell = g.cell.data();
+template <class ColourAt>
+bool WouldMatch(const SessionAssistant::HintGrid& g, int i, const ColourAt& colourAt) {
     auto matches = [&](int colour) {
-        return Run(cell, i, g.stride, colour) + Run(cell, i, -g.stride, colour) >= 2 ||
-               Run(cell, i, 1, colour) + Run(cell, i, -1, colour) >= 2;
+        return Run(colourAt, i, g.stride, colour) + Run(colourAt, i, -g.stride, colour) >= 2 ||
+               Run(colourAt, i, 1, colour) + Run(colourAt, i, -1, colour) >= 2;
     };
-    const int start = cell[i];
-    if (start < 0) return false;
+    const int start = colourAt.any(i);
+    if (start < 0 || !colourAt.takes(i)) return false;
     if (start != Chip::universalColorId) return matches(start);
     for (int c = 0; c < SessionAssistant::colorsCount; ++c)
         if (matches(c)) return true;
@@ -109,9 +148,9 @@ bool GroupAfterExchange(const SessionAssistant::HintGrid& g, int at, int other,
                         std::optional<Solution>& out) {
     auto sourceOf = [&](int i) { return i == at ? other : i == other ? at : i; };
     out.reset();
-    const int id = g.cell[at];
+    const int id = g.Colour(at, at, other);
     if (id < 0) return true;  // no matchable piece: no group
-    if (id == Chip::universalColorId || !g.alone[other]) return false;
+    if (id == Chip::universalColorId || !g.Alone(other)) return false;
 
     // Cells met walking outwards, per direction of straightSides (Top, Bottom, Right, Left).
     constexpr int kDirs = 4;
@@ -121,9 +160,9 @@ bool GroupAfterExchange(const SessionAssistant::HintGrid& g, int at, int other,
         const int2 o = Utils::SideOffset(Utils::straightSides[d]);
         const int step = o.x * g.stride + o.y;
         for (int k = at + step; n[d] < SessionAssistant::HintGrid::kMaxSide; k += step) {
-            const int c = g.cell[k];
+            const int c = g.Colour(k, at, other);
             if (c < 0 || (c != id && c != Chip::universalColorId)) break;
-            if (!g.alone[sourceOf(k)]) return false;
+            if (!g.Alone(sourceOf(k))) return false;
             found[d][n[d]++] = k;
         }
     }
@@ -140,11 +179,21 @@ bool GroupAfterExchange(const SessionAssistant::HintGrid& g, int at, int other,
     int onJam = 0;
     // The piece that will stand in cell i, scored there.
     auto take = [&](int i) {
-        Chip* p = g.chip[sourceOf(i)];
+        const int from = sourceOf(i);
+        Chip* p = g.chip[from];
         Slot* cell = g.slot[i];
         s.chips.push_back(p);
-        if (!p->IsBombable()) s.b = true;
-        s.potential += p->GetPotencialAt(cell);
+        if (from != i) {
+            if (!p->IsBombable()) s.b = true;
+            s.potential += p->GetPotencialAt(cell);
+        } else {
+            if (!g.ownBombable[i]) {
+                g.ownBombable[i] = p->IsBombable() ? 1 : 2;
+                g.ownPotential[i] = p->GetPotencialAt(cell);
+            }
+            if (g.ownBombable[i] == 2) s.b = true;
+            s.potential += g.ownPotential[i];
+        }
         if (jamLevel && !Jam::GetType(cell).empty()) ++onJam;
     };
     take(at);
@@ -184,6 +233,13 @@ void TakeGroups(Move& move, std::optional<Solution>&& sa, std::optional<Solution
 
 const std::string kSimple = "SimpleChip";
 
+// chipType == kSimple, with the length known to the compiler (compared inline, no library call).
+bool NamedSimple(const Chip* c) {
+    constexpr char kName[] = "SimpleChip";
+    return c->chipType.size() == sizeof kName - 1 &&
+           std::memcmp(c->chipType.data(), kName, sizeof kName - 1) == 0;
+}
+
 }  // namespace
 
 void SessionAssistant::HintGrid::Read() {
@@ -193,10 +249,12 @@ void SessionAssistant::HintGrid::Read() {
     const size_t size = static_cast<size_t>(width + 2) * stride;
     cell.assign(size, kNoCell);
     chip.assign(size, nullptr);
-    id.assign(size, 0);
     slot.assign(size, nullptr);
     simple.assign(size, 0);
+    matchable.assign(size, 0);
     alone.assign(size, 0);
+    ownPotential.assign(size, 0);
+    ownBombable.assign(size, 0);
     order.clear();
     covers = true;
     for (auto& [coord, s] : Slot::all) {
@@ -206,12 +264,10 @@ void SessionAssistant::HintGrid::Read() {
         }
         const int i = Index(coord.x, coord.y);
         Chip* c = s->chip.get();
-        cell[i] = (c && c->IsMatcheble()) ? c->id : kNoPiece;
+        cell[i] = c ? c->id : kNoPiece;
         chip[i] = c;
-        id[i] = c ? c->id : 0;
         slot[i] = s;
-        simple[i] = c && c->chipType == kSimple;
-        alone[i] = simple[i] && TakesOnlyItself(c);
+        simple[i] = c && NamedSimple(c);
     }
     // A pair is tried when both cells are free of blocks and hold pieces of different colours.
     auto partner = [&](Slot* s, Side side) {
@@ -273,17 +329,22 @@ std::vector<Move> SessionAssistant::FindHints() {
     const bool groupsFromGrid = grid.width <= HintGrid::kMaxSide && grid.height <= HintGrid::kMaxSide &&
                                 !LevelHas(FieldTarget::SugarDrop);
     int* cell = grid.cell.data();
+    std::optional<Solution> sa, sb;
     for (const bool right : {true, false}) {
         for (const HintGrid::Pair& pair : grid.order) {
             const int i = pair.cell;
             const int j = right ? pair.right : pair.top;
             if (j < 0) continue;
-            if (grid.id[i] == grid.id[j]) continue;
+            if (cell[i] == cell[j]) continue;  // both hold pieces: their colours
 
             // The trial exchange, on the snapshot's colours: which of the two cells holds a group.
+            // Most exchanges make no line even counting every piece; the others are read again
+            // with only the matchable pieces.
             std::swap(cell[i], cell[j]);
-            const bool atFrom = WouldMatch(grid, i);
-            const bool atTo = WouldMatch(grid, j);
+            const HintGrid::AnyPiece anyPiece{cell};
+            const HintGrid::MatchablePiece matchablePiece{&grid, i, j};
+            const bool atFrom = WouldMatch(grid, i, anyPiece) && WouldMatch(grid, i, matchablePiece);
+            const bool atTo = WouldMatch(grid, j, anyPiece) && WouldMatch(grid, j, matchablePiece);
             const bool mix = grid.simple[i] && grid.simple[j]
                                  ? simplesMix
                                  : mixBonus(grid.chip[i], grid.chip[j], false) > 0;
@@ -291,26 +352,36 @@ std::vector<Move> SessionAssistant::FindHints() {
                 std::swap(cell[i], cell[j]);
                 if (!mix) continue;
             }
-            Move move;
-            move.from = grid.Coord(i);
-            move.to = grid.Coord(j);
+            // The move is only made up once it is known to be worth something.
+            int potencial = mix ? 100 : 0;
+            std::optional<Solution>* best = nullptr;
+            sa.reset();
+            sb.reset();
             if (atFrom || atTo) {
-                std::optional<Solution> sa, sb;
                 const bool fromGrid = groupsFromGrid && (!atFrom || GroupAfterExchange(grid, i, j, sa)) &&
                                       (!atTo || GroupAfterExchange(grid, j, i, sb));
                 std::swap(cell[i], cell[j]);
                 if (!fromGrid) {
-                    Slot* s = grid.slot[i];
-                    Slot* n = grid.slot[j];
-                    AnalizSwap(move);
-                    sa = atFrom ? MatchAnaliz(s) : std::nullopt;
-                    sb = atTo ? MatchAnaliz(n) : std::nullopt;
-                    AnalizSwap(move);
+                    Move trial;
+                    trial.from = grid.Coord(i);
+                    trial.to = grid.Coord(j);
+                    AnalizSwap(trial);
+                    sa = atFrom ? MatchAnaliz(grid.slot[i]) : std::nullopt;
+                    sb = atTo ? MatchAnaliz(grid.slot[j]) : std::nullopt;
+                    AnalizSwap(trial);
                 }
-                TakeGroups(move, std::move(sa), std::move(sb));
+                // As TakeGroups: both add, the better is the solution (the second on a tie).
+                if (sa) potencial += sa->potential;
+                if (sb) potencial += sb->potential;
+                best = sa && sb ? (sa->potential > sb->potential ? &sa : &sb) : sa ? &sa : sb ? &sb : nullptr;
             }
-            if (mix) move.potencial += 100;
-            if (move.potencial > 0) moves.push_back(std::move(move));
+            if (potencial <= 0) continue;
+            if (moves.capacity() == 0) moves.reserve(32);
+            Move& move = moves.emplace_back();
+            move.from = grid.Coord(i);
+            move.to = grid.Coord(j);
+            move.potencial = potencial;
+            if (best) move.solution = std::move(*best);
         }
     }
     return moves;

@@ -20,6 +20,36 @@ namespace {
 
 bool LevelHas(FieldTarget bit) { return LevelProfile::main && HasFlag(LevelProfile::main->target, bit); }
 
+// What a piece that takes only itself adds to a group where it stands. One board pass finds a
+// line once from each of its cells, so within the pass each piece is scored once.
+struct PieceScores {
+    struct Entry {
+        const Chip* piece = nullptr;
+        int potential = 0;
+        bool bombable = false;
+    };
+    int height = 0;
+    int width = 0;
+    std::vector<Entry> cells;
+
+    void Reset(int w, int h) {
+        width = w;
+        height = h;
+        cells.assign(static_cast<size_t>(w) * h, Entry{});
+    }
+    // Null when the piece's cell lies outside the board rectangle (then it is scored each time).
+    Entry* Find(Chip* p, Slot* at) {
+        if (!at || at->coord.x < 0 || at->coord.y < 0 || at->coord.x >= width || at->coord.y >= height)
+            return nullptr;
+        Entry& e = cells[static_cast<size_t>(at->coord.x) * height + at->coord.y];
+        if (e.piece != p) e = {p, p->GetPotencialAt(at), p->IsBombable()};
+        return &e;
+    }
+};
+
+// Set while FindSolutions builds a group from its grid; nothing on the board changes meanwhile.
+PieceScores* passScores = nullptr;
+
 }  // namespace
 
 bool SessionAssistant::TakesOnlyItself(const Chip* c) {
@@ -82,9 +112,16 @@ std::optional<Solution> SessionAssistant::GroupOfWalk(Chip* start, int2 origin) 
     int onJam = 0;
     const bool jamLevel = LevelHas(FieldTarget::Jam);
     for (Chip* p : s.chips) {
-        if (!p->IsBombable()) s.b = true;
-        s.potential += TakesOnlyItself(p) ? p->GetPotencialAt(p->slot.get()) : p->GetPotencial();
-        if (jamLevel && p->slot.get() && !Jam::GetType(p->slot.get()).empty()) ++onJam;
+        Slot* at = p->slot.get();
+        const bool alone = TakesOnlyItself(p);
+        if (const PieceScores::Entry* e = alone && passScores ? passScores->Find(p, at) : nullptr) {
+            if (!e->bombable) s.b = true;
+            s.potential += e->potential;
+        } else {
+            if (!p->IsBombable()) s.b = true;
+            s.potential += alone ? p->GetPotencialAt(at) : p->GetPotencial();
+        }
+        if (jamLevel && at && !Jam::GetType(at).empty()) ++onJam;
     }
     // Pulling a group partly onto jam is worth more than one that is all on or all off it.
     if (onJam > 0) s.potential += (s.count - onJam) * 10;
@@ -111,13 +148,26 @@ std::optional<Solution> SessionAssistant::MatchAnaliz(Slot* slot) {
 namespace {
 
 // What the group walk of AnalizColor looks at in each cell of the level rectangle, read once for
-// the whole board: the colour of a matchable piece (universal or not), or none.
+// the whole board. Cells are stored column by column with a border of "no piece" around the
+// rectangle, so a walk stops at the edge without a bounds test: x steps by `stride`, y by 1.
 struct MatchGrid {
     static constexpr int kNone = -1;
     int width = 0;
     int height = 0;
-    std::vector<int> colour;
+    int stride = 0;
+    // The colour id of the cell's piece, matchable or not (kNone: no piece, or an uncoloured one,
+    // which is never matchable).
+    std::vector<int> raw;
     std::vector<Chip*> chip;
+    // Whether the piece is matchable where it stands: 0 not asked yet, 1 yes, 2 no. Asked only for
+    // the cells a group may hold, as most cells start none.
+    mutable std::vector<signed char> matchable;
+    // Cells in a line of three or more pieces of one colour, matchable or not (read when no
+    // matchable piece is universal): at least every cell a group can start from.
+    std::vector<char> inLine;
+    bool anyUniversal = false;
+
+    int Index(int x, int y) const { return (x + 1) * stride + y + 1; }
 
     // False when a cell lies outside the rectangle: then every cell is walked as before.
     bool Read() {
@@ -125,71 +175,119 @@ struct MatchGrid {
         if (!level) return false;
         width = std::max(level->width, 0);
         height = std::max(level->height, 0);
-        colour.assign(static_cast<size_t>(width) * height, kNone);
-        chip.assign(static_cast<size_t>(width) * height, nullptr);
+        stride = height + 2;
+        // Storage kept from call to call (the grid is static): this runs after every fall.
+        const size_t size = static_cast<size_t>(width + 2) * stride;
+        raw.assign(size, kNone);
+        chip.assign(size, nullptr);
+        matchable.assign(size, 0);
+        anyUniversal = false;
         for (auto& [c, slot] : Slot::all) {
             if (c.x < 0 || c.y < 0 || c.x >= width || c.y >= height) return false;
-            Chip* p = slot->chip.get();
-            if (p && p->IsMatcheble()) {
-                colour[static_cast<size_t>(c.x) * height + c.y] = p->id;
-                chip[static_cast<size_t>(c.x) * height + c.y] = p;
+            if (Chip* p = slot->chip.get()) {
+                const int i = Index(c.x, c.y);
+                raw[i] = p->id;
+                chip[i] = p;
+                // One that cannot match stops lines like any other colour would.
+                if (p->id == Chip::universalColorId && !anyUniversal) anyUniversal = Colour(i) != kNone;
             }
         }
+        if (!anyUniversal) MarkLines();
         return true;
     }
-    // Pieces next to (x, y) in one direction that a group of `id` would take.
-    int Run(int x, int y, int dx, int dy, int id) const {
+    // One pass along every column and every row instead of a walk from each cell.
+    void MarkLines() {
+        inLine.assign(raw.size(), 0);
+        auto scan = [&](int first, int step, int count) {
+            int runStart = first, runLength = 0, colour = kNone;
+            for (int n = 0, k = first; n <= count; ++n, k += step) {
+                const int c = n < count ? raw[k] : kNone;
+                if (c != kNone && c == colour) {
+                    ++runLength;
+                    continue;
+                }
+                if (runLength >= 3)
+                    for (int j = 0, m = runStart; j < runLength; ++j, m += step) inLine[m] = 1;
+                colour = c;
+                runStart = k;
+                runLength = c == kNone ? 0 : 1;
+            }
+        };
+        for (int x = 0; x < width; ++x) scan(Index(x, 0), 1, height);
+        for (int y = 0; y < height; ++y) scan(Index(0, y), stride, width);
+    }
+    // The colour a group walk reads in cell i: the piece's, when it is matchable.
+    int Colour(int i) const {
+        const int c = raw[i];
+        if (c == kNone) return kNone;
+        if (!matchable[i]) matchable[i] = chip[i]->IsMatcheble() ? 1 : 2;
+        return matchable[i] == 1 ? c : kNone;
+    }
+    // Pieces next to cell i, one way, that a group of `id` would take. `exact` reads matchability;
+    // without it every piece counts, which finds at least as many.
+    template <bool exact>
+    int Run(int i, int step, int id) const {
         int n = 0;
-        for (x += dx, y += dy; x >= 0 && y >= 0 && x < width && y < height; x += dx, y += dy) {
-            const int c = colour[static_cast<size_t>(x) * height + y];
-            if (c == kNone || (c != id && c != Chip::universalColorId)) break;
+        for (int k = i + step;; k += step) {
+            const int c = exact ? Colour(k) : raw[k];
+            if (c == kNone || (c != id && c != Chip::universalColorId)) return n;
             ++n;
         }
-        return n;
     }
-    // Whether the walk from a start piece of colour `id` at (x, y) can find a group at all.
-    bool MayGroup(int x, int y, int id) const {
-        return Run(x, y, 1, 0, id) + Run(x, y, -1, 0, id) >= 2 ||
-               Run(x, y, 0, 1, id) + Run(x, y, 0, -1, id) >= 2;
+    // Whether the walk from a start piece of colour `id` in cell i can find a group at all.
+    template <bool exact>
+    bool MayGroup(int i, int id) const {
+        return Run<exact>(i, stride, id) + Run<exact>(i, -stride, id) >= 2 ||
+               Run<exact>(i, 1, id) + Run<exact>(i, -1, id) >= 2;
     }
 };
 
 }  // namespace
 
 std::vector<Solution> SessionAssistant::FindSolutions() {
-    std::vector<Solution> result;
+    std::vector<Solution> found;
+    // One allocation for the usual handful of groups, none when there is no group.
+    auto add = [&found](std::optional<Solution>&& s) {
+        if (!s) return;
+        if (found.capacity() == 0) found.reserve(16);
+        found.push_back(std::move(*s));
+    };
     // Most cells start no group: the colour grid tells those apart without walking the board, and
     // only the others are analysed as before. Universal pieces try every colour the usual way.
-    MatchGrid grid;
+    static MatchGrid grid;
     const bool useGrid = grid.Read();
+    static PieceScores scores;
+    if (useGrid) scores.Reset(grid.width, grid.height);
     for (auto& [coord, slot] : Slot::all) {
-        std::optional<Solution> s;
         if (useGrid) {
-            const int id = grid.colour[static_cast<size_t>(coord.x) * grid.height + coord.y];
-            if (id == MatchGrid::kNone) continue;  // no matchable piece: MatchAnaliz finds nothing
+            const int i = grid.Index(coord.x, coord.y);
+            const int id = grid.raw[i];
+            if (id == MatchGrid::kNone) continue;  // no piece, or an uncoloured one: nothing found
             if (id != Chip::universalColorId) {
-                if (!grid.MayGroup(coord.x, coord.y, id)) continue;
+                if (grid.anyUniversal ? !grid.MayGroup<false>(i, id) : !grid.inLine[i]) continue;
+                if (grid.Colour(i) == MatchGrid::kNone || !grid.MayGroup<true>(i, id)) continue;
                 // The walk of AnalizColor, on the grid.
                 for (int d = 0; d < 4; ++d) {
                     walkScratch[d].clear();
-                    const int2 step = Utils::SideOffset(Utils::straightSides[d]);
-                    for (int x = coord.x + step.x, y = coord.y + step.y;
-                         x >= 0 && y >= 0 && x < grid.width && y < grid.height; x += step.x, y += step.y) {
-                        const size_t i = static_cast<size_t>(x) * grid.height + y;
-                        const int c = grid.colour[i];
+                    const int2 o = Utils::SideOffset(Utils::straightSides[d]);
+                    const int step = o.x * grid.stride + o.y;
+                    for (int k = i + step;; k += step) {
+                        const int c = grid.Colour(k);
                         if (c == MatchGrid::kNone || (c != id && c != Chip::universalColorId)) break;
-                        walkScratch[d].push_back(grid.chip[i]);
+                        walkScratch[d].push_back(grid.chip[k]);
                     }
                 }
-                s = GroupOfWalk(grid.chip[static_cast<size_t>(coord.x) * grid.height + coord.y], coord);
-                if (s) result.push_back(std::move(*s));
+                // Only here: a universal piece's analysis below changes its colour while it runs.
+                passScores = &scores;
+                std::optional<Solution> s = GroupOfWalk(grid.chip[i], coord);
+                passScores = nullptr;
+                add(std::move(s));
                 continue;
             }
         }
-        s = MatchAnaliz(slot);
-        if (s) result.push_back(std::move(*s));
+        add(MatchAnaliz(slot));
     }
-    return result;
+    return found;
 }
 
 namespace {

@@ -165,15 +165,16 @@ TEST_F(ServerAbuse, TooManyConnectionsAreRefusedAndTheServerGoesOn) {
     limits.requestSeconds = 600;
     Start(limits);
     std::vector<int> held;
-    for (int i = 0; i < 8; ++i) held.push_back(Connect(server->port(), "127.0.0.3"));
-    // Held connections are accepted one poll round after another: wait until all are in.
-    bool full = false;
-    for (int tries = 0; tries < 200 && !full; ++tries) {
-        const int fd = Connect(server->port(), "127.0.0.4");
-        const std::string a = ReadAll(fd, 5.0);
-        ::close(fd);
-        full = a.rfind("HTTP/1.1 503", 0) == 0;
+    for (int i = 0; i < 8; ++i) {
+        held.push_back(Connect(server->port(), "127.0.0.3"));
+        ASSERT_GE(held.back(), 0) << "held connection " << i << " was not made";
     }
+    // Held connections are accepted one poll round after another: wait until all are in. A probe
+    // asks for a file, so while the server still has room it is answered at once.
+    bool full = false;
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (!full && Clock::now() < deadline)
+        full = Get("/games/zentrafoil/episode/ep_0001_v02.ep", "127.0.0.4").rfind("HTTP/1.1 503", 0) == 0;
     EXPECT_TRUE(full);
     for (int fd : held) ::close(fd);
     bool served = false;
