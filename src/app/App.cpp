@@ -21,6 +21,7 @@
 #include "engine/Application.h"
 #include "engine/AudioBackend.h"
 #include "engine/FileRead.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
@@ -105,7 +106,7 @@ namespace {
 // The built-in episodes in the order of the version map's keys; the first holding `level` wins.
 bool FindBuiltInEpisode(int level, std::string& text, std::string& from) {
     const auto map =
-        nlohmann::json::parse(engine::Resources::Load("ep/ep_version").value_or(""), nullptr, false);
+        engine::ParseJson(engine::Resources::Load("ep/ep_version").value_or(""));
     if (!map.is_object()) return false;
     for (const auto& [key, version] : map.items()) {
         (void)version;

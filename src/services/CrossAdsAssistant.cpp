@@ -8,6 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/FileRead.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/World.h"
@@ -74,7 +75,7 @@ std::string CrossAdsAssistant::StoreMember(const std::string& store) {
 
 void CrossAdsAssistant::GenerateCrossAds(const std::string& text) {
     if (text.empty()) return;
-    const json doc = json::parse(text, nullptr, false);
+    const json doc = engine::ParseJson(text);
     if (!doc.is_object() || doc.empty()) {
         engine::Log::Warning("cross promotion: the list is not a JSON object with stores; no promotion");
         return;

@@ -9,6 +9,7 @@
 
 #include "engine/Application.h"
 #include "engine/FileRead.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/WebRequest.h"
@@ -55,7 +56,7 @@ bool ServerAssistant::ApplySettings(const std::string& baseOption, const std::st
     if (!dataDir.empty() && std::filesystem::exists(path, ec)) {
         std::string error;
         const auto text = engine::ReadFileCapped(path, size_t{64} << 10, error);
-        file = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        file = text ? engine::ParseJson(*text) : nlohmann::json();
         if (!file.is_object()) {
             engine::Log::Warning("server: {} {}; its settings are ignored", path,
                                  text ? "is not a JSON object" : error);

@@ -4,6 +4,7 @@
 
 #include "board/FieldAssistant.h"
 #include "engine/Application.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "profile/ProjectParameters.h"
@@ -162,7 +163,7 @@ std::vector<std::pair<std::string, std::string>> SyncAssistant::ActiveRecords() 
 }
 
 void SyncAssistant::UpdateRewardsData(const std::string& text) {
-    const json doc = json::parse(text, nullptr, false);
+    const json doc = engine::ParseJson(text);
     if (!doc.is_object()) {
         engine::Log::Warning("sync: the reward configuration is not a JSON object; the tables are kept");
         return;
@@ -200,7 +201,7 @@ void SyncAssistant::UpdateRewardsData(const std::string& text) {
 }
 
 void SyncAssistant::ApplyConfiguration(const std::string& answer) {
-    const json doc = json::parse(answer, nullptr, false);
+    const json doc = engine::ParseJson(answer);
     const auto item = doc.is_object() ? doc.find("Item") : doc.end();
     if (!doc.is_object() || item == doc.end() || !item->is_object()) {
         engine::Log::Warning("sync: the configuration answer has no \"Item\" object; built-in values kept");
@@ -230,7 +231,7 @@ void SyncAssistant::ApplyConfiguration(const std::string& answer) {
             else
                 termsVersion = static_cast<int>(v);
         } else if (name == "Config") {
-            const json config = json::parse(text, nullptr, false);
+            const json config = engine::ParseJson(text);
             if (config.is_object())
                 ApplyTunables(config);
             else

@@ -5,6 +5,7 @@
 #include "board/EpisodeFixture.h"
 #include "engine/Log.h"
 #include "session/UIAssistant.h"
+#include "support/TestJson.h"
 
 using namespace Korvane;
 using namespace Korvane::episodetest;
@@ -88,7 +89,7 @@ TEST_F(Episodes, AnnouncedVersionsMergeAndAreSavedWhenTheyDiffer) {
     F().UpdateEpisodeVer(R"({"ep_0002": 3, "ep_0004": "1"})");
     const std::map<std::string, int> merged{{"ep_0001", 1}, {"ep_0002", 3}, {"ep_0003", 1}, {"ep_0004", 1}};
     EXPECT_EQ(F().episodever, merged);
-    const auto saved = nlohmann::json::parse(Stored("ep_version.json"));
+    const auto saved = Korvane::test::Json(Stored("ep_version.json"));
     EXPECT_EQ(saved.get<decltype(merged)>(), merged);
     EXPECT_FALSE(IsStored("ep_version.json.part"));
 
@@ -96,7 +97,7 @@ TEST_F(Episodes, AnnouncedVersionsMergeAndAreSavedWhenTheyDiffer) {
     engine::LogCapture log;
     for (const char* bad : {"[1]", "", "{\"ep_0001\": "}) F().UpdateEpisodeVer(bad);
     EXPECT_EQ(F().episodever, merged);
-    EXPECT_EQ(nlohmann::json::parse(Stored("ep_version.json")).get<decltype(merged)>(), merged);
+    EXPECT_EQ(Korvane::test::Json(Stored("ep_version.json")).get<decltype(merged)>(), merged);
     EXPECT_TRUE(log.Contains("not a JSON object"));
 }
 

@@ -6,6 +6,7 @@
 #include "board/FieldAssistant.h"
 #include "board/LevelReader.h"
 #include "engine/Log.h"
+#include "support/TestJson.h"
 
 using namespace Korvane;
 using json = nlohmann::ordered_json;
@@ -13,7 +14,7 @@ using json = nlohmann::ordered_json;
 namespace {
 
 std::shared_ptr<LevelProfile> Read(const char* text) {
-    return FieldAssistant::JsonToLevelProfile(json::parse(text));
+    return FieldAssistant::JsonToLevelProfile(Korvane::test::OrderedJson(text));
 }
 
 std::string FixtureText(const std::string& name) {
@@ -135,7 +136,7 @@ TEST(LevelReader, ColourValues) {
 
     // Only six colour slots exist; the rest is dropped rather than read past them later.
     std::vector<LevelProblem> problems;
-    p = LevelReader::ReadLevel(json::parse(R"({"number": 3, "target_color_values": "1,2,3,4,5,6,7,8"})"),
+    p = LevelReader::ReadLevel(Korvane::test::OrderedJson(R"({"number": 3, "target_color_values": "1,2,3,4,5,6,7,8"})"),
                                problems);
     ASSERT_TRUE(p);
     EXPECT_EQ(*p->countOfEachTargetCount, (std::vector<int>{1, 2, 3, 4, 5, 6}));
@@ -220,7 +221,7 @@ TEST(LevelReader, DamagedLevelsAreLeftOutWithOneLogLine) {
         SCOPED_TRACE(c.text);
         engine::LogCapture cap;
         std::vector<LevelProblem> problems;
-        EXPECT_EQ(LevelReader::ReadLevel(json::parse(c.text), problems), nullptr);
+        EXPECT_EQ(LevelReader::ReadLevel(Korvane::test::OrderedJson(c.text), problems), nullptr);
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].Text(), std::string("level 5: ") + c.message);
         EXPECT_TRUE(problems[0].skipped);
@@ -228,7 +229,7 @@ TEST(LevelReader, DamagedLevelsAreLeftOutWithOneLogLine) {
         EXPECT_NE(cap.Lines()[0].find("level 5 left out"), std::string::npos) << cap.Lines()[0];
         EXPECT_NE(cap.Lines()[0].find(c.message), std::string::npos) << cap.Lines()[0];
         // The public reader gives nothing rather than half a level.
-        EXPECT_EQ(FieldAssistant::JsonToLevelProfile(json::parse(c.text)), nullptr);
+        EXPECT_EQ(FieldAssistant::JsonToLevelProfile(Korvane::test::OrderedJson(c.text)), nullptr);
     }
 }
 
@@ -236,7 +237,7 @@ TEST(LevelReader, AllProblemsOfALevelAreListed) {
     engine::LogCapture cap;
     std::vector<LevelProblem> problems;
     const auto p = LevelReader::ReadLevel(
-        json::parse(
+        Korvane::test::OrderedJson(
             R"({"number": 9, "width": "x", "difficult": "brutal", "slot": [{"x": 0, "y": 0, "teleport": "?"}]})"),
         problems);
     EXPECT_EQ(p, nullptr);

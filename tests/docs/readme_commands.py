@@ -7,6 +7,7 @@ machine is touched. A command that starts the game in a window also gets a one-f
 picture, so it needs no display and ends by itself.
 """
 import argparse
+import concurrent.futures
 import os
 import re
 import shlex
@@ -106,22 +107,21 @@ def main():
         readme = f.read()
     have_game = os.access(os.path.join(args.bin, "zentrafoil"), os.X_OK)
 
-    passed = failed = 0
     found = blocks(readme)
     if not found:
         print("README: no code block found")
         print("0 passed, 1 failed")
         return 1
-    for index, block in enumerate(found):
+
+    def run_block(index, block):
+        """(passed, failed, stdout, stderr) of one block, in a scratch folder of its own."""
         text = "\n".join(block)
         if SETUP_BLOCK.search(text):
-            continue  # the set-up commands themselves
+            return 0, 0, "", ""  # the set-up commands themselves
         # The set-up builds the release programs; the README's commands name them there.
         if "build/debug/" in text:
-            print("FAILED: a README command names build/debug/, which the set-up does not build for "
-                  "playing:\n" + text)
-            failed += 1
-            continue
+            return 0, 1, ("FAILED: a README command names build/debug/, which the set-up does not build "
+                          "for playing:\n" + text + "\n"), ""
         with tempfile.TemporaryDirectory(prefix="readme_") as work:
             prepare(root, os.path.abspath(args.bin), work)
             script, checks = script_for(block, work, index, have_game, free_port())
@@ -130,11 +130,19 @@ def main():
                        SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
             env.pop("ZF_CONTENT_URL", None)
             res = subprocess.run(["bash", "-c", script], env=env, capture_output=True, text=True)
-            sys.stdout.write(res.stdout)
-            sys.stderr.write(res.stderr[-4000:])
             bad = res.returncode if res.returncode > 0 else 0
-            failed += bad
-            passed += max(0, len(checks) - bad)
+            return max(0, len(checks) - bad), bad, res.stdout, res.stderr[-4000:]
+
+    # The blocks share nothing (own folder, home and port), so they run side by side; their output
+    # is printed in the README's order.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+        results = list(pool.map(run_block, range(len(found)), found))
+    passed = failed = 0
+    for ok, bad, out, err in results:
+        sys.stdout.write(out)
+        sys.stderr.write(err)
+        passed += ok
+        failed += bad
     print("readme: %d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
 

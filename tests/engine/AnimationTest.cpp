@@ -5,6 +5,7 @@
 #include "EngineTest.h"
 #include "engine/Animation.h"
 #include "engine/Log.h"
+#include "support/TestJson.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -265,7 +266,7 @@ TEST_F(WorldTest, SkinsSwitchOnlyToOnesTheSkeletonHas) {
 
 TEST(SkeletonData, ReadsItsCatalogueAndSkipsWhatDoesNotRead) {
     LogCapture log;
-    const auto j = nlohmann::json::parse(R"({
+    const auto j = Korvane::test::Json(R"({
         "skins": ["default", 3, "rock_red"],
         "animations": {
             "death": {"duration": 0.5, "events": [{"name": "hit", "time": 0.2, "int": 4}, {"time": 0.1}]},

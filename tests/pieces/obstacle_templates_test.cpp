@@ -16,6 +16,7 @@
 #include "pieces/Weed.h"
 #include "pieces/obstacle_support.h"
 #include "scene/ObstacleTemplates.h"
+#include "support/TestJson.h"
 
 namespace Korvane::obstacles {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(ObstacleTemplateTest, EveryPictureTheObstaclesNameIsInTheAssets) {
 TEST_F(ObstacleTemplateTest, DamagedLooksAreLoggedAndTheObstaclesStillWork) {
     engine::LogCapture log;
     scene::ObstacleLooks looks;
-    looks.LoadFromJson(nlohmann::json::parse(R"({
+    looks.LoadFromJson(Korvane::test::Json(R"({
         "Weed": { "sprite": 7, "scale": "big", "animations": { "death": "long", "produce": [0.4, "grow"] } },
         "KeyBox": [1, 2],
         "Block": { "levels": "block_0" }

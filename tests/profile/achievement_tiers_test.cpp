@@ -13,6 +13,7 @@
 #include "profile/ProfileTestSupport.h"
 #include "profile/UserProfileUtils.h"
 #include "services/TrackingAssistant.h"
+#include "support/TestJson.h"
 
 using namespace Korvane;
 using nlohmann::json;
@@ -29,7 +30,7 @@ class AchievementTiers : public Korvane::testing::PrefsFolder {
         world = std::make_unique<engine::World>();
         world->CreateGameObject("TrackingAssistant")->AddComponent<TrackingAssistant>();
         a = world->CreateGameObject("AchievementsAssistant")->AddComponent<AchievementsAssistant>();
-        ASSERT_TRUE(a->LoadTiers(json::parse(R"({"tiers": [
+        ASSERT_TRUE(a->LoadTiers(Korvane::test::Json(R"({"tiers": [
             {"category": "game_win", "countToUnlock": 10, "coins": 50},
             {"category": "game_win", "countToUnlock": 50, "coins": 150},
             {"category": "game_win", "countToUnlock": 100, "coins": 300, "achID": "win100"},
@@ -134,7 +135,7 @@ TEST_F(AchievementTiers, TheBadgeIgnoresPacks) {
 
 TEST_F(AchievementTiers, DamagedTiersAreSkippedAndStoredProgressIsBounded) {
     engine::LogCapture log;
-    EXPECT_FALSE(a->LoadTiers(json::parse(R"({"tiers": [
+    EXPECT_FALSE(a->LoadTiers(Korvane::test::Json(R"({"tiers": [
         {"category": "game_win", "countToUnlock": 5, "coins": 10},
         {"category": "no_such_type", "countToUnlock": 5},
         {"category": "game_win", "countToUnlock": 0},
@@ -143,7 +144,7 @@ TEST_F(AchievementTiers, DamagedTiersAreSkippedAndStoredProgressIsBounded) {
     ]})")));
     EXPECT_EQ(a->aItems.size(), 1u);
     EXPECT_TRUE(log.Contains("tier 2 names no achievement type"));
-    EXPECT_FALSE(a->LoadTiers(json::parse(R"({"list": []})")));
+    EXPECT_FALSE(a->LoadTiers(Korvane::test::Json(R"({"list": []})")));
     EXPECT_EQ(a->aItems.size(), 1u);  // kept
 
     // A stored tier number out of range (a damaged store) neither crashes nor pays.
@@ -177,7 +178,7 @@ TEST(AchievementTable, TheGamesTiersCoverEveryTypeSomethingFeeds) {
         EXPECT_TRUE(a->achieves_base.count(AchievementTypeName(static_cast<AchievementType>(i))));
     // Phrases for every type with tiers, the description with a place for the target.
     std::ifstream in(std::string(ZF_DEFAULT_DATA_DIR) + "/scene/achievements.json");
-    const auto doc = json::parse(in);
+    const auto doc = Korvane::test::Json(in);
     for (const auto& [name, tiers] : a->achieves_base) {
         ASSERT_TRUE(doc["phrases"].contains("achievement_title_" + name)) << name;
         const std::string content = doc["phrases"].value("achievement_content_" + name, std::string());

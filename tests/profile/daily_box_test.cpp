@@ -12,6 +12,7 @@
 #include "profile/DailyRewardBox.h"
 #include "rewards_fixture.h"
 #include "scene/RewardPagesBuilder.h"
+#include "support/TestJson.h"
 
 namespace Korvane::testing {
 namespace {
@@ -21,7 +22,7 @@ class DailyBox : public RewardsTest {
     // The map's reward buttons from the game's own page data, with the daily reward given as told.
     engine::GameObject* BuildMap(const std::string& daily) {
         std::ifstream in(std::string(ZF_DEFAULT_DATA_DIR) + "/scene/reward_pages.json");
-        const auto all = nlohmann::json::parse(in);
+        const auto all = Korvane::test::Json(in);
         nlohmann::json doc{{"prefabs", all["prefabs"]},
                            {"itemSprites", all["itemSprites"]},
                            {"LevelList", all["LevelList"]}};

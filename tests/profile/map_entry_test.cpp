@@ -13,6 +13,7 @@
 #include "services/ServiceAssistant.h"
 #include "services/TrackingAssistant.h"
 #include "session/SessionAssistant.h"
+#include "support/TestJson.h"
 
 namespace Korvane {
 namespace {
@@ -118,7 +119,7 @@ class MapEntryWithEpisodes : public MapEntry {
         MapEntry::SetUp();
         StageList::loadEpisode = nullptr;
         std::ifstream in(FixturePath("levels/window_board.json"));
-        const auto level = nlohmann::ordered_json::parse(in);
+        const auto level = Korvane::test::OrderedJson(in);
         for (int ep = 1; ep <= 2; ++ep) {
             nlohmann::ordered_json doc = {{"version", 1}, {"levels", nlohmann::ordered_json::array()}};
             for (int n = 1; n <= 15; ++n) {

@@ -25,6 +25,7 @@
 #include "services/ReceiptKey.h"
 #include "services/ReceiptLedger.h"
 #include "services/ReceiptValidator.h"
+#include "support/TestJson.h"
 
 using namespace Korvane;
 
@@ -119,7 +120,7 @@ bool Matches(const Expected& e, const UserProfile& p, const ReceiptLedger& ledge
     auto* profile = go->AddComponent<ProfileAssistant>();
     auto* store = go->AddComponent<StoreAssistant>();
     InstantStore service;
-    store->LoadScene(nlohmann::json::parse(R"({"iaps": [{"id": "smallpack", "sku": "zf.coins100"}]})"));
+    store->LoadScene(Korvane::test::Json(R"({"iaps": [{"id": "smallpack", "sku": "zf.coins100"}]})"));
     store->SetService(&service);
     world.Step(1.f / 60);
     auto send = [fd](int32_t v) {

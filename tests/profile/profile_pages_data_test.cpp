@@ -13,6 +13,7 @@
 #include "scene/ProfilePagesBuilder.h"
 #include "session/CPanel.h"
 #include "session/UIAssistant.h"
+#include "support/TestJson.h"
 
 using namespace Korvane;
 using nlohmann::json;
@@ -21,11 +22,11 @@ namespace {
 
 TEST(ProfilePagesData, DamagedEntriesAreLoggedAndSkippedAndTheRestIsBuilt) {
     engine::World world;
-    engine::GameObject* ui = scene::BuildPages(json::parse(R"({
+    engine::GameObject* ui = scene::BuildPages(Korvane::test::Json(R"({
       "panels": [{"name": "LevelList"}, {"name": "Field"}],
       "pages": [{"name": "LevelList", "panels": ["LevelList"]}]})"));
     engine::LogCapture log;
-    const json doc = json::parse(R"({
+    const json doc = Korvane::test::Json(R"({
       "clips": {"In": 0.3, "Bad": "long"},
       "panels": [{"name": "Achievements", "show": "In", "hide": "Bad"}, {"show": "In"}, 7,
                  {"name": "Field"}, {"name": "NoLives", "show": "Nope"}],
@@ -70,7 +71,7 @@ TEST(ProfilePagesData, DamagedEntriesAreLoggedAndSkippedAndTheRestIsBuilt) {
 
 TEST(ProfilePagesData, AMissingFileChangesNothing) {
     engine::World world;
-    engine::GameObject* ui = scene::BuildPages(json::parse(R"({
+    engine::GameObject* ui = scene::BuildPages(Korvane::test::Json(R"({
       "panels": [{"name": "LevelList"}], "pages": [{"name": "LevelList", "panels": ["LevelList"]}]})"));
     engine::LogCapture log;
     scene::BuildProfilePagesFromFile("/nonexistent/profile_pages.json", ui);

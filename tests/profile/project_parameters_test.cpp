@@ -5,13 +5,14 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "profile/ProjectParameters.h"
+#include "support/TestJson.h"
 
 using namespace Korvane;
 using json = nlohmann::json;
 
 TEST(ProjectParametersTest, DefaultsOfTheRecord) {
     const ProjectParameters p;
-    const json expected = json::parse(R"({
+    const json expected = Korvane::test::Json(R"({
         "server_time_out": 5, "count_interstitial": 2, "block_interstitial_level": 2, "on_move_video": 3,
         "on_move_extra": 0, "wait_time_reward_ads": 30, "cap_time_pause_ads": 60, "chip_acceleration": 20,
         "chip_max_velocity": 17, "swap_duration": 0.2, "findsolution_duration": 0.2, "findhint_duration": 5,
@@ -47,7 +48,7 @@ TEST(ProjectParametersTest, MainIsTheLiveInstance) {
 
 TEST(ProjectParametersTest, OverridesAndRewardTables) {
     ProjectParameters p;
-    const int set = p.LoadFromJson(json::parse(R"({
+    const int set = p.LoadFromJson(Korvane::test::Json(R"({
         "count_interstitial": 1, "swap_duration": 0.25, "slot_offset": 1, "ios_AppID": "id123",
         "bombs_max": 40.0,
         "dailyRewards": [{"id": "coins", "count": 50}, {"id": "spoon", "count": 1}],
@@ -99,7 +100,7 @@ TEST(ProjectParametersTest, BadValuesAreLoggedAndKeepTheValue) {
         p.dailyRewards = {{"life", 1}};
         const json before = p.ToJson();
         engine::LogCapture cap;
-        EXPECT_EQ(p.LoadFromJson(json::parse(c.json)), 0);
+        EXPECT_EQ(p.LoadFromJson(Korvane::test::Json(c.json)), 0);
         EXPECT_TRUE(cap.Contains(c.logged));
         EXPECT_EQ(p.ToJson(), before);
     }
@@ -108,12 +109,12 @@ TEST(ProjectParametersTest, BadValuesAreLoggedAndKeepTheValue) {
 TEST(ProjectParametersTest, OneBadKeyDoesNotStopTheOthers) {
     ProjectParameters p;
     engine::LogCapture cap;
-    EXPECT_EQ(p.LoadFromJson(json::parse(R"({"on_move_video": "x", "on_move_extra": 2, "nope": 1})")), 1);
+    EXPECT_EQ(p.LoadFromJson(Korvane::test::Json(R"({"on_move_video": "x", "on_move_extra": 2, "nope": 1})")), 1);
     EXPECT_EQ(p.on_move_video, 3);
     EXPECT_EQ(p.on_move_extra, 2);
     EXPECT_EQ(cap.Lines().size(), 2u);
 
-    EXPECT_EQ(p.LoadFromJson(json::parse("[1, 2]")), 0);
+    EXPECT_EQ(p.LoadFromJson(Korvane::test::Json("[1, 2]")), 0);
     EXPECT_TRUE(cap.Contains("expected a JSON object"));
 }
 

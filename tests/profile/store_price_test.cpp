@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "profile/PriceFormat.h"
 #include "profile/StoreAssistant.h"
+#include "support/TestJson.h"
 
 using namespace Korvane;
 using engine::SystemLanguage;
@@ -70,7 +71,7 @@ class PricedStore : public PurchaseController {
 TEST(StorePriceTest, LabelsUseTheStorePriceElseTheTierElseNothing) {
     engine::World world;
     auto* store = engine::GameObject::Create("StoreAssistant")->AddComponent<StoreAssistant>();
-    store->LoadScene(nlohmann::json::parse(R"({"iaps": [
+    store->LoadScene(Korvane::test::Json(R"({"iaps": [
         {"id": "pack", "sku": "a", "tier": 1999.5},
         {"id": "free", "sku": "b", "tier": 0.99},
         {"id": "broken", "sku": "c", "tier": 4.99}]})"));
@@ -96,7 +97,7 @@ TEST(StorePriceTest, LabelsUseTheStorePriceElseTheTierElseNothing) {
 TEST(StorePriceTest, DamagedProductEntriesAreSkipped) {
     engine::World world;
     auto* store = engine::GameObject::Create("StoreAssistant")->AddComponent<StoreAssistant>();
-    store->LoadScene(nlohmann::json::parse(R"({"items": [{"name": "no id"}, {"id": "coins", "name": "Coins"}],
+    store->LoadScene(Korvane::test::Json(R"({"items": [{"name": "no id"}, {"id": "coins", "name": "Coins"}],
         "iaps": [{"sku": "x"}, {"id": "a", "tier": "cheap"}, {"id": "a", "tier": 2}, {"id": "b", "skus": {"AppleAppStore": "ios.b"}}]})"));
     ASSERT_EQ(store->items.size(), 1u);
     ASSERT_EQ(store->iaps.size(), 2u);

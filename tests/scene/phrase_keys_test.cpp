@@ -13,6 +13,7 @@
 
 #include "board/EnumCommon.h"
 #include "board/LevelProfile.h"
+#include "engine/Json.h"
 #include "profile/AchievementType.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::string ReadAll(const fs::path& p) {
 }
 
 json ReadJson(const fs::path& p) {
-    json j = json::parse(ReadAll(p), nullptr, false);
+    json j = engine::ParseJson(ReadAll(p));
     EXPECT_FALSE(j.is_discarded()) << p;
     return j;
 }

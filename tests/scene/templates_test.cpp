@@ -1,4 +1,5 @@
 #include "scene/Templates.h"
+#include "support/TestJson.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST(SceneTemplateLooks, DamagedLooksAreLoggedAndLookPlain) {
     engine::LogCapture log;
     EXPECT_FALSE(looks.LoadFromFile("/no/such/templates.json"));
     EXPECT_TRUE(log.Contains("templates"));
-    looks.LoadFromJson(nlohmann::json::parse(R"({
+    looks.LoadFromJson(Korvane::test::Json(R"({
         "A": 3,
         "B": { "sprite": "b_{color}", "colored": true, "clips": { "death": 0.4, "bad": "long" } }
     })"));

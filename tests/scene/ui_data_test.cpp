@@ -13,6 +13,7 @@
 #include "session/CPanel.h"
 #include "session/UIAssistant.h"
 #include "support/SoundNames.h"
+#include "support/TestJson.h"
 
 using namespace Korvane;
 using nlohmann::json;
@@ -63,7 +64,7 @@ TEST(PagesData, EveryNamedPageAndPanelIsThereWithRealisticClips) {
 TEST(PagesData, DamagedEntriesAreSkippedAndTheRestKept) {
     engine::World world;
     engine::LogCapture log;
-    scene::BuildPages(json::parse(R"({
+    scene::BuildPages(Korvane::test::Json(R"({
       "clips": {"In": 0.3, "Bad": "long"},
       "panels": [{"name": "A", "show": "In", "hide": "Bad"}, {"show": "In"}, 7, {"name": "B", "show": "Nope"}],
       "pages": [
@@ -127,7 +128,7 @@ TEST(SoundsData, EveryEffectTheGameRequestsHasClips) {
 TEST(SoundsData, DamagedEntriesAreSkipped) {
     engine::World world;
     engine::LogCapture log;
-    scene::BuildAudio(json::parse(R"({"tracks": {"name": "x"},
+    scene::BuildAudio(Korvane::test::Json(R"({"tracks": {"name": "x"},
       "sounds": [{"name": "A", "clips": ["a", 4]}, {"clips": ["b"]}, {"name": "C"}]})"));
     AudioAssistant* audio = AudioAssistant::main;
     EXPECT_TRUE(audio->tracks.empty());

@@ -16,13 +16,14 @@
 #include "services/SpineEvent.h"
 #include "session/CPanel.h"
 #include "session/UIAssistant.h"
+#include "support/TestJson.h"
+#include "support/FrameClock.h"
 
 using namespace Korvane;
 using nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
 
 const char* kSounds = R"({
   "tracks": [
@@ -41,7 +42,7 @@ class Audio : public ::testing::Test {
   protected:
     void SetUp() override {
         rec().Clear();
-        audioObject = scene::BuildAudio(json::parse(kSounds));
+        audioObject = scene::BuildAudio(Korvane::test::Json(kSounds));
         audio = AudioAssistant::main;
         ASSERT_NE(audio, nullptr);
     }
@@ -115,7 +116,7 @@ TEST_F(Audio, EffectsOffStaysOffAfterARestart) {
 
     engine::DestroyImmediate(audioObject);
     ASSERT_EQ(AudioAssistant::main, nullptr);
-    scene::BuildAudio(json::parse(kSounds));
+    scene::BuildAudio(Korvane::test::Json(kSounds));
     ASSERT_NE(AudioAssistant::main, nullptr);
     EXPECT_FALSE(AudioAssistant::main->isSfxOn);
     EXPECT_TRUE(AudioAssistant::main->isMusicOn);
@@ -133,7 +134,7 @@ TEST_F(Audio, SwitchesGoThroughThePreferenceSeam) {
     };
     AudioAssistant::setBool = [&stored](const std::string& key, bool v) { stored.emplace_back(key, v); };
     engine::DestroyImmediate(audioObject);
-    auto* a = scene::BuildAudio(json::parse(kSounds))->GetComponent<AudioAssistant>();
+    auto* a = scene::BuildAudio(Korvane::test::Json(kSounds))->GetComponent<AudioAssistant>();
     EXPECT_FALSE(a->isMusicOn);
     a->SetSfxOn(false);
     a->SetSfxOn(false);  // no change: nothing stored
@@ -177,7 +178,7 @@ TEST_F(Audio, MusicOffRemembersTheTrackAndResumesIt) {
 }
 
 TEST_F(Audio, PagesChangeTheMusicOnlyWhenTheyNameANewTrack) {
-    scene::BuildPages(json::parse(R"({
+    scene::BuildPages(Korvane::test::Json(R"({
       "clips": {"In": 0.2},
       "panels": [{"name": "Loading"}, {"name": "LevelList", "show": "In"}, {"name": "Field"}, {"name": "Pause"}],
       "pages": [

@@ -18,6 +18,7 @@
 #include "services/ReceiptKey.h"
 #include "services/ReceiptLedger.h"
 #include "services/ReceiptValidator.h"
+#include "support/TestJson.h"
 
 using namespace Korvane;
 using nlohmann::json;
@@ -34,8 +35,8 @@ PurchaseReceipt Purchase(std::string product = "zf.coins.small", std::string tra
 
 // The receipt with its payload (a JSON text) changed by edit, signature left as it was.
 std::string EditPayload(const std::string& receipt, const std::function<void(json&)>& edit) {
-    json outer = json::parse(receipt);
-    json payload = json::parse(outer["Payload"].get<std::string>());
+    json outer = Korvane::test::Json(receipt);
+    json payload = Korvane::test::Json(outer["Payload"].get<std::string>());
     edit(payload);
     outer["Payload"] = payload.dump();
     return outer.dump();
@@ -77,12 +78,12 @@ TEST(ReceiptValidatorTest, SoundReceiptNamesProductTransactionStoreAndTime) {
 
 TEST(ReceiptValidatorTest, ForgedTamperedAndMalformedReceiptsAreRefused) {
     const std::string good = ReceiptValidator::Sign(kKey, "GooglePlay", Purchase(), kApp);
-    json flipped = json::parse(good);
+    json flipped = Korvane::test::Json(good);
     std::string sig;
     ASSERT_TRUE(ReceiptValidator::Base64Decode(flipped["Signature"].get<std::string>(), sig));
     sig[0] = static_cast<char>(sig[0] ^ 1);
     flipped["Signature"] = ReceiptValidator::Base64Encode(sig);
-    json unsignedStore = json::parse(good);
+    json unsignedStore = Korvane::test::Json(good);
     unsignedStore["Store"] = "AppleAppStore";
 
     struct Case {
@@ -98,25 +99,25 @@ TEST(ReceiptValidatorTest, ForgedTamperedAndMalformedReceiptsAreRefused) {
         {"one signature bit flipped", flipped.dump()},
         {"signature missing",
          [&] {
-             json j = json::parse(good);
+             json j = Korvane::test::Json(good);
              j.erase("Signature");
              return j.dump();
          }()},
         {"payload missing",
          [&] {
-             json j = json::parse(good);
+             json j = Korvane::test::Json(good);
              j.erase("Payload");
              return j.dump();
          }()},
         {"signature not base64",
          [&] {
-             json j = json::parse(good);
+             json j = Korvane::test::Json(good);
              j["Signature"] = "%%%%";
              return j.dump();
          }()},
         {"payload not text",
          [&] {
-             json j = json::parse(good);
+             json j = Korvane::test::Json(good);
              j["Payload"] = json::object();
              return j.dump();
          }()},

@@ -14,6 +14,7 @@
 #include "services/ReceiptKey.h"
 #include "services/ReceiptValidator.h"
 #include "services/StandInStore.h"
+#include "support/TestJson.h"
 
 using namespace Korvane;
 using nlohmann::json;
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const json kCatalogue = json::parse(R"({
+const json kCatalogue = Korvane::test::Json(R"({
   "iaps": [
     {"id": "coins_small", "title": "Handful of coins", "prices": {"en_US": 0.99, "de_DE": 1.09, "ko_KR": 1200}},
     {"id": "coins_big", "title": "Chest of coins", "prices": {"en_US": 1999.5, "de_DE": 2199.99, "ko_KR": 2500000}},
@@ -274,7 +275,7 @@ TEST_F(StandInStoreTest, ShutdownSilencesTheListener) {
 
 TEST(StandInStoreSettingsTest, BadSettingsKeepTheirDefaults) {
     engine::LogCapture log;
-    const auto s = StandInStore::Settings::FromJson(json::parse(
+    const auto s = StandInStore::Settings::FromJson(Korvane::test::Json(
         R"({"store": 3, "failInitialize": "yes", "initDelay": -1, "purchaseDelay": 1e9, "receipt": "sometimes",
             "failPurchases": true, "unavailable": ["a", 2]})"));
     EXPECT_EQ(s.store, "GooglePlay");

@@ -17,6 +17,7 @@
 #include "session/CPanel.h"
 #include "session/SessionHooks.h"
 #include "session/UIAssistant.h"
+#include "support/TestJson.h"
 
 namespace Korvane::testing {
 namespace {
@@ -35,7 +36,7 @@ class Services : public RewardsTest {
         service->links.fanpage = "https://zentrafoil.example/community";
         service->links.privacy = "https://zentrafoil.example/policy/privacy{0}.html";
         service->links.webStorePrefix = "https://zentrafoil.example/store/";
-        scene::BuildPages(nlohmann::json::parse(R"({
+        scene::BuildPages(Korvane::test::Json(R"({
             "panels": [{"name": "YouWin"}, {"name": "RateIt"}, {"name": "LevelList"}],
             "pages": [{"name": "YouWin", "panels": ["YouWin"]}, {"name": "LevelList", "panels": ["LevelList"]},
                       {"name": "RateIt", "panels": ["RateIt"], "ignoring_panels": ["YouWin"]}]})"));
@@ -186,7 +187,7 @@ TEST_F(Services, EveryEventIsAppendedAsOneJsonLineToTheDataFolder) {
     std::ifstream in(file);
     std::string line;
     std::vector<nlohmann::json> lines;
-    while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
+    while (std::getline(in, line)) lines.push_back(Korvane::test::Json(line));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["event"], "c_button");
     EXPECT_EQ(lines[0]["parameters"]["option3"], "privacy");

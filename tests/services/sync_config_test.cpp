@@ -18,6 +18,7 @@
 #include "services/SyncAssistant.h"
 #include "session/SessionAssistant.h"
 #include "support/ScopedDataDir.h"
+#include "support/TestJson.h"
 
 namespace Korvane {
 namespace {
@@ -197,7 +198,7 @@ TEST_F(SyncConfig, TheTrackingRecordCarriesItsMembersInOrder) {
     sync->SetIdentityId("guest-1");
     params->cognitoIdentityPoolId = "pool";
     const auto body =
-        nlohmann::ordered_json::parse(ServerAssistant::TrackingRequestBody("level_end", {{"level", 3}}));
+        Korvane::test::OrderedJson(ServerAssistant::TrackingRequestBody("level_end", {{"level", 3}}));
     EXPECT_EQ(body["operation"], "create");
     EXPECT_EQ(body["payload"]["TableName"], "UserTracking");
     std::vector<std::string> keys;

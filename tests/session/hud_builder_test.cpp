@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "scene/HudBuilder.h"
 #include "session/TargetMission.h"
+#include "support/TestJson.h"
 
 using namespace Korvane;
 using nlohmann::json;
@@ -26,12 +27,12 @@ class HudBuilder : public ::testing::Test {
 }  // namespace
 
 TEST_F(HudBuilder, PrefabsTakeTheirParametersAsValuesAndKeepTheInstancesAdditions) {
-    const json prefabs = json::parse(R"({
+    const json prefabs = Korvane::test::Json(R"({
       "Item": {"name": "Item", "size": [152, 152],
                "children": [{"name": "Icon", "image": {"sprite": "{icon}"}}],
                "components": [{"type": "TargetMission", "target": "{target}", "id": "{id}", "update": "{update}"}]}
     })");
-    const json node = json::parse(R"({"prefab": "Item", "name": "TargetBlue", "pos": [10, 20],
+    const json node = Korvane::test::Json(R"({"prefab": "Item", "name": "TargetBlue", "pos": [10, 20],
       "params": {"icon": "chip_blue", "target": "Color", "id": 4, "update": false},
       "children": [{"name": "Extra", "text": {"text": "x"}}]})");
     engine::GameObject* go = scene::BuildHudNode(node, root, prefabs);
@@ -50,7 +51,7 @@ TEST_F(HudBuilder, PrefabsTakeTheirParametersAsValuesAndKeepTheInstancesAddition
 
 TEST_F(HudBuilder, DamagedEntriesAreLoggedAndSkippedAndTheRestIsBuilt) {
     engine::LogCapture log;
-    const json node = json::parse(R"({"name": "Panel", "anchor": [0, 1], "size": "big",
+    const json node = Korvane::test::Json(R"({"name": "Panel", "anchor": [0, 1], "size": "big",
       "image": {"sprite": "panel", "type": "Wobbly", "color": "pink"},
       "button": "launch_rockets",
       "components": [{"type": "NoSuchThing"}, {"type": "TargetMission", "target": "Sprinkles", "id": "two"}],
@@ -83,7 +84,7 @@ TEST_F(HudBuilder, AnInterfaceThatIsNotAnObjectOrNamesNoPanelLeavesThePagesBare)
     engine::LogCapture log;
     scene::BuildHud(json::array({1, 2}), root);
     EXPECT_TRUE(log.Contains("not an object"));
-    scene::BuildHud(json::parse(R"({"panels": {"Nowhere": [{"name": "X"}]}})"), root);
+    scene::BuildHud(Korvane::test::Json(R"({"panels": {"Nowhere": [{"name": "X"}]}})"), root);
     EXPECT_TRUE(log.Contains("Nowhere"));
     EXPECT_FALSE(root->transform->Find("X"));
     scene::BuildHudFromFile("/no/such/hud.json", root);

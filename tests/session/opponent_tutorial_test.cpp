@@ -9,6 +9,7 @@
 #include "board/LevelReader.h"
 #include "board/Slot.h"
 #include "engine/Animation.h"
+#include "engine/Json.h"
 #include "pieces/Jam.h"
 #include "session/BossAI.h"
 #include "session/DuelTargetPanel.h"
@@ -28,7 +29,7 @@ class OpponentTutorial : public GameTest {
         for (const char* ep : {"ep_0001.txt", "ep_0002.txt"}) {
             std::ifstream in(std::string(ZF_DEFAULT_DATA_DIR) + "/resources/ep/" + ep);
             std::vector<LevelProblem> problems;
-            for (auto& level : LevelReader::ReadEpisode(nlohmann::json::parse(in, nullptr, false), problems))
+            for (auto& level : LevelReader::ReadEpisode(engine::ParseJson(in), problems))
                 if (level->tutorial == type) return level;
         }
         return nullptr;

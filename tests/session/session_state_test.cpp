@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "profile/ProjectParameters.h"
 #include "session/SessionAssistant.h"
+#include "support/TestJson.h"
 
 using namespace Korvane;
 
@@ -233,7 +234,7 @@ TEST_F(SessionState, StartSessionStopsTheOldRoutinesAndClearsAStuckSwap) {
 
 TEST_F(SessionState, CatalogueLoadsEntriesAndSkipsDamagedOnes) {
     engine::LogCapture log;
-    const auto j = nlohmann::json::parse(R"({
+    const auto j = Korvane::test::Json(R"({
         "chipInfos": [ {"name": "SimpleChip", "contentName": "SimpleChip"},
                        {"name": "Sugar", "contentName": "Sugar", "color": false},
                        {"contentName": "NoName"} ],
@@ -269,7 +270,7 @@ TEST_F(SessionState, CatalogueLoadsEntriesAndSkipsDamagedOnes) {
 TEST_F(SessionState, CatalogueKeepsAListGivenInTheWrongShape) {
     session->mixes.push_back(Mix{{"A", "B"}, "SimpleMix"});
     engine::LogCapture log;
-    EXPECT_FALSE(session->LoadCatalogue(nlohmann::json::parse(R"({"mixes": {"a": 1}})")));
+    EXPECT_FALSE(session->LoadCatalogue(Korvane::test::Json(R"({"mixes": {"a": 1}})")));
     EXPECT_TRUE(log.Contains("\"mixes\" is not a list"));
     ASSERT_EQ(session->mixes.size(), 1u);
     EXPECT_FALSE(session->LoadCatalogueFile("/nonexistent/catalogue.json"));

@@ -9,13 +9,14 @@
 #include "scene/PagesBuilder.h"
 #include "session/CPanel.h"
 #include "session/UIAssistant.h"
+#include "support/TestJson.h"
+#include "support/FrameClock.h"
 
 using namespace Korvane;
 using nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
 
 // Stands for a session routine that waits in game time.
 struct Waiter : engine::Component {
@@ -55,7 +56,7 @@ const char* kPages = R"({
 class UIPages : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = scene::BuildPages(json::parse(kPages));
+        root = scene::BuildPages(Korvane::test::Json(kPages));
         ui = UIAssistant::main;
         ASSERT_NE(ui, nullptr);
         token = UIAssistant::onShowPage.AddListener([this](const std::string& n) { shown.push_back(n); });

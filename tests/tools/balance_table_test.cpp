@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/TestJson.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,7 +33,7 @@ Table Make(int unfinished, double shift = 0.0) {
                           std::to_string(static_cast<int>(shift)));
     fs::remove_all(dir);
     const nlohmann::json bands =
-        nlohmann::json::parse(std::ifstream(kRoot + "/data/levels/bands.json"))["levels"];
+        Korvane::test::Json(std::ifstream(kRoot + "/data/levels/bands.json"))["levels"];
     for (const char* bot : {"goal", "best", "random"}) {
         fs::create_directories(dir / bot);
         for (const auto& [key, band] : bands.items()) {
@@ -93,7 +95,7 @@ TEST(BalanceTable, UnfinishedRunsHaveTheirColumnAndFailTheTable) {
 TEST(BalanceTable, ALevelFarOutsideItsBandFailsTheTable) {
     if (std::system("python3 --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
     const nlohmann::json band =
-        nlohmann::json::parse(std::ifstream(kRoot + "/data/levels/bands.json"))["levels"]["23"];
+        Korvane::test::Json(std::ifstream(kRoot + "/data/levels/bands.json"))["levels"]["23"];
     const double half = (band[1].get<double>() - band[0].get<double>()) / 2.0;
     const Table near = Make(0, -(half + 3.0));
     EXPECT_EQ(near.code, 0) << near.err;

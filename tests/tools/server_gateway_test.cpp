@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "support/TestJson.h"
 #include "tools/server/ContentServer.h"
 #include "tools/server/FunctionGateway.h"
 
@@ -71,15 +72,15 @@ TEST_F(Gateway, TheReadAnswersTheRecordOfTheTitleAndPlatformWithEveryMemberAStri
     const auto r = Post("/prod/dynamodb/", Read("Zentrafoil", "Linux"));
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.contentType, "application/json");
-    const json item = json::parse(r.body)["Item"];
+    const json item = Korvane::test::Json(r.body)["Item"];
     EXPECT_EQ(item["Version"], "1.4.10");
     EXPECT_EQ(item["Terms"], "1.1");
     // Written as an object in the file, sent as the JSON text the game reads.
     ASSERT_TRUE(item["Reward"].is_string());
-    EXPECT_EQ(json::parse(item["Reward"].get<std::string>())["daily"][0]["num"], 5);
+    EXPECT_EQ(Korvane::test::Json(item["Reward"].get<std::string>())["daily"][0]["num"], 5);
     // Another platform or title has no record: an answer without "Item".
-    EXPECT_EQ(json::parse(Post("/prod/dynamodb/", Read("Zentrafoil", "Android")).body), json::object());
-    EXPECT_EQ(json::parse(Post("/prod/dynamodb/", Read("Other", "Linux")).body), json::object());
+    EXPECT_EQ(Korvane::test::Json(Post("/prod/dynamodb/", Read("Zentrafoil", "Android")).body), json::object());
+    EXPECT_EQ(Korvane::test::Json(Post("/prod/dynamodb/", Read("Other", "Linux")).body), json::object());
 }
 
 TEST_F(Gateway, RequestsOutsideTheProtocolAreRefusedWithTheirStatus) {
@@ -132,7 +133,7 @@ TEST_F(Gateway, TrackingRecordsAreAppendedAndIdentityPayloadsKeptByIdentity) {
     EXPECT_EQ(gateway->TrackingCount(), 3);
     EXPECT_EQ(Post("/prod/cognito/", R"({"IdentityId": "guest-1", "n": 1})").status, 200);
     EXPECT_EQ(Post("/prod/cognito/", R"({"IdentityId": "guest-1", "n": 2})").status, 200);
-    EXPECT_EQ(json::parse(gateway->CognitoPayload("guest-1"))["n"], 2);
+    EXPECT_EQ(Korvane::test::Json(gateway->CognitoPayload("guest-1"))["n"], 2);
     EXPECT_EQ(gateway->CognitoPayload("guest-2"), "");
 }
 
@@ -140,11 +141,11 @@ TEST_F(Gateway, AnEditedConfigurationIsServedAndABrokenEditKeepsTheLastGoodOne) 
     WriteConfig(json{{"Zentrafoil", {{"Linux", {{"Terms", "2.0"}}}}}});
     fs::last_write_time(dir / "config.json",
                         fs::last_write_time(dir / "config.json") + std::chrono::seconds(5));
-    EXPECT_EQ(json::parse(Post("/prod/dynamodb/", Read("Zentrafoil", "Linux")).body)["Item"]["Terms"], "2.0");
+    EXPECT_EQ(Korvane::test::Json(Post("/prod/dynamodb/", Read("Zentrafoil", "Linux")).body)["Item"]["Terms"], "2.0");
     std::ofstream(dir / "config.json") << "{ broken";
     fs::last_write_time(dir / "config.json",
                         fs::last_write_time(dir / "config.json") + std::chrono::seconds(10));
-    EXPECT_EQ(json::parse(Post("/prod/dynamodb/", Read("Zentrafoil", "Linux")).body)["Item"]["Terms"], "2.0");
+    EXPECT_EQ(Korvane::test::Json(Post("/prod/dynamodb/", Read("Zentrafoil", "Linux")).body)["Item"]["Terms"], "2.0");
 }
 
 TEST(GatewayConfiguration, UnusableFilesAreRefusedWithTheReason) {

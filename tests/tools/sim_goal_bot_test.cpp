@@ -6,6 +6,7 @@
 #include <string>
 
 #include "SimProcess.h"
+#include "support/TestJson.h"
 
 using nlohmann::ordered_json;
 using simtest::Result;
@@ -20,7 +21,7 @@ class SimGoalBot : public simtest::SimTest {
             Run("run " + Fixture(fixture) + " " + options + " --do 'autoplay 1' --do 'settle 10'");
         EXPECT_EQ(r.exitCode, 0) << r.err;
         if (r.lines.empty()) return ordered_json::object();
-        return ordered_json::parse(r.lines.back());
+        return Korvane::test::OrderedJson(r.lines.back());
     }
 };
 
@@ -33,7 +34,7 @@ TEST_P(SimGoalBotSeeds, TakesTheGoalColourOverTheHintsFavourite) {
     const std::string seed = " --seed " + std::to_string(GetParam());
     const ordered_json d = AfterOneMove("goal_bot_colour.json", "--bot goal" + seed);
     EXPECT_EQ(d["result"], "win") << d["session"].dump();
-    EXPECT_EQ(d["session"]["countOfEachTargetCount"], ordered_json::parse("[0,0,0,0,0,0]"));
+    EXPECT_EQ(d["session"]["countOfEachTargetCount"], Korvane::test::OrderedJson("[0,0,0,0,0,0]"));
     const ordered_json best = AfterOneMove("goal_bot_colour.json", "--bot best" + seed);
     EXPECT_TRUE(best["result"].is_null()) << "the board no longer tells the two bots apart";
 }
@@ -61,8 +62,8 @@ TEST_F(SimGoalBot, ThinkingTimeCountsOnTimedLevelsOnly) {
                                 " --think 1.5 --do 'autoplay 1' --do dump --no-final-dump");
         ASSERT_EQ(quick.exitCode, 0) << quick.err;
         ASSERT_EQ(slow.exitCode, 0) << slow.err;
-        const long a = ordered_json::parse(quick.lines.at(0))["frame"].get<long>();
-        const long b = ordered_json::parse(slow.lines.at(0))["frame"].get<long>();
+        const long a = Korvane::test::OrderedJson(quick.lines.at(0))["frame"].get<long>();
+        const long b = Korvane::test::OrderedJson(slow.lines.at(0))["frame"].get<long>();
         if (c.longerBy > 0)
             EXPECT_GE(b - a, c.longerBy);
         else
@@ -74,7 +75,7 @@ TEST_F(SimGoalBot, ThinkingTimeCountsOnTimedLevelsOnly) {
 TEST_F(SimGoalBot, PlayFiguresOfWonRuns) {
     const Result r = Run("play " + Fixture("goal_bot_colour.json") + " --bot goal --runs 2 --json");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto j = ordered_json::parse(r.lines.at(0));
+    const auto j = Korvane::test::OrderedJson(r.lines.at(0));
     EXPECT_EQ(j["wins"], 2);
     EXPECT_EQ(j["timed"], false);
     // One move of five made; the burst may take the last one along.
@@ -104,7 +105,7 @@ TEST_F(SimGoalBot, NearMissesOfLostRuns) {
         const std::string path = WriteScratch(std::string("near_") + c.asked + ".json", text);
         const Result r = Run("play '" + path + "' --bot best --runs 1 --json");
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        const auto j = ordered_json::parse(r.lines.at(0));
+        const auto j = Korvane::test::OrderedJson(r.lines.at(0));
         EXPECT_EQ(j["losses"], 1);
         EXPECT_EQ(j["nearMissShare"], c.share);
     }

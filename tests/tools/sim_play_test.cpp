@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SimProcess.h"
+#include "support/TestJson.h"
 
 using nlohmann::ordered_json;
 using simtest::Result;
@@ -44,10 +45,10 @@ TEST_F(SimPlay, FiguresDependOnlyOnTheSeed) {
     ASSERT_EQ(one.exitCode, 0) << one.err;
     ASSERT_EQ(spread.exitCode, 0) << spread.err;
     ASSERT_EQ(one.lines.size(), 1u);
-    auto a = ordered_json::parse(one.lines[0]);
-    auto b = ordered_json::parse(again.lines[0]);
-    auto c = ordered_json::parse(spread.lines[0]);
-    auto d = ordered_json::parse(otherSeed.lines[0]);
+    auto a = Korvane::test::OrderedJson(one.lines[0]);
+    auto b = Korvane::test::OrderedJson(again.lines[0]);
+    auto c = Korvane::test::OrderedJson(spread.lines[0]);
+    auto d = Korvane::test::OrderedJson(otherSeed.lines[0]);
     std::vector<std::string> keys;
     for (const auto& [k, v] : a.items()) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"level", "runs", "wins", "winRate", "meanScore", "meanStars",
@@ -72,7 +73,7 @@ TEST_F(SimPlay, LineAndJsonAgree) {
     const Result json = Run(cmd + " --json");
     ASSERT_EQ(line.exitCode, 0) << line.err;
     ASSERT_EQ(json.exitCode, 0) << json.err;
-    const auto j = ordered_json::parse(json.lines.at(0));
+    const auto j = Korvane::test::OrderedJson(json.lines.at(0));
     const std::string expected =
         "level 1: 2 runs, " + std::to_string(j["wins"].get<int>()) + " wins (" +
         fmt::format("{:.1f}%), score {:.0f}, stars {:.1f}, moves left {:.1f}, {:.1f} game s",
@@ -86,7 +87,7 @@ TEST_F(SimPlay, LineAndJsonAgree) {
 TEST_F(SimPlay, UnfinishedRuns) {
     const Result r = Run("play " + Fixture("sim_score30.json") + " --runs 2 --max-seconds 3 --json");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto j = ordered_json::parse(r.lines.at(0));
+    const auto j = Korvane::test::OrderedJson(r.lines.at(0));
     EXPECT_EQ(j["unfinished"], 2);
     EXPECT_EQ(j["wins"], 0);
 }

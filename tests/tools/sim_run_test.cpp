@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SimProcess.h"
+#include "support/TestJson.h"
 
 using nlohmann::ordered_json;
 using simtest::Result;
@@ -125,7 +126,7 @@ TEST_F(SimRun, DumpHasEveryKeyInOrder) {
     EXPECT_EQ(d["width"], 5);
     EXPECT_EQ(d["height"], 5);
     EXPECT_EQ(d["session"]["movesCount"], 10);
-    EXPECT_EQ(d["session"]["colorMask"], ordered_json::parse("[0,1,2,3,4,5]"));  // level 1: no rotation
+    EXPECT_EQ(d["session"]["colorMask"], Korvane::test::OrderedJson("[0,1,2,3,4,5]"));  // level 1: no rotation
     ASSERT_EQ(d["cells"].size(), 25u);
     const ordered_json& cell = d["cells"][0];
     EXPECT_EQ(Keys(cell),
@@ -155,7 +156,7 @@ TEST_F(SimRun, EventsAndSoundsSinceThePreviousDump) {
     const auto dumps = r.Dumps();
     ASSERT_EQ(dumps.size(), 3u);
     const ordered_json start =
-        ordered_json::parse(R"(["i_scene_start_0000", "level_0001", "get", "0", "10", "0"])");
+        Korvane::test::OrderedJson(R"(["i_scene_start_0000", "level_0001", "get", "0", "10", "0"])");
     bool started = false;
     for (const auto& e : dumps[0]["events"]) started |= e == start;
     EXPECT_TRUE(started) << dumps[0]["events"].dump();

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/Json.h"
+
 namespace server {
 
 namespace fs = std::filesystem;
@@ -78,7 +80,7 @@ FunctionGateway::FunctionGateway(GatewayOptions o) : options(std::move(o)), db(s
 FunctionGateway::~FunctionGateway() = default;
 
 bool FunctionGateway::ReadConfiguration(const std::string& text, json& out, std::string& error) {
-    const json doc = json::parse(text, nullptr, false);
+    const json doc = engine::ParseJson(text);
     if (!doc.is_object()) {
         error = "the configuration is not a JSON object of titles";
         return false;
@@ -240,7 +242,7 @@ HttpResponse FunctionGateway::Handle(const HttpRequest& req) {
     if (options.apiKey.empty() || key.size() != options.apiKey.size() ||
         CRYPTO_memcmp(key.data(), options.apiKey.data(), key.size()) != 0)
         return Refuse(403, "Forbidden");
-    const json body = json::parse(req.body, nullptr, false);
+    const json body = engine::ParseJson(req.body);
     if (!body.is_object()) return Refuse(400, "the body is not a JSON object");
     if (function == "cognito/") return Cognito(body);
     const auto op = body.find("operation");
