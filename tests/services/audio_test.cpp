@@ -17,13 +17,13 @@
 #include "session/CPanel.h"
 #include "session/UIAssistant.h"
 #include "support/TestJson.h"
+#include "support/FrameClock.h"
 
 using namespace Korvane;
 using nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
 
 const char* kSounds = R"({
   "tracks": [

@@ -20,12 +20,12 @@
 #include "session/SessionAssistant.h"
 #include "session/SessionHooks.h"
 #include "session/UIAssistant.h"
+#include "support/FrameClock.h"
 
 using namespace Korvane;
 
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
 
 class SessionPages : public ::testing::Test {
   protected:

@@ -19,12 +19,12 @@
 #include "session/ScoreBar.h"
 #include "session/SessionAssistant.h"
 #include "session/SessionHooks.h"
+#include "support/FrameClock.h"
 
 using namespace Korvane;
 
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
 
 class Host : public engine::Component {};
 

@@ -10,13 +10,13 @@
 #include "session/CPanel.h"
 #include "session/UIAssistant.h"
 #include "support/TestJson.h"
+#include "support/FrameClock.h"
 
 using namespace Korvane;
 using nlohmann::json;
 
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
 
 // Stands for a session routine that waits in game time.
 struct Waiter : engine::Component {

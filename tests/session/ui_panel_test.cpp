@@ -5,12 +5,12 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "session/CPanel.h"
+#include "support/FrameClock.h"
 
 using namespace Korvane;
 
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
 
 void AddClip(engine::Animation* anim, const char* name, float length) {
     engine::AnimationClip c;

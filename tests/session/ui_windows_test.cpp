@@ -8,12 +8,12 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "session/WindowManager.h"
+#include "support/FrameClock.h"
 
 using namespace Korvane;
 
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
 
 class Windows : public ::testing::Test {
   protected:
