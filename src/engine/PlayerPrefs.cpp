@@ -26,7 +26,7 @@ std::function<bool(size_t)> PlayerPrefs::onRowWritten;
 namespace {
 bool g_durable = true;
 bool g_discarding = false;
-}
+}  // namespace
 
 void PlayerPrefs::SetDurable(bool durable) { g_durable = durable; }
 
