@@ -15,7 +15,7 @@ namespace {
 
 using seam_rect_cache = SeamTest;
 
-std::string Text(const Rect& r) { return fmt::format("({}, {}, {} x {})", r.x, r.y, r.width, r.height); }
+std::string Describe(const Rect& r) { return fmt::format("({}, {}, {} x {})", r.x, r.y, r.width, r.height); }
 
 // The reads as the layout gives them, against the ones worked out with every kept value dropped.
 // All kept reads come first: dropping the values for one would hide a stale one of another.
@@ -27,7 +27,7 @@ void ExpectFresh(std::initializer_list<const RectTransform*> rects) {
     for (const RectTransform* rt : rects) {
         const Rect fresh = rt->rect();
         EXPECT_TRUE(kept[i] == fresh)
-            << rt->gameObject->name << ": kept " << Text(kept[i]) << ", fresh " << Text(fresh);
+            << rt->gameObject->name << ": kept " << Describe(kept[i]) << ", fresh " << Describe(fresh);
         ++i;
     }
 }
