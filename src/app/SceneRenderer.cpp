@@ -96,6 +96,28 @@ void Alignment(engine::TextAnchor a, int& h, int& v) {
     v = i / 3;
 }
 
+// Whether the parallelogram bl, tl, tr, br is an upright rectangle.
+bool AxisAligned(const SDL_FPoint c[4]) {
+    return std::abs(c[0].x - c[1].x) < 0.01f && std::abs(c[3].x - c[2].x) < 0.01f &&
+           std::abs(c[1].y - c[2].y) < 0.01f && std::abs(c[0].y - c[3].y) < 0.01f;
+}
+
+// The texture pixels a patch shows, from its texture coordinates; at least one pixel each way.
+SDL_Rect PatchSource(SDL_Point texSize, SDL_FPoint uv0, SDL_FPoint uv1) {
+    return {static_cast<int>(std::lround(std::min(uv0.x, uv1.x) * texSize.x)),
+            static_cast<int>(std::lround(std::min(uv0.y, uv1.y) * texSize.y)),
+            std::max(1, static_cast<int>(std::lround(std::abs(uv1.x - uv0.x) * texSize.x))),
+            std::max(1, static_cast<int>(std::lround(std::abs(uv1.y - uv0.y) * texSize.y)))};
+}
+
+// The flips that make a patch's texture run the way its screen corners do.
+int PatchFlip(SDL_FPoint p0, SDL_FPoint p1, SDL_FPoint uv0, SDL_FPoint uv1) {
+    int flip = SDL_FLIP_NONE;
+    if ((p1.x - p0.x) * (uv1.x - uv0.x) < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if ((p1.y - p0.y) * (uv1.y - uv0.y) < 0) flip |= SDL_FLIP_VERTICAL;
+    return flip;
+}
+
 // The canvas whose sorting a graphic follows: the nearest one above that overrides sorting, or the root.
 const engine::Canvas* SortingCanvas(const engine::Graphic* g) {
     const engine::Canvas* found = nullptr;
@@ -239,85 +261,94 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
                              const std::vector<float>& us, const std::vector<float>& ys,
                              const std::vector<float>& vs, SDL_Color col) {
     // xs/us (and ys/vs) come in pairs per cell: [f0, f1, f0, f1, ...] and [t0, t1, ...].
-    const bool axisAligned = std::abs(c[0].x - c[1].x) < 0.01f && std::abs(c[3].x - c[2].x) < 0.01f &&
-                             std::abs(c[1].y - c[2].y) < 0.01f && std::abs(c[0].y - c[3].y) < 0.01f;
-    if (axisAligned && !meshEffect) {
-        // Upright rectangles go through the renderer's copy and fill, which the software renderer
-        // does many times faster than textured triangles.
-        Flush();
-        if (!OpBegin()) {
-            ++drawn;
-            return;
-        }
-        int tw = 1, th = 1;
-        const bool copyOnly = col.a == 255 && atlas.IsOpaque(tex);
-        if (noting) {
-            NoteValue(TextureId(tex));
-            NoteValue(col);
-            NoteValue(copyOnly);
-            SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-            if (tex) SDL_GetTextureBlendMode(tex, &mode);
-            NoteValue(mode);
-        } else if (tex) {
-            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-            SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-            SDL_SetTextureAlphaMod(tex, col.a);
-            if (copyOnly) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        } else {
-            SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
-        }
-        if (tex && noting) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-        // Each patch edge is rounded once and shared by the patches on both sides of it: with x
-        // and width rounded apart, neighbouring patches could leave a pixel column between them.
-        std::vector<float> ex(xs.size()), ey(ys.size());
-        for (size_t i = 0; i < xs.size(); ++i) ex[i] = std::round(At(c, xs[i], 0.f).x);
-        for (size_t j = 0; j < ys.size(); ++j) ey[j] = std::round(At(c, 0.f, ys[j]).y);
-        for (size_t j = 0; j + 1 < ys.size(); j += 2) {
-            for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-                const SDL_FPoint p0{ex[i], ey[j]}, p1{ex[i + 1], ey[j + 1]};
-                SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x),
-                              std::abs(p1.y - p0.y)};
-                if (dst.w <= 0.f || dst.h <= 0.f) continue;  // a patch thinner than half a pixel
-                if (!tex) {
-                    if (noting)
-                        NoteValue(dst);
-                    else
-                        SDL_RenderFillRectF(renderer, &dst);
-                    continue;
-                }
-                const float u0 = us[i], u1 = us[i + 1], v0 = vs[j], v1 = vs[j + 1];
-                const SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1) * tw)),
-                                   static_cast<int>(std::lround(std::min(v0, v1) * th)),
-                                   std::max(1, static_cast<int>(std::lround(std::abs(u1 - u0) * tw))),
-                                   std::max(1, static_cast<int>(std::lround(std::abs(v1 - v0) * th)))};
-                int flip = SDL_FLIP_NONE;
-                if ((p1.x - p0.x) * (u1 - u0) < 0) flip |= SDL_FLIP_HORIZONTAL;
-                if ((p1.y - p0.y) * (v1 - v0) < 0) flip |= SDL_FLIP_VERTICAL;
-                if (noting) {
-                    NoteValue(src);
-                    NoteValue(dst);
-                    NoteValue(flip);
-                    continue;
-                }
-                SDL_RenderCopyExF(renderer, tex, &src, &dst, 0.0, nullptr,
-                                  static_cast<SDL_RendererFlip>(flip));
-            }
-        }
-        if (tex && !noting) {
-            SDL_SetTextureColorMod(tex, 255, 255, 255);
-            SDL_SetTextureAlphaMod(tex, 255);
-            if (copyOnly) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        }
-        if (recording && !ex.empty() && !ey.empty()) {
-            const auto [xlo, xhi] = std::minmax_element(ex.begin(), ex.end());
-            const auto [ylo, yhi] = std::minmax_element(ey.begin(), ey.end());
-            OpEnd(Around(*xlo, *ylo, *xhi, *yhi));
-        } else if (recording) {
-            OpEnd({0, 0, 0, 0});
-        }
-        ++drawn;
+    if (AxisAligned(c) && !meshEffect)
+        EmitUprightGrid(tex, c, xs, us, ys, vs, col);
+    else
+        EmitTriangleGrid(tex, c, xs, us, ys, vs, col);
+    ++drawn;
+}
+
+void SceneRenderer::EmitUprightGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std::vector<float>& xs,
+                                    const std::vector<float>& us, const std::vector<float>& ys,
+                                    const std::vector<float>& vs, SDL_Color col) {
+    // Upright rectangles go through the renderer's copy and fill, which the software renderer
+    // does many times faster than textured triangles.
+    Flush();
+    if (!OpBegin()) return;
+    const bool copyOnly = col.a == 255 && atlas.IsOpaque(tex);
+    const SDL_Point texSize = BeginPatches(tex, col, copyOnly);
+    // Each patch edge is rounded once and shared by the patches on both sides of it: with x
+    // and width rounded apart, neighbouring patches could leave a pixel column between them.
+    std::vector<float> ex(xs.size()), ey(ys.size());
+    for (size_t i = 0; i < xs.size(); ++i) ex[i] = std::round(At(c, xs[i], 0.f).x);
+    for (size_t j = 0; j < ys.size(); ++j) ey[j] = std::round(At(c, 0.f, ys[j]).y);
+    for (size_t j = 0; j + 1 < ys.size(); j += 2)
+        for (size_t i = 0; i + 1 < xs.size(); i += 2)
+            EmitPatch(tex, texSize, {ex[i], ey[j]}, {ex[i + 1], ey[j + 1]}, {us[i], vs[j]},
+                      {us[i + 1], vs[j + 1]});
+    EndPatches(tex, copyOnly);
+    if (recording && !ex.empty() && !ey.empty()) {
+        const auto [xlo, xhi] = std::minmax_element(ex.begin(), ex.end());
+        const auto [ylo, yhi] = std::minmax_element(ey.begin(), ey.end());
+        OpEnd(Around(*xlo, *ylo, *xhi, *yhi));
+    } else if (recording) {
+        OpEnd({0, 0, 0, 0});
+    }
+}
+
+SDL_Point SceneRenderer::BeginPatches(SDL_Texture* tex, SDL_Color col, bool copyOnly) {
+    int tw = 1, th = 1;
+    if (noting) {
+        NoteValue(TextureId(tex));
+        NoteValue(col);
+        NoteValue(copyOnly);
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        if (tex) SDL_GetTextureBlendMode(tex, &mode);
+        NoteValue(mode);
+        if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    } else if (tex) {
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex, col.a);
+        if (copyOnly) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    } else {
+        SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
+    }
+    return {tw, th};
+}
+
+void SceneRenderer::EndPatches(SDL_Texture* tex, bool copyOnly) {
+    if (!tex || noting) return;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    if (copyOnly) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+}
+
+void SceneRenderer::EmitPatch(SDL_Texture* tex, SDL_Point texSize, SDL_FPoint p0, SDL_FPoint p1,
+                              SDL_FPoint uv0, SDL_FPoint uv1) {
+    SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x), std::abs(p1.y - p0.y)};
+    if (dst.w <= 0.f || dst.h <= 0.f) return;  // a patch thinner than half a pixel
+    if (!tex) {
+        if (noting)
+            NoteValue(dst);
+        else
+            SDL_RenderFillRectF(renderer, &dst);
         return;
     }
+    const SDL_Rect src = PatchSource(texSize, uv0, uv1);
+    const int flip = PatchFlip(p0, p1, uv0, uv1);
+    if (noting) {
+        NoteValue(src);
+        NoteValue(dst);
+        NoteValue(flip);
+        return;
+    }
+    SDL_RenderCopyExF(renderer, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SceneRenderer::EmitTriangleGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std::vector<float>& xs,
+                                     const std::vector<float>& us, const std::vector<float>& ys,
+                                     const std::vector<float>& vs, SDL_Color col) {
     for (size_t j = 0; j + 1 < ys.size(); j += 2) {
         for (size_t i = 0; i + 1 < xs.size(); i += 2) {
             SDL_Vertex v[4];
@@ -331,7 +362,6 @@ void SceneRenderer::EmitGrid(SDL_Texture* tex, const SDL_FPoint c[4], const std:
             Push(tex, v, 4, idx, 6);
         }
     }
-    ++drawn;
 }
 
 SDL_Texture* SceneRenderer::TextureFor(const SpriteAtlas::Sprite& s, const SDL_FPoint c[4]) {
@@ -1054,11 +1084,7 @@ bool SceneRenderer::DrawKeptFrame(std::vector<CameraPass>& passes,
     const SDL_Color clearColour = ToSdlColor(first.cam->backgroundColor);
     const SDL_FRect area{pr.x, height - pr.y - pr.height, pr.width, pr.height};
     if (area.x > 0.f || area.y > 0.f || area.x + area.w < width || area.y + area.h < height) return false;
-    int w = 0, h = 0;
-    const bool sized =
-        last && SDL_QueryTexture(last, nullptr, nullptr, &w, &h) == 0 && w == width && h == height;
-    if (!sized) lastValid = false;
-    if (!EnsureTarget(last) || !EnsureTarget(scratch)) return false;
+    if (!EnsureKeptTargets()) return false;
     const int drawnBefore = drawn;
     bool bottomRedrawn = false;
     if (!KeepBottom(first, area, clearColour, piecesLayer, bottomRedrawn)) {
@@ -1066,10 +1092,52 @@ bool SceneRenderer::DrawKeptFrame(std::vector<CameraPass>& passes,
         drawn = drawnBefore;
         return false;
     }
-    const std::vector<CameraPass> afterBottom = passes;
-    const int drawnBottom = drawn;
+    const AfterBottom start{passes, drawn};
 
-    // Everything above the bottom layers, recorded call by call.
+    RecordAbove(passes, overlay);
+    const int drawnAll = drawn;
+
+    std::vector<SDL_Rect> damage;
+    bool whole = bottomRedrawn || !lastValid || madePicture;
+    if (!whole) whole = FindDamage(damage);
+    redrawnShare = whole ? 1.f : 0.f;
+    for (Op& op : ops) {
+        op.draw = whole;
+        for (const SDL_Rect& d : damage) op.draw = op.draw || SDL_HasIntersection(&op.box, &d);
+    }
+
+    SDL_Texture* screen = SDL_GetRenderTarget(renderer);
+    const bool ok = RedrawKept(passes, overlay, start, damage, whole);
+    SDL_SetRenderTarget(renderer, screen);
+    drawn = drawnAll;
+    const SDL_Rect all{0, 0, width, height};
+    if (!ok) {
+        // Drawn as usual this once; the next frame starts the kept one afresh.
+        lastValid = false;
+        lastOps.clear();
+        passes = start.passes;
+        drawn = start.drawn;
+        CopyKept(bottom, all);
+        DrawAbove(passes, overlay);
+        redrawnShare = 1.f;
+        return true;
+    }
+    CopyKept(last, all);
+    lastOps.swap(ops);
+    lastValid = true;
+    return true;
+}
+
+bool SceneRenderer::EnsureKeptTargets() {
+    int w = 0, h = 0;
+    const bool sized =
+        last && SDL_QueryTexture(last, nullptr, nullptr, &w, &h) == 0 && w == width && h == height;
+    if (!sized) lastValid = false;
+    return EnsureTarget(last) && EnsureTarget(scratch);
+}
+
+void SceneRenderer::RecordAbove(std::vector<CameraPass>& passes,
+                                const std::vector<engine::Graphic*>& overlay) {
     Flush();
     clipOn = false;
     clipRect = {0, 0, 0, 0};
@@ -1078,105 +1146,82 @@ bool SceneRenderer::DrawKeptFrame(std::vector<CameraPass>& passes,
     recording = noting = true;
     DrawAbove(passes, overlay);
     recording = noting = false;
-    const int drawnAll = drawn;
+}
 
-    // Where this frame's calls differ from the last frame's. Calls matched in order (all of them when
-    // the count held, else the same ones at the start and the end) that are unchanged draw the same
-    // pixels in the same order wherever no changed call reaches.
-    std::vector<SDL_Rect> damage;
-    bool whole = bottomRedrawn || !lastValid || madePicture;
-    if (!whole) {
-        size_t head = 0, tail = 0;
-        if (ops.size() == lastOps.size()) {
-            for (size_t i = 0; i < ops.size(); ++i)
-                if (!SameOp(ops[i].box, ops[i].hash, lastOps[i].box, lastOps[i].hash)) {
-                    AddDamage(damage, ops[i].box);
-                    AddDamage(damage, lastOps[i].box);
-                }
-        } else {
-            const size_t n = std::min(ops.size(), lastOps.size());
-            while (head < n && SameOp(ops[head].box, ops[head].hash, lastOps[head].box, lastOps[head].hash))
-                ++head;
-            while (tail < n - head &&
-                   SameOp(ops[ops.size() - 1 - tail].box, ops[ops.size() - 1 - tail].hash,
-                          lastOps[lastOps.size() - 1 - tail].box, lastOps[lastOps.size() - 1 - tail].hash))
-                ++tail;
-            for (size_t i = head; i + tail < ops.size(); ++i) AddDamage(damage, ops[i].box);
-            for (size_t i = head; i + tail < lastOps.size(); ++i) AddDamage(damage, lastOps[i].box);
-        }
-        const SDL_Rect screen{0, 0, width, height};
-        double changed = 0;
-        for (SDL_Rect& d : damage) {
-            if (!SDL_IntersectRect(&d, &screen, &d)) d = {0, 0, 0, 0};
-            changed += static_cast<double>(d.w) * d.h;
-        }
-        // Past about half the screen, drawing it all at once costs less than the copies around parts.
-        whole = changed > 0.5 * width * height;
+bool SceneRenderer::FindDamage(std::vector<SDL_Rect>& damage) const {
+    AddChangedCalls(damage);
+    const SDL_Rect screen{0, 0, width, height};
+    double changed = 0;
+    for (SDL_Rect& d : damage) {
+        if (!SDL_IntersectRect(&d, &screen, &d)) d = {0, 0, 0, 0};
+        changed += static_cast<double>(d.w) * d.h;
     }
-    redrawnShare = whole ? 1.f : 0.f;
-    for (Op& op : ops) {
-        op.draw = whole;
-        for (const SDL_Rect& d : damage) op.draw = op.draw || SDL_HasIntersection(&op.box, &d);
-    }
+    // Past about half the screen, drawing it all at once costs less than the copies around parts.
+    return changed > 0.5 * width * height;
+}
 
-    SDL_Texture* screen = SDL_GetRenderTarget(renderer);
-    const SDL_Rect all{0, 0, width, height};
-    auto copy = [&](SDL_Texture* from, const SDL_Rect& r) {
-        SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer, from, &r, &r);
-    };
-    auto replay = [&] {
-        passes = afterBottom;
-        drawn = drawnBottom;
-        clipOn = false;
-        clipRect = {0, 0, 0, 0};
-        SDL_RenderSetClipRect(renderer, nullptr);
-        replaying = true;
-        replayAll = whole;
-        replayAt = 0;
-        DrawAbove(passes, overlay);
-        replaying = replayAll = false;
-    };
-    bool ok = true;
+void SceneRenderer::AddChangedCalls(std::vector<SDL_Rect>& damage) const {
+    // Calls matched in order (all of them when the count held, else the same ones at the start and
+    // the end) that are unchanged draw the same pixels in the same order wherever no changed call
+    // reaches.
+    if (ops.size() == lastOps.size()) {
+        for (size_t i = 0; i < ops.size(); ++i)
+            if (!SameOp(ops[i].box, ops[i].hash, lastOps[i].box, lastOps[i].hash)) {
+                AddDamage(damage, ops[i].box);
+                AddDamage(damage, lastOps[i].box);
+            }
+        return;
+    }
+    size_t head = 0, tail = 0;
+    const size_t n = std::min(ops.size(), lastOps.size());
+    while (head < n && SameOp(ops[head].box, ops[head].hash, lastOps[head].box, lastOps[head].hash)) ++head;
+    while (tail < n - head &&
+           SameOp(ops[ops.size() - 1 - tail].box, ops[ops.size() - 1 - tail].hash,
+                  lastOps[lastOps.size() - 1 - tail].box, lastOps[lastOps.size() - 1 - tail].hash))
+        ++tail;
+    for (size_t i = head; i + tail < ops.size(); ++i) AddDamage(damage, ops[i].box);
+    for (size_t i = head; i + tail < lastOps.size(); ++i) AddDamage(damage, lastOps[i].box);
+}
+
+bool SceneRenderer::RedrawKept(std::vector<CameraPass>& passes, const std::vector<engine::Graphic*>& overlay,
+                               const AfterBottom& start, const std::vector<SDL_Rect>& damage, bool whole) {
     if (whole) {
-        ok = SDL_SetRenderTarget(renderer, last) == 0;
-        if (ok) {
-            copy(bottom, all);
-            replay();
-        }
-    } else if (!damage.empty()) {
-        // Each changed area from the bottom layers up, with every call that reaches into it drawn whole,
-        // so that no call is cut where the area ends.
-        ok = SDL_SetRenderTarget(renderer, scratch) == 0;
-        if (ok) {
-            for (const SDL_Rect& d : damage) copy(bottom, d);
-            replay();
-            ok = replayAt == ops.size() && SDL_SetRenderTarget(renderer, last) == 0;
-        }
-        if (ok) {
-            for (const SDL_Rect& d : damage) copy(scratch, d);
-            double share = 0;
-            for (const SDL_Rect& d : damage) share += static_cast<double>(d.w) * d.h;
-            redrawnShare = static_cast<float>(share / (static_cast<double>(width) * height));
-        }
-    }
-    SDL_SetRenderTarget(renderer, screen);
-    drawn = drawnAll;
-    if (!ok) {
-        // Drawn as usual this once; the next frame starts the kept one afresh.
-        lastValid = false;
-        lastOps.clear();
-        passes = afterBottom;
-        drawn = drawnBottom;
-        copy(bottom, all);
-        DrawAbove(passes, overlay);
-        redrawnShare = 1.f;
+        if (SDL_SetRenderTarget(renderer, last) != 0) return false;
+        CopyKept(bottom, {0, 0, width, height});
+        Replay(passes, overlay, start, true);
         return true;
     }
-    copy(last, all);
-    lastOps.swap(ops);
-    lastValid = true;
+    if (damage.empty()) return true;
+    // Each changed area from the bottom layers up, with every call that reaches into it drawn whole,
+    // so that no call is cut where the area ends.
+    if (SDL_SetRenderTarget(renderer, scratch) != 0) return false;
+    for (const SDL_Rect& d : damage) CopyKept(bottom, d);
+    Replay(passes, overlay, start, false);
+    if (replayAt != ops.size() || SDL_SetRenderTarget(renderer, last) != 0) return false;
+    for (const SDL_Rect& d : damage) CopyKept(scratch, d);
+    double share = 0;
+    for (const SDL_Rect& d : damage) share += static_cast<double>(d.w) * d.h;
+    redrawnShare = static_cast<float>(share / (static_cast<double>(width) * height));
     return true;
+}
+
+void SceneRenderer::Replay(std::vector<CameraPass>& passes, const std::vector<engine::Graphic*>& overlay,
+                           const AfterBottom& start, bool all) {
+    passes = start.passes;
+    drawn = start.drawn;
+    clipOn = false;
+    clipRect = {0, 0, 0, 0};
+    SDL_RenderSetClipRect(renderer, nullptr);
+    replaying = true;
+    replayAll = all;
+    replayAt = 0;
+    DrawAbove(passes, overlay);
+    replaying = replayAll = false;
+}
+
+void SceneRenderer::CopyKept(SDL_Texture* from, const SDL_Rect& r) {
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, from, &r, &r);
 }
 
 bool SceneRenderer::Draw(int pixelW, int pixelH) {

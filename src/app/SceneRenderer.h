@@ -126,6 +126,28 @@ class SceneRenderer {
     // last frame's, and only those over a changed area drawn again. False when it cannot be kept.
     bool DrawKeptFrame(std::vector<CameraPass>& passes, const std::vector<engine::Graphic*>& overlay,
                        int piecesLayer);
+    // The passes and the count of drawn items once the bottom layers are done, for each replay.
+    struct AfterBottom {
+        std::vector<CameraPass> passes;
+        int drawn;
+    };
+    // The steps of DrawKeptFrame. `last` and `scratch` at the current size; a new size leaves no
+    // kept frame.
+    bool EnsureKeptTargets();
+    // The calls above the bottom layers into `ops`, hashed, nothing drawn.
+    void RecordAbove(std::vector<CameraPass>& passes, const std::vector<engine::Graphic*>& overlay);
+    // Where this frame's calls differ from the last frame's, clipped to the screen; true when that
+    // is so much that drawing all of it is cheaper.
+    bool FindDamage(std::vector<SDL_Rect>& damage) const;
+    void AddChangedCalls(std::vector<SDL_Rect>& damage) const;
+    // Brings `last` up to this frame, all of it or the damaged areas; false when a target failed.
+    bool RedrawKept(std::vector<CameraPass>& passes, const std::vector<engine::Graphic*>& overlay,
+                    const AfterBottom& start, const std::vector<SDL_Rect>& damage, bool whole);
+    // Draws the recorded calls again from `start`: all of them, or those marked to draw.
+    void Replay(std::vector<CameraPass>& passes, const std::vector<engine::Graphic*>& overlay,
+                const AfterBottom& start, bool all);
+    // Copies an area of a kept picture to the same place in the current target, replacing it.
+    void CopyKept(SDL_Texture* from, const SDL_Rect& r);
     // A drawing call starts: while recording its own hash begins; while replaying, false when the
     // call is not needed. OpEnd keeps a recorded call with the pixels it can touch.
     bool OpBegin();
@@ -151,6 +173,20 @@ class SceneRenderer {
     void EmitGrid(SDL_Texture* tex, const SDL_FPoint corners[4], const std::vector<float>& xs,
                   const std::vector<float>& us, const std::vector<float>& ys, const std::vector<float>& vs,
                   SDL_Color c);
+    // EmitGrid's two ways: upright rectangles as copies and fills, the rest as textured triangles.
+    void EmitUprightGrid(SDL_Texture* tex, const SDL_FPoint corners[4], const std::vector<float>& xs,
+                         const std::vector<float>& us, const std::vector<float>& ys,
+                         const std::vector<float>& vs, SDL_Color c);
+    void EmitTriangleGrid(SDL_Texture* tex, const SDL_FPoint corners[4], const std::vector<float>& xs,
+                          const std::vector<float>& us, const std::vector<float>& ys,
+                          const std::vector<float>& vs, SDL_Color c);
+    // Sets the texture's (or the fill's) colour for the patches, or notes it; returns the texture's
+    // size. EndPatches puts the texture back as the atlas shares it.
+    SDL_Point BeginPatches(SDL_Texture* tex, SDL_Color c, bool copyOnly);
+    void EndPatches(SDL_Texture* tex, bool copyOnly);
+    // One upright patch between rounded screen corners p0 and p1 with texture coordinates uv0, uv1.
+    void EmitPatch(SDL_Texture* tex, SDL_Point texSize, SDL_FPoint p0, SDL_FPoint p1, SDL_FPoint uv0,
+                   SDL_FPoint uv1);
     // A nine-slice (or plain) picture over the corners; borders in the picture's own units, size the
     // corners' extent in the same units.
     void EmitSliced(const SpriteAtlas::Sprite& s, const SDL_FPoint corners[4], engine::Vector2 size,

@@ -73,8 +73,11 @@ Store& S() {
 void SetAside(const fs::path& p) {
     std::error_code ec;
     for (int i = 1; i < 1000; ++i) {
+        // Appended piece by piece: the one-expression form trips a false bounds warning in GCC 12.
+        std::string suffix = ".damaged";
+        if (i > 1) suffix.append(".").append(std::to_string(i));
         fs::path to = p;
-        to += ".damaged" + (i == 1 ? std::string() : "." + std::to_string(i));
+        to += suffix;
         if (fs::exists(to, ec)) continue;
         fs::rename(p, to, ec);
         if (ec)
@@ -117,7 +120,7 @@ bool LoadOrCreateKey(Store& s) {
             in.close();
             SetAside(path);
         } else {
-            s.secret = std::move(data);
+            s.secret.assign(data.data(), data.size());  // a move here trips a false bounds warning in GCC 12
             return true;
         }
     }

@@ -134,7 +134,15 @@ bool WouldMatch(const SessionAssistant::HintGrid& g, int i, const ColourAt& colo
     };
     const int start = colourAt.any(i);
     if (start < 0 || !colourAt.takes(i)) return false;
-    if (start != Chip::universalColorId) return matches(start);
+    if (start != Chip::universalColorId) {
+        // Most exchanges leave no neighbour of the colour: no line, without walking one.
+        auto joins = [&](int k) {
+            const int c = colourAt.any(k);
+            return c == start || c == Chip::universalColorId;
+        };
+        if (!joins(i + g.stride) && !joins(i - g.stride) && !joins(i + 1) && !joins(i - 1)) return false;
+        return matches(start);
+    }
     for (int c = 0; c < SessionAssistant::colorsCount; ++c)
         if (matches(c)) return true;
     return false;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "SoftwareTarget.h"
 #include "app/SceneRenderer.h"
 #include "app/SpriteAtlas.h"
 #include "app/TextRenderer.h"
@@ -27,20 +28,14 @@ using Korvane::Gradient;
 
 constexpr int W = 108, H = 192;
 
-struct Rgb {
-    int r, g, b;
-};
+using rendertest::Rgb;
 
-class GradientRender : public ::testing::Test {
+class GradientRender : public rendertest::SoftwareTarget {
   protected:
+    GradientRender() : SoftwareTarget(W, H, /*layers=*/false) {}
     void SetUp() override {
-        target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer = SDL_CreateSoftwareRenderer(target);
-        ASSERT_NE(renderer, nullptr);
-        ASSERT_GT(atlas.Load(renderer, std::string(ZF_DEFAULT_ASSETS_DIR) + "/sprites", H / 1920.f), 10);
-        text.Init(renderer);
-        engine::Screen::SetResolution(W, H);
-        world = std::make_unique<engine::World>();
+        SoftwareTarget::SetUp();
+        if (HasFatalFailure()) return;
         scene = std::make_unique<app::SceneRenderer>(renderer, atlas, text);
         auto* canvas = world->CreateGameObject("Canvas");
         canvas->AddComponent<engine::Canvas>();
@@ -55,10 +50,7 @@ class GradientRender : public ::testing::Test {
     }
     void TearDown() override {
         scene.reset();
-        world.reset();
-        engine::Screen::Reset();
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (target) SDL_FreeSurface(target);
+        SoftwareTarget::TearDown();
     }
     void Frame() {
         world->Step(1.f / 60.f);
@@ -66,23 +58,11 @@ class GradientRender : public ::testing::Test {
         SDL_RenderClear(renderer);
         scene->Draw(W, H);
     }
-    // Origin bottom-left, as the engine counts.
-    Rgb At(int x, int y) const {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) +
-                                                            (H - 1 - y) * target->pitch);
-        const uint32_t p = row[x];
-        return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
-    }
     static bool Near(Rgb a, Rgb b, int tolerance) {
         return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
                std::abs(a.b - b.b) <= tolerance;
     }
 
-    SDL_Surface* target = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    app::SpriteAtlas atlas;
-    app::TextRenderer text;
-    std::unique_ptr<engine::World> world;
     std::unique_ptr<app::SceneRenderer> scene;
     engine::GameObject* picture = nullptr;
     engine::Image* image = nullptr;

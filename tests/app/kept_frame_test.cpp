@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SoftwareTarget.h"
 #include "app/SceneRenderer.h"
 #include "app/SpriteAtlas.h"
 #include "app/TextRenderer.h"
@@ -35,17 +36,12 @@ using engine::Vector3;
 
 constexpr int W = 270, H = 480;  // a quarter of the reference screen: four canvas units a pixel
 
-class KeptFrameTest : public ::testing::Test {
+class KeptFrameTest : public rendertest::SoftwareTarget {
   protected:
+    KeptFrameTest() : SoftwareTarget(W, H) {}
     void SetUp() override {
-        target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer = SDL_CreateSoftwareRenderer(target);
-        ASSERT_NE(renderer, nullptr);
-        ASSERT_GT(atlas.Load(renderer, std::string(ZF_DEFAULT_ASSETS_DIR) + "/sprites", H / 1920.f), 10);
-        text.Init(renderer);
-        engine::Screen::SetResolution(W, H);
-        engine::SortingLayer::SetLayers({"Default", "Slots", "Chips", "UI"});
-        world = std::make_unique<engine::World>();
+        SoftwareTarget::SetUp();
+        if (HasFatalFailure()) return;
         kept = std::make_unique<app::SceneRenderer>(renderer, atlas, text);
         fresh = std::make_unique<app::SceneRenderer>(renderer, atlas, text);
         fresh->SetBottomCache(false);
@@ -54,11 +50,7 @@ class KeptFrameTest : public ::testing::Test {
         engine::Text::SetFallbackFonts({});
         kept.reset();
         fresh.reset();
-        world.reset();
-        engine::SortingLayer::Reset();
-        engine::Screen::Reset();
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (target) SDL_FreeSurface(target);
+        SoftwareTarget::TearDown();
     }
 
     engine::SpriteRenderer* Sprite(const char* name, Vector3 at, const char* layer) {
@@ -113,11 +105,6 @@ class KeptFrameTest : public ::testing::Test {
         return std::vector<uint32_t>(p, p + target->pitch / 4 * H);
     }
 
-    SDL_Surface* target = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    app::SpriteAtlas atlas;
-    app::TextRenderer text;
-    std::unique_ptr<engine::World> world;
     std::unique_ptr<app::SceneRenderer> kept, fresh;
 };
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "SoftwareTarget.h"
 #include "app/SceneRenderer.h"
 #include "app/SpriteAtlas.h"
 #include "app/TextRenderer.h"
@@ -35,30 +36,19 @@ using engine::Vector3;
 
 constexpr int W = 270, H = 480;  // a quarter of the reference screen
 
-struct Rgb {
-    int r, g, b;
-};
+using rendertest::Rgb;
 
-class SceneRendererTest : public ::testing::Test {
+class SceneRendererTest : public rendertest::SoftwareTarget {
   protected:
+    SceneRendererTest() : SoftwareTarget(W, H) {}
     void SetUp() override {
-        target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer = SDL_CreateSoftwareRenderer(target);
-        ASSERT_NE(renderer, nullptr);
-        ASSERT_GT(atlas.Load(renderer, std::string(ZF_DEFAULT_ASSETS_DIR) + "/sprites", H / 1920.f), 10);
-        text.Init(renderer);
-        engine::Screen::SetResolution(W, H);
-        engine::SortingLayer::SetLayers({"Default", "Slots", "Chips", "UI"});
-        world = std::make_unique<engine::World>();
+        SoftwareTarget::SetUp();
+        if (HasFatalFailure()) return;
         scene = std::make_unique<app::SceneRenderer>(renderer, atlas, text);
     }
     void TearDown() override {
         scene.reset();
-        world.reset();
-        engine::SortingLayer::Reset();
-        engine::Screen::Reset();
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (target) SDL_FreeSurface(target);
+        SoftwareTarget::TearDown();
     }
 
     // A camera 10 units tall (5 either side of the middle) clearing to pure black.
@@ -103,20 +93,8 @@ class SceneRendererTest : public ::testing::Test {
         SDL_RenderClear(renderer);
         drew = scene->Draw(W, H);
     }
-    // Pixel at screen point (x, y) with the origin at the bottom-left, as the engine counts.
-    Rgb At(int x, int y) const {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) +
-                                                            (H - 1 - y) * target->pitch);
-        const uint32_t p = row[x];
-        return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
-    }
     void Save(const char* name) const { IMG_SavePNG(target, name); }  // for looking at a failure
 
-    SDL_Surface* target = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    app::SpriteAtlas atlas;
-    app::TextRenderer text;
-    std::unique_ptr<engine::World> world;
     std::unique_ptr<app::SceneRenderer> scene;
     bool drew = false;
 };
