@@ -169,14 +169,23 @@ TEST_F(ServerAbuse, TooManyConnectionsAreRefusedAndTheServerGoesOn) {
         held.push_back(Connect(server->port(), "127.0.0.3"));
         ASSERT_GE(held.back(), 0) << "held connection " << i << " was not made";
     }
-    // Held connections are accepted one poll round after another: wait until all are in. A probe
-    // asks for a file, so while the server still has room it is answered at once.
-    bool full = false;
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
-    while (!full && Clock::now() < deadline)
-        full = Get("/games/zentrafoil/episode/ep_0001_v02.ep", "127.0.0.4").rfind("HTTP/1.1 503", 0) == 0;
-    EXPECT_TRUE(full);
+    // The held connections are ahead of a ninth in the backlog, so the ninth is never served while
+    // they stay: it is refused at once if it came in the round that filled the server, or else it
+    // waits in the backlog until a slot frees.
+    const std::string request =
+        "GET /games/zentrafoil/episode/ep_0001_v02.ep HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const int ninth = Connect(server->port(), "127.0.0.4");
+    ASSERT_GE(ninth, 0);
+    Send(ninth, request);
+    const std::string early = ReadAll(ninth, 2.0);
+    const bool refused = early.rfind("HTTP/1.1 503", 0) == 0;
+    EXPECT_TRUE(refused || early.empty()) << early.substr(0, 80);
     for (int fd : held) ::close(fd);
+    if (!refused) {
+        EXPECT_EQ(ReadAll(ninth, 120.0).rfind("HTTP/1.1 200", 0), 0u)
+            << "the waiting connection was not served";
+    }
+    ::close(ninth);
     // The server sees the closes in its next poll rounds; until then it may still answer 503.
     bool served = false;
     const auto servedBy = Clock::now() + std::chrono::seconds(120);
