@@ -25,9 +25,12 @@ std::function<bool(size_t)> PlayerPrefs::onRowWritten;
 
 namespace {
 bool g_durable = true;
-}
+bool g_discarding = false;
+}  // namespace
 
 void PlayerPrefs::SetDurable(bool durable) { g_durable = durable; }
+
+void PlayerPrefs::SetDiscarding(bool discarding) { g_discarding = discarding; }
 
 namespace {
 
@@ -73,8 +76,11 @@ Store& S() {
 void SetAside(const fs::path& p) {
     std::error_code ec;
     for (int i = 1; i < 1000; ++i) {
+        // Appended piece by piece: the one-expression form trips a false bounds warning in GCC 12.
+        std::string suffix = ".damaged";
+        if (i > 1) suffix.append(".").append(std::to_string(i));
         fs::path to = p;
-        to += ".damaged" + (i == 1 ? std::string() : "." + std::to_string(i));
+        to += suffix;
         if (fs::exists(to, ec)) continue;
         fs::rename(p, to, ec);
         if (ec)
@@ -117,7 +123,7 @@ bool LoadOrCreateKey(Store& s) {
             in.close();
             SetAside(path);
         } else {
-            s.secret = std::move(data);
+            s.secret.assign(data.data(), data.size());  // a move here trips a false bounds warning in GCC 12
             return true;
         }
     }
@@ -405,6 +411,13 @@ bool PlayerPrefs::Save() {
     Store& s = Open();
     if (!s.clearAll && s.dirty.empty()) return true;
     if (s.memoryOnly || !s.db) return false;  // said once when the store was opened
+    if (g_discarding) {
+        s.failing = false;
+        s.dirty.clear();
+        s.damaged.clear();
+        s.clearAll = false;
+        return true;
+    }
 
     static constexpr const char* kSql[Store::kStatements] = {
         "BEGIN IMMEDIATE",

@@ -66,6 +66,10 @@ class PlayerPrefs {
     // the disk: saves still go through the same transactions, only the waits for the disk go.
     // Takes effect when the store is next opened. On by default.
     static void SetDurable(bool durable);
+    // A process whose folder is put back or thrown away once it ends, unread (each game of the
+    // simulator's many): a save only settles the changes in memory, as a written one would, and
+    // reports success; nothing reaches the file. A store that cannot save still says so.
+    static void SetDiscarding(bool discarding);
 
     // Test seam: called inside Save after each row is written, with the number written so far.
     // Returning false fails the write as a full disk would.

@@ -96,9 +96,46 @@ Rect RectTransform::RectIn(const Rect& pr, const Canvas* driving) const {
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
+bool RectTransform::RectCacheHolds() const {
+    if (rectGen != g_layoutGen || rectStructureGen != g_structureGen) return false;
+    // The chain's top may follow its screen, which marks nothing when it changes.
+    if (!rectTop) return true;
+    const bool driven = rectTop->renderMode != RenderMode::WorldSpace;
+    return driven == rectTopDriven && (!driven || rectTop->RootSize() == rectTopSize);
+}
+
 Rect RectTransform::rect() const {
-    if (const Canvas* c = DrivingCanvas()) return RectIn(Rect{}, c);
-    return RectIn(ParentLocalRect(), nullptr);
+    // Read by layouts every frame: kept until the layout, the hierarchy or the top's screen
+    // changes, so that a read need not walk to the root.
+    if (RectCacheHolds()) return rectCached;
+    Lookup();
+    const Canvas* own = rootOwnCached;
+    bool cacheable = true;
+    if (own && own->renderMode != RenderMode::WorldSpace) {
+        rectTop = own;
+        rectTopDriven = true;
+        rectTopSize = own->RootSize();
+        rectCached = {-0.5f * rectTopSize.x, -0.5f * rectTopSize.y, rectTopSize.x, rectTopSize.y};
+    } else if (const RectTransform* p = parentCached) {
+        rectCached = RectIn(p->rect(), nullptr);
+        cacheable = p->rectGen != 0;
+        rectTop = p->rectTop;
+        rectTopDriven = p->rectTopDriven;
+        rectTopSize = p->rectTopSize;
+        // Two canvases would decide this rectangle; only one is watched.
+        if (own) {
+            if (rectTop) cacheable = false;
+            rectTop = own;
+            rectTopDriven = false;
+        }
+    } else {
+        rectCached = RectIn(Rect{}, nullptr);
+        rectTop = own;
+        rectTopDriven = false;
+    }
+    rectGen = cacheable ? g_layoutGen : 0;
+    rectStructureGen = g_structureGen;
+    return rectCached;
 }
 
 void RectTransform::SyncSelf(const Rect& pr) const {

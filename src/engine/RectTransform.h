@@ -125,6 +125,15 @@ class RectTransform : public Component {
     mutable uint64_t chainGen = 0;
     mutable const RectTransform* chainTop = nullptr;
     mutable Rect chainTopRect{};
+    bool RectCacheHolds() const;
+    // rect() as last worked out, the generations it holds for, and the canvas at the top of its
+    // chain: whether it drove the chain's top rectangle, and its size then.
+    mutable Rect rectCached{};
+    mutable uint64_t rectGen = 0;
+    mutable uint64_t rectStructureGen = 0;
+    mutable const Canvas* rectTop = nullptr;
+    mutable bool rectTopDriven = false;
+    mutable Vector2 rectTopSize{0.f};
     mutable uint64_t lookupGen = 0;
     mutable RectTransform* parentCached = nullptr;
     mutable Canvas* rootOwnCached = nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <numbers>
+#include <optional>
 
 #include "engine/Animation.h"
 #include "engine/GameObject.h"
@@ -233,14 +234,20 @@ CrackLook ReadCrack(const json& v) {
     return c;
 }
 
-template <class Kind>
-engine::GameObject* MakeCrack(const std::string& name, const CrackLook& crack) {
-    engine::GameObject* go = engine::GameObject::Create(name);
+// The clips of a crack, made once for its template: every crack of a kind shares them.
+std::shared_ptr<const engine::SkeletonData> CrackSkeleton(const std::string& name, const CrackLook& crack) {
     auto data = std::make_shared<engine::SkeletonData>();
     data->name = name;
     data->AddAnimation("death", crack.death);
+    return data;
+}
+
+template <class Kind>
+engine::GameObject* MakeCrack(const std::string& name, const CrackLook& crack,
+                              const std::shared_ptr<const engine::SkeletonData>& skeleton) {
+    engine::GameObject* go = engine::GameObject::Create(name);
     auto* anim = go->AddComponent<engine::SkeletonAnimation>();
-    anim->skeletonData = data;
+    anim->skeletonData = skeleton;
     Build(go, crack.look);
     go->AddComponent<Kind>()->anim = anim;
     return go;
@@ -248,21 +255,33 @@ engine::GameObject* MakeCrack(const std::string& name, const CrackLook& crack) {
 
 // --- particle effects ---
 
-engine::GameObject* MakeParticleEffect(const std::string& name, const Look& look) {
+// The first particle layer is the system that times the effect; the rest hang below. Split once
+// for the template, not at every effect made.
+struct EffectLook {
+    std::optional<ParticleLayer> first;
+    Look rest;
+};
+
+EffectLook SplitEffect(const Look& look) {
+    EffectLook e{std::nullopt, look};
+    if (!e.rest.particles.empty()) {
+        e.first = e.rest.particles.front();
+        e.rest.particles.erase(e.rest.particles.begin());
+    }
+    return e;
+}
+
+engine::GameObject* MakeParticleEffect(const std::string& name, const EffectLook& look) {
     engine::GameObject* go = engine::GameObject::Create(name);
     auto* fx = go->AddComponent<ParticleEffect>();
-    // The first particle layer is the system that times the effect; the rest hang below.
-    Look rest = look;
-    if (!rest.particles.empty()) {
-        const ParticleLayer first = rest.particles.front();
-        rest.particles.erase(rest.particles.begin());
+    if (look.first) {
         auto* ps = go->AddComponent<engine::ParticleSystem>();
-        SetupParticles(ps, first);
+        SetupParticles(ps, *look.first);
         fx->ps = ps;
-        fx->sortingLayer = first.layer;
-        fx->sortingOrder = first.order;
+        fx->sortingLayer = look.first->layer;
+        fx->sortingOrder = look.first->order;
     }
-    Build(go, rest);
+    Build(go, look.rest);
     return go;
 }
 
@@ -375,14 +394,22 @@ void AddEffectTemplates(TemplateList& list, const std::string& sceneDir, engine:
         if (!cracks.contains(name)) engine::Log::Warning("effects: no look for '{}'; it shows nothing", name);
         const CrackLook look = ReadCrack(cracks.contains(name) ? cracks[name] : json::object());
         AddTemplate(
-            list, name, [name, look] { return MakeCrack<CrackingFruit>(name, look); }, "effect");
+            list, name,
+            [name, look, skeleton = CrackSkeleton(name, look)] {
+                return MakeCrack<CrackingFruit>(name, look, skeleton);
+            },
+            "effect");
     }
     {
         const std::string name = "Cracking";
         if (!cracks.contains(name)) engine::Log::Warning("effects: no look for '{}'; it shows nothing", name);
         const CrackLook look = ReadCrack(cracks.contains(name) ? cracks[name] : json::object());
         AddTemplate(
-            list, name, [name, look] { return MakeCrack<CrashBubble>(name, look); }, "effect");
+            list, name,
+            [name, look, skeleton = CrackSkeleton(name, look)] {
+                return MakeCrack<CrashBubble>(name, look, skeleton);
+            },
+            "effect");
     }
 
     const json& particles = Section(doc, "particles");
@@ -390,7 +417,8 @@ void AddEffectTemplates(TemplateList& list, const std::string& sceneDir, engine:
         const std::string name = n;
         if (!particles.contains(name))
             engine::Log::Warning("effects: no look for '{}'; it shows nothing", name);
-        const Look look = ReadLook(particles.contains(name) ? particles[name] : json::object());
+        const EffectLook look =
+            SplitEffect(ReadLook(particles.contains(name) ? particles[name] : json::object()));
         AddTemplate(
             list, name, [name, look] { return MakeParticleEffect(name, look); }, "effect");
     }

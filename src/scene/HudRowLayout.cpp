@@ -14,11 +14,23 @@ void HudRowLayout::LateUpdate() {
     if (!Unchanged(engine::RectTransform::Of(gameObject))) Arrange();
 }
 
-bool HudRowLayout::Unchanged(const engine::RectTransform* own) const {
+bool HudRowLayout::Unchanged(const engine::RectTransform* own) {
     if (!own || placed.empty() || spacing != placedSpacing || shrinkToFit != placedShrink) return false;
     // The children's anchor references follow from the row's rectangle and their own anchors and
     // pivots; with those, their positions and scales as left, the row is as arranged.
     if (!(own->rect() == placedIn)) return false;
+    if (placedGeneration == engine::StructureGeneration() && transform()->children() == placedChildren) {
+        // Same children in the same order, none added, removed, shown or hidden with a rectangle
+        // since (each of those bumps the generation): the arranged ones are the ones to check.
+        for (const Placed& p : placed) {
+            const engine::RectTransform* r = p.rect;
+            const engine::Transform* t = r->transform();
+            if (p.position != t->localPosition || p.scale != t->localScale || p.anchorMin != r->anchorMin ||
+                p.anchorMax != r->anchorMax || p.pivot != r->pivot || p.width != r->sizeDelta.x)
+                return false;
+        }
+        return true;
+    }
     size_t i = 0;
     for (engine::Transform* t : transform()->children()) {
         if (!t->gameObject->activeSelf()) continue;
@@ -31,11 +43,15 @@ bool HudRowLayout::Unchanged(const engine::RectTransform* own) const {
             p.width != r->sizeDelta.x)
             return false;
     }
-    return i == placed.size();
+    if (i != placed.size()) return false;
+    placedGeneration = engine::StructureGeneration();
+    placedChildren = transform()->children();
+    return true;
 }
 
 void HudRowLayout::Arrange() {
     placed.clear();
+    placedGeneration = 0;
     engine::RectTransform* own = engine::RectTransform::Of(gameObject);
     if (!own) return;
     std::vector<engine::RectTransform*> items;
@@ -63,9 +79,12 @@ void HudRowLayout::Arrange() {
     }
     for (engine::RectTransform* r : items) {
         const engine::Transform* t = r->transform();
-        placed.push_back({r, t->localPosition, t->localScale, r->anchorMin, r->anchorMax, r->pivot, r->sizeDelta.x});
+        placed.push_back(
+            {r, t->localPosition, t->localScale, r->anchorMin, r->anchorMax, r->pivot, r->sizeDelta.x});
     }
     placedIn = own->rect();
+    placedGeneration = engine::StructureGeneration();
+    placedChildren = transform()->children();
     placedSpacing = spacing;
     placedShrink = shrinkToFit;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Lines up the active children of an interface rectangle in a centred row (counters that hide
 // themselves leave no gap).
+#include <cstdint>
 #include <vector>
 
 #include "engine/Component.h"
@@ -33,11 +34,15 @@ class HudRowLayout : public engine::Component {
         engine::Vector2 anchorMin, anchorMax, pivot;
         float width;
     };
-    bool Unchanged(const engine::RectTransform* own) const;
+    bool Unchanged(const engine::RectTransform* own);
     std::vector<Placed> placed;
     engine::Rect placedIn{};
     float placedSpacing = 0.f;
     bool placedShrink = false;
+    // The children as they were when the arrangement was last found to hold, and the structure
+    // generation then.
+    uint64_t placedGeneration = 0;
+    std::vector<engine::Transform*> placedChildren;
 };
 
 }  // namespace Korvane::scene

@@ -44,7 +44,9 @@ inline GameRun RunGame(const std::string& args, const std::string& env = "SDL_VI
         if (const char* made = ::mkdtemp(tmpl)) home = made;
     }
     const std::string cmd = env + (home.empty() ? "" : " XDG_DATA_HOME='" + home + "'") +
-                            " SDL_AUDIODRIVER=dummy '" + GameProgram().string() + "' " + args + " 2>&1";
+                            // A game that hangs fails its test with what it printed, not the suite's time-out.
+                            " SDL_AUDIODRIVER=dummy timeout -k 10 240 '" + GameProgram().string() + "' " + args +
+                            " 2>&1";
     struct Cleanup {
         std::string dir;
         ~Cleanup() {

@@ -177,8 +177,10 @@ TEST_F(ServerAbuse, TooManyConnectionsAreRefusedAndTheServerGoesOn) {
         full = Get("/games/zentrafoil/episode/ep_0001_v02.ep", "127.0.0.4").rfind("HTTP/1.1 503", 0) == 0;
     EXPECT_TRUE(full);
     for (int fd : held) ::close(fd);
+    // The server sees the closes in its next poll rounds; until then it may still answer 503.
     bool served = false;
-    for (int tries = 0; tries < 200 && !served; ++tries)
+    const auto servedBy = Clock::now() + std::chrono::seconds(120);
+    while (!served && Clock::now() < servedBy)
         served = Get("/games/zentrafoil/episode/ep_0001_v02.ep").rfind("HTTP/1.1 200", 0) == 0;
     EXPECT_TRUE(served);
 }

@@ -23,6 +23,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
+#include "services/ReceiptKey.h"
 #include "session/SessionAssistant.h"
 #include "tools/sim/Commands.h"
 #include "tools/sim/FolderSnapshot.h"
@@ -238,6 +239,9 @@ class ReadyScene {
         engine::PlayerPrefs::SetDurable(false);
         FillFolder(dataDirTemplate, folder.path(), "the runs");
         game = std::make_unique<Simulation>(setup, Simulation::SceneOnly{});
+        // The store's receipt key is made on the first start in a folder. Made here, it is part of
+        // what every run starts from, instead of a fresh random key written to the disk by each.
+        (void)Korvane::ReceiptKey::Load();
         std::string why = "the scene took numbers from the random generator";
         if (Simulation::BuildLeftSeedAlone(setup.seed) && pristine.Take(folder.path(), why)) return;
         engine::Log::Info("each run builds its own scene: {}", why);
@@ -268,6 +272,8 @@ class ReadyScene {
         if (pid == 0) {
             ::close(fds[0]);
             engine::Random::InitState(setup.seed + static_cast<unsigned long long>(index));
+            // The folder is put back after the run, so the run's saves need not reach it.
+            engine::PlayerPrefs::SetDiscarding(true);
             game->StartLevel(setup);
             const bool sent = WriteAll(fds[1], Record(index, PlayStarted(*game, maxSeconds)));
             // The world goes with the process: tearing it down would only write to the folder.
