@@ -1,6 +1,8 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -81,18 +83,57 @@ Transform* Transform::Find(std::string_view path) const {
     return const_cast<Transform*>(cur);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+namespace {
+// Stamps unique across threads (each simulator job owns its world): every thread takes a block.
+std::uint64_t NextStamp() {
+    static std::atomic<std::uint64_t> blocks{0};
+    constexpr std::uint64_t kBlock = std::uint64_t{1} << 32;
+    thread_local std::uint64_t next = 0, end = 0;
+    if (next == end) {
+        next = blocks.fetch_add(kBlock, std::memory_order_relaxed) + 1;  // never 0
+        end = next + kBlock - 1;
+    }
+    return next++;
+}
+
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+}  // namespace
+
+const glm::mat4& Transform::CachedWorld(std::uint64_t& stamp) const {
+    WorldCache& c = worldCache;
+    std::uint64_t parentStamp = 0;
+    const glm::mat4* parentMatrix = parentPtr ? &parentPtr->CachedWorld(parentStamp) : nullptr;
+    if (c.stamp != 0 && c.parent == parentPtr && c.parentStamp == parentStamp &&
+        SameBits(c.position, localPosition) && SameBits(c.euler, localEulerAngles) &&
+        SameBits(c.scale, localScale)) {
+        stamp = c.stamp;
+        return c.matrix;
+    }
     glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition);
     if (localEulerAngles.z != 0.f) m = glm::rotate(m, glm::radians(localEulerAngles.z), Vector3(0, 0, 1));
     if (localEulerAngles.y != 0.f) m = glm::rotate(m, glm::radians(localEulerAngles.y), Vector3(0, 1, 0));
     if (localEulerAngles.x != 0.f) m = glm::rotate(m, glm::radians(localEulerAngles.x), Vector3(1, 0, 0));
     m = glm::scale(m, localScale);
-    return parentPtr ? parentPtr->localToWorldMatrix() * m : m;
+    c.matrix = parentMatrix ? *parentMatrix * m : m;
+    c.position = localPosition;
+    c.euler = localEulerAngles;
+    c.scale = localScale;
+    c.parent = parentPtr;
+    c.parentStamp = parentStamp;
+    c.stamp = NextStamp();
+    stamp = c.stamp;
+    return c.matrix;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    std::uint64_t stamp = 0;
+    return CachedWorld(stamp);
 }
 
 Vector3 Transform::position() const {
     if (!parentPtr) return localPosition;
-    return Vector3(parentPtr->localToWorldMatrix() * glm::vec4(localPosition, 1.f));
+    std::uint64_t stamp = 0;
+    return Vector3(parentPtr->CachedWorld(stamp) * glm::vec4(localPosition, 1.f));
 }
 
 void Transform::SetPosition(const Vector3& world) {
