@@ -78,9 +78,10 @@ const SdlAudio::Clip* SdlAudio::Find(std::string_view name, bool loop) {
 float SdlAudio::ClipLength(std::string_view name) {
     if (!SoundSynth::HasEffectRecipe(name) && !IsTrack(name)) return 0.f;
     // A track's length comes from its score: it is synthesized when it first plays.
+    // An effect's likewise from its recipe: the scene asks every clip's length while it is built.
     const bool music = !SoundSynth::HasEffectRecipe(name);
-    if (!open) return music ? SoundSynth::MusicSeconds(name) : SoundSynth::Effect(name).Seconds();
-    if (music && chunks.find(name) == chunks.end()) return SoundSynth::MusicSeconds(name);
+    if (!open || chunks.find(name) == chunks.end())
+        return music ? SoundSynth::MusicSeconds(name) : SoundSynth::EffectSeconds(name);
     const Clip* c = Find(name, false);
     return c ? c->seconds : 0.f;
 }

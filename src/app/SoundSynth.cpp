@@ -547,6 +547,24 @@ SynthSound SoundSynth::Effect(std::string_view name) {
 
 SynthSound SoundSynth::Music(std::string_view name) { return MusicFor(name); }
 
+float SoundSynth::EffectSeconds(std::string_view name) {
+    // The buffer ends where the last voice that sounds at all ends, as Buf::Add grows it.
+    auto end = [](double start, double dur) -> size_t {
+        const size_t count = static_cast<size_t>(dur * kSr);
+        return count ? static_cast<size_t>(std::max(0.0, start) * kSr) + count : 0;
+    };
+    size_t samples = 0;
+    const auto& recipes = Recipes();
+    if (auto it = recipes.find(name); it != recipes.end()) {
+        for (const Voice& v : it->second)
+            samples =
+                std::max(samples, v.bell ? end(v.bellArgs[0], v.bellArgs[2]) : end(v.note.start, v.note.dur));
+    } else {
+        samples = end(0, 0.12);
+    }
+    return static_cast<float>(samples / kSr);
+}
+
 float SoundSynth::MusicSeconds(std::string_view name) {
     // The loop's buffer is sized once from the score (it wraps, never grows): bars of four beats.
     const Arrangement a = ArrangementFor(name);

@@ -39,6 +39,8 @@ class SoundSynth {
     static SynthSound Music(std::string_view name);
     // Music(name).Seconds(), from the track's score alone (no synthesis).
     static float MusicSeconds(std::string_view name);
+    // Effect(name).Seconds(), from the recipe alone (no synthesis).
+    static float EffectSeconds(std::string_view name);
 
     // 16-bit PCM WAV file bytes (mono) of the sound, for loaders that take files.
     static std::vector<uint8_t> ToWav(const SynthSound& s, float gain = 1.f);

@@ -60,6 +60,15 @@ TEST(SoundSynth, UnknownEffectNameStillSounds) {
     EXPECT_LT(s.Seconds(), 0.5f);
 }
 
+// The scene learns every clip's length at start from the recipe; it must be the made sound's.
+TEST(SoundSynth, EffectLengthFromTheRecipeIsTheMadeSoundsLength) {
+    std::vector<std::string> names = SoundSynth::EffectNames();
+    names.push_back("no_such_effect");
+    ASSERT_GT(names.size(), 10u);
+    for (const auto& name : names)
+        EXPECT_EQ(SoundSynth::EffectSeconds(name), SoundSynth::Effect(name).Seconds()) << name;
+}
+
 TEST(SoundSynth, MusicTracksAreDistinctSeamlessLoops) {
     std::vector<std::string> names = SoundSynth::TrackNames();
     names.push_back("SomePageOfTheFuture");  // a track name only the data knows
