@@ -11,6 +11,8 @@
 
 #include "app/SpriteAtlas.h"
 #include "app/TextRenderer.h"
+#include "engine/GameObject.h"
+#include "engine/RectTransform.h"
 #include "engine/Screen.h"
 #include "engine/SortingLayer.h"
 #include "engine/World.h"
@@ -46,6 +48,15 @@ class SoftwareTarget : public ::testing::Test {
         if (target) SDL_FreeSurface(target);
         renderer = nullptr;
         target = nullptr;
+    }
+    // An element at the canvas-unit rectangle (x, y, w, h) from the parent's lower-left corner.
+    engine::RectTransform* MakeRect(engine::Transform* parent, float x, float y, float w, float h) {
+        auto* go = world->CreateGameObject("Rect", parent);
+        auto* rt = go->AddComponent<engine::RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = engine::Vector2(0.f);
+        rt->sizeDelta = {w, h};
+        rt->SetAnchoredPosition({x, y});
+        return rt;
     }
     // Pixel at screen point (x, y) with the origin at the bottom-left, as the engine counts.
     Rgb At(int x, int y) const {

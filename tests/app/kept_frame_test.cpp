@@ -74,24 +74,15 @@ class KeptFrameTest : public rendertest::SoftwareTarget {
         go->AddComponent<engine::CanvasScaler>();
         return c;
     }
-    // An element at the canvas-unit rectangle (x, y, w, h) from the parent's lower-left corner.
-    engine::RectTransform* Rect(engine::Transform* parent, float x, float y, float w, float h) {
-        auto* go = world->CreateGameObject("Rect", parent);
-        auto* rt = go->AddComponent<engine::RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0.f);
-        rt->sizeDelta = {w, h};
-        rt->SetAnchoredPosition({x, y});
-        return rt;
-    }
     engine::Image* MakeImage(engine::Transform* parent, float x, float y, float w, float h,
                              const char* sprite, Color c = Color(1, 1, 1, 1)) {
-        auto* img = Rect(parent, x, y, w, h)->gameObject->AddComponent<engine::Image>();
+        auto* img = MakeRect(parent, x, y, w, h)->gameObject->AddComponent<engine::Image>();
         img->sprite = sprite;
         img->color = c;
         return img;
     }
     engine::Text* MakeLabel(engine::Transform* parent, float x, float y, const char* s) {
-        auto* t = Rect(parent, x, y, 500, 140)->gameObject->AddComponent<engine::Text>();
+        auto* t = MakeRect(parent, x, y, 500, 140)->gameObject->AddComponent<engine::Text>();
         t->text = s;
         t->fontSize = 90;
         t->color = Color(1, 1, 1, 1);
@@ -123,7 +114,7 @@ TEST_F(KeptFrameTest, EveryChangeShowsOnTheNextFrameAsDrawingAfreshWould) {
     auto* hud = MakeCanvas(cam)->transform();
     MakeImage(hud, 40, 1500, 1000, 380, "panel")->type = engine::ImageType::Sliced;
     auto* moves = MakeLabel(hud, 80, 1600, "Moves 25");
-    auto* group = Rect(hud, 100, 200, 600, 300);
+    auto* group = MakeRect(hud, 100, 200, 600, 300);
     auto* fade = group->gameObject->AddComponent<engine::CanvasGroup>();
     auto* button = MakeImage(group->transform(), 0, 0, 300, 300, "chip_green");
     MakeLabel(group->transform(), 250, 80, "Level 1");
@@ -133,7 +124,7 @@ TEST_F(KeptFrameTest, EveryChangeShowsOnTheNextFrameAsDrawingAfreshWould) {
     // Over everything: a see-through veil across the red piece, a masked label, an icon.
     auto* top = MakeCanvas(nullptr)->transform();
     MakeImage(top, 200, 700, 500, 500, "", Color(0, 0, 0, 0.4f));
-    auto* mask = Rect(top, 560, 1000, 300, 200);
+    auto* mask = MakeRect(top, 560, 1000, 300, 200);
     mask->gameObject->AddComponent<engine::RectMask2D>();
     auto* masked = MakeLabel(mask->transform(), -100, 20, "Goals 0/30");
     auto* icon = MakeImage(top, 800, 300, 200, 200, "chip_yellow");

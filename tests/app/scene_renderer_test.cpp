@@ -78,15 +78,6 @@ class SceneRendererTest : public rendertest::SoftwareTarget {
         go->AddComponent<engine::CanvasScaler>();
         return c;
     }
-    // An element at the canvas-unit rectangle (x, y, w, h) from the parent's lower-left corner.
-    engine::RectTransform* MakeRect(engine::Transform* parent, float x, float y, float w, float h) {
-        auto* go = world->CreateGameObject("Rect", parent);
-        auto* rt = go->AddComponent<engine::RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0.f);
-        rt->sizeDelta = {w, h};
-        rt->SetAnchoredPosition({x, y});
-        return rt;
-    }
     void Frame() {
         world->Step(1.f / 60.f);
         SDL_SetRenderDrawColor(renderer, 255, 0, 255, 255);  // anything not drawn shows as magenta
