@@ -11,6 +11,7 @@ using namespace Korvane;
 using Korvane::testing::BoardOptions;
 using Korvane::testing::kRed;
 using Korvane::testing::MatchTest;
+using Korvane::testing::RandomBoardRows;
 
 namespace {
 
@@ -53,41 +54,24 @@ std::string Describe(const Move& m) {
 // A random board of the kinds the search meets: four colours, special pieces, a universal piece,
 // holes, stones, sugar and walls.
 std::vector<std::string> RandomRows(std::mt19937& rng, int w, int h, BoardOptions& o) {
-    static const char* tokens[] = {"R",           "G",           "B",
-                                   "Y",           "R",           "G",
-                                   "B",           "Y",           "R",
-                                   "G",           "B",           "Y",
-                                   "R",           "G",           "B",
-                                   "Y",           "#",           "X",
-                                   "S",           "U",           "R:SimpleBomb",
-                                   "G:HLineBomb", "B:VLineBomb", "Y:ColorBomb",
-                                   "R:Ladybird",  "G:CrossBomb", "B:BunnyChip"};
-    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(tokens)) - 1);
-    std::vector<std::string> rows;
-    for (int y = 0; y < h; ++y) {
-        std::string row;
-        for (int x = 0; x < w; ++x) row += std::string(tokens[pick(rng)]) + " ";
-        rows.push_back(row);
-    }
-    std::uniform_int_distribution<int> cx(1, w - 1), cy(0, h - 1);
-    for (int i = 0; i < 3; ++i) o.wall_vertical.push_back({cx(rng), cy(rng)});
-    return rows;
+    static const std::vector<const char*> tokens = {"R",           "G",           "B",
+                                                    "Y",           "R",           "G",
+                                                    "B",           "Y",           "R",
+                                                    "G",           "B",           "Y",
+                                                    "R",           "G",           "B",
+                                                    "Y",           "#",           "X",
+                                                    "S",           "U",           "R:SimpleBomb",
+                                                    "G:HLineBomb", "B:VLineBomb", "Y:ColorBomb",
+                                                    "R:Ladybird",  "G:CrossBomb", "B:BunnyChip"};
+    return RandomBoardRows(rng, w, h, tokens, 3, o);
 }
 
 // A random board of plain colours (with holes, stones, sugar and walls): every
 // group the search finds is one of simple pieces.
 std::vector<std::string> PlainRows(std::mt19937& rng, int w, int h, BoardOptions& o) {
-    static const char* tokens[] = {"R", "G", "B", "Y", "R", "G", "B", "Y", "R", "G", "B", "Y", "#", "X", "S"};
-    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(tokens)) - 1);
-    std::vector<std::string> rows;
-    for (int y = 0; y < h; ++y) {
-        std::string row;
-        for (int x = 0; x < w; ++x) row += std::string(tokens[pick(rng)]) + " ";
-        rows.push_back(row);
-    }
-    std::uniform_int_distribution<int> cx(1, w - 1), cy(0, h - 1);
-    for (int i = 0; i < 3; ++i) o.wall_vertical.push_back({cx(rng), cy(rng)});
-    return rows;
+    static const std::vector<const char*> tokens = {"R", "G", "B", "Y", "R", "G", "B", "Y",
+                                                    "R", "G", "B", "Y", "#", "X", "S"};
+    return RandomBoardRows(rng, w, h, tokens, 3, o);
 }
 
 struct SearchCase {

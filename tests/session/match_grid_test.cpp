@@ -13,41 +13,33 @@ using Korvane::testing::kBlue;
 using Korvane::testing::kGreen;
 using Korvane::testing::kRed;
 using Korvane::testing::MatchTest;
+using Korvane::testing::RandomBoardRows;
 
 namespace {
 
 // Few colours, so that lines are common; stones, sugar and ultra bombs (never matchable) and
 // holes stand in them; special pieces join them.
 std::vector<std::string> LineRows(std::mt19937& rng, int w, int h, BoardOptions& o) {
-    static const char* tokens[] = {"R",
-                                   "G",
-                                   "B",
-                                   "R",
-                                   "G",
-                                   "B",
-                                   "R",
-                                   "G",
-                                   "B",
-                                   "R",
-                                   "G",
-                                   "B",
-                                   "#",
-                                   "X",
-                                   "S",
-                                   "U",
-                                   "R:SimpleBomb",
-                                   "G:HLineBomb",
-                                   "B:Ladybird"};
-    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(tokens)) - 1);
-    std::vector<std::string> rows;
-    for (int y = 0; y < h; ++y) {
-        std::string row;
-        for (int x = 0; x < w; ++x) row += std::string(tokens[pick(rng)]) + " ";
-        rows.push_back(row);
-    }
-    std::uniform_int_distribution<int> cx(1, w - 1), cy(0, h - 1);
-    for (int i = 0; i < 2; ++i) o.wall_vertical.push_back({cx(rng), cy(rng)});
-    return rows;
+    static const std::vector<const char*> tokens = {"R",
+                                                    "G",
+                                                    "B",
+                                                    "R",
+                                                    "G",
+                                                    "B",
+                                                    "R",
+                                                    "G",
+                                                    "B",
+                                                    "R",
+                                                    "G",
+                                                    "B",
+                                                    "#",
+                                                    "X",
+                                                    "S",
+                                                    "U",
+                                                    "R:SimpleBomb",
+                                                    "G:HLineBomb",
+                                                    "B:Ladybird"};
+    return RandomBoardRows(rng, w, h, tokens, 2, o);
 }
 
 std::string Describe(const Solution& s) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +41,22 @@ struct BoardOptions {
     std::vector<int2> wall_vertical;
     std::vector<int2> wall_horizontal;
 };
+
+// Rows of tokens drawn at random and `walls` vertical walls at random cells: one seed, one board.
+inline std::vector<std::string> RandomBoardRows(std::mt19937& rng, int w, int h,
+                                                const std::vector<const char*>& tokens, int walls,
+                                                BoardOptions& o) {
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(tokens.size()) - 1);
+    std::vector<std::string> rows;
+    for (int y = 0; y < h; ++y) {
+        std::string row;
+        for (int x = 0; x < w; ++x) row += std::string(tokens[pick(rng)]) + " ";
+        rows.push_back(row);
+    }
+    std::uniform_int_distribution<int> cx(1, w - 1), cy(0, h - 1);
+    for (int i = 0; i < walls; ++i) o.wall_vertical.push_back({cx(rng), cy(rng)});
+    return rows;
+}
 
 inline int ColourOf(char c) {
     switch (c) {
